@@ -1,0 +1,59 @@
+// Plain value types of positions, sizes and colours.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Engine {
+
+struct Vector2 {
+    float x = 0, y = 0;
+    friend Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
+    friend bool operator==(Vector2 a, Vector2 b) = default;
+};
+
+struct Vector3 {
+    float x = 0, y = 0, z = 0;
+    friend Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend bool operator==(Vector3 a, Vector3 b) = default;
+};
+
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    friend bool operator==(Vector4 a, Vector4 b) = default;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(Color a, Color b) = default;
+    static Color white() { return {1, 1, 1, 1}; }
+    static Color black() { return {0, 0, 0, 1}; }
+    static Color clear() { return {0, 0, 0, 0}; }
+};
+
+struct Color32 {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    friend bool operator==(Color32 a, Color32 b) = default;
+    static Color32 From(Color c) {
+        auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        return {q(c.r), q(c.g), q(c.b), q(c.a)};
+    }
+    Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    float xMin() const { return x; }
+    float yMin() const { return y; }
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+    Vector2 center() const { return {x + width / 2, y + height / 2}; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    friend bool operator==(Rect a, Rect b) = default;
+};
+
+}  // namespace Engine
