@@ -78,8 +78,8 @@ TEST_F(FileManagerTest, AFileWhereTheFolderShouldBeIsReplacedByTheFolder) {
     EXPECT_EQ(files().ReadFilByEncrypt(P("Temp/Mainfest.fest")), "new");
 }
 
-// A bare name has no folder part: the old code took the name itself as the folder, deleted the file and
-// made a folder in its place.
+// A bare name has no folder part; taking the name itself as the folder would delete the file and put a
+// folder in its place.
 TEST_F(FileManagerTest, BareFileNameCreatesAndDeletesNoFolder) {
     const auto cwd = fs::current_path();
     fs::current_path(sandbox);
