@@ -1,0 +1,76 @@
+// Loading and parsing of the name-mapping table.
+#include "framework/keyword_encryption.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/local_file.h"
+#include "engine/statics.h"
+#include "framework/app_setting.h"
+#include "framework/file_manager.h"
+#include "framework/xxtea_helper.h"
+
+namespace GameFramework {
+namespace {
+std::map<std::string, std::string>& Table() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+const bool kReset = Engine::Statics::OnReset([] { Table().clear(); });
+
+std::string_view Trim(std::string_view s) {
+    constexpr std::string_view ws = " \t\r\n\v\f";
+    const size_t first = s.find_first_not_of(ws);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(ws) - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view s, char sep) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t at; (at = s.find(sep, start)) != std::string_view::npos; start = at + 1)
+        parts.push_back(s.substr(start, at - start));
+    parts.push_back(s.substr(start));
+    return parts;
+}
+
+// The table file's bytes, or nothing on a transport error. A local read stands in for the platform's web
+// request here until the engine's request layer serves streaming assets; LoadTable already waits a frame.
+std::optional<std::string> RequestTableFile(const std::string& url) {
+    return Engine::ReadLocalUrl(url);
+}
+}  // namespace
+
+std::string KeywordEncryption::GetValue(const std::string& name) {
+    auto it = Table().find(name);
+    return it == Table().end() ? name : it->second;
+}
+
+std::string KeywordEncryption::TablePath() {
+    return Engine::Application::streamingAssetsPath() + "/" + AppSetting::PlatformName() + "/buildpackege";
+}
+
+Engine::Routine KeywordEncryption::LoadTable() {
+    const std::string url = TablePath();
+    // Like a request, the answer arrives on a later frame.
+    co_await Engine::NextFrame();
+    if (auto bytes = RequestTableFile(url)) ParseTable(*bytes);
+}
+
+void KeywordEncryption::ParseTable(std::string_view bytes) {
+    std::string text;
+    try {
+        text = FileManager::Instance().DecryptString(bytes);
+    } catch (const DecryptError&) {
+        return;
+    }
+    for (auto line : Split(text, '\n')) {
+        auto fields = Split(line, '|');
+        if (fields.size() != 2) continue;
+        Table().emplace(std::string(Trim(fields[0])), std::string(Trim(fields[1])));
+    }
+}
+
+}  // namespace GameFramework
