@@ -255,12 +255,8 @@ std::shared_ptr<AssetPackageCreateRequest> AssetPackage::LoadFromFileAsync(const
     auto request = std::make_shared<AssetPackageCreateRequest>();
     AssetLoadQueue::Add([request, path, offset](std::size_t& budget) {
         request->package_ = AssetPackageJobs::Open(path, offset, true);
-        if (request->package_) {
-            // The header and index were read this frame.
-            const auto& e = request->package_->entries_;
-            const std::uint64_t read = request->package_->payloadStart_ - offset + e.size();
-            budget -= std::min<std::uint64_t>(budget, read);
-        }
+        if (request->package_)  // the header and index were read this frame
+            budget -= std::min<std::uint64_t>(budget, request->package_->payloadStart_ - offset);
         World::Guard(nullptr, "asset package load", [&] { request->Complete(); });
         return true;
     });
@@ -348,6 +344,11 @@ bool AssetPackage::LoadEntry(std::size_t index, std::string* payload) {
     Loaded& slot = loadedAssets_[index];
     if (slot.done) return true;
     const Entry& e = entries_[index];
+    if (slot.loading) {  // a loader looking its own entry up, directly or through others
+        Debug::LogError("AssetPackage: the entry '" + e.name + "' in '" + name_ +
+                        "' refers to itself while loading");
+        return false;
+    }
     AssetLoadContext context;
     context.entryName = e.name;
     context.type = e.type;
@@ -356,14 +357,16 @@ bool AssetPackage::LoadEntry(std::size_t index, std::string* payload) {
         context.payload = std::move(*payload);
     else if (!ReadEntry(index, context.payload))
         return false;
+    slot.loading = true;
     auto asset = AssetLoaders::Load(context);
+    if (index < loadedAssets_.size()) loadedAssets_[index].loading = false;
     if (!asset) {
         Debug::LogError("AssetPackage: cannot load '" + e.name + "' (" + e.type + ") from '" + name_ +
                         "': " + context.error);
         return false;
     }
     if (asset->name().empty()) asset->SetName(std::string(WithoutExtension(LastPart(e.name))));
-    // A loader may have loaded other entries (and so unloaded nothing); the slot is still this entry's.
+    // Re-fetched: the slot table is replaced if the loader unloaded the package.
     Loaded& filled = loadedAssets_[index];
     filled.done = true;
     filled.main = std::move(asset);

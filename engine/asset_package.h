@@ -142,6 +142,7 @@ private:
     std::vector<Entry> entries_;
     struct Loaded {
         bool done = false;
+        bool loading = false;
         std::shared_ptr<Asset> main;
         std::vector<std::shared_ptr<Asset>> subAssets;
     };

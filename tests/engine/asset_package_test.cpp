@@ -347,6 +347,19 @@ TEST_F(AssetPackageTest, RegisteredLoadersHandleTheirEntryTypes) {
     EXPECT_TRUE(parts[1]->isUnloaded());
 }
 
+TEST_F(AssetPackageTest, ALoaderReferringToItsOwnEntryFailsInsteadOfRecursing) {
+    AssetLoaders::Register("SelfRef", [](AssetLoadContext& context) -> std::shared_ptr<Asset> {
+        auto inner = context.package->LoadAsset(context.entryName);
+        if (!inner) context.error = "its own entry did not load";
+        return inner;
+    });
+    AssetPackageWriter w("p");
+    w.Add("Loop", "SelfRef", "");
+    auto package = AssetPackage::LoadFromFile(Write(w));
+    EXPECT_FALSE(package->LoadAsset("Loop"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "the entry 'Loop' in 'p' refers to itself while loading"));
+}
+
 TEST(AssetLoadersReset, RuntimeRegistrationsGoWithAReset) {
     Statics::ResetAll();
     AssetLoaders::Register("Temporary", LoadDummyAtlas);
