@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/asset_load_queue.h"
 #include "engine/game_object.h"
 #include "engine/host_messages.h"
 #include "engine/http_client.h"
@@ -48,6 +49,7 @@ void Player::Step(double deltaSeconds) {
     HostMessages::DeliverPending();
     SceneManager::ApplyPendingLoad();
     World::Guard(nullptr, "network pump", [] { Http::Pump(); });
+    World::Guard(nullptr, "asset loads", [] { AssetLoadQueue::Pump(); });
     world_->RunStarts();
     world_->RunUpdates();
     world_->ResumeRoutines();
