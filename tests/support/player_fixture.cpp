@@ -1,9 +1,11 @@
 // The shared test fixture.
 #include "tests/support/player_fixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <random>
 
+#include "engine/http_client.h"
 #include "engine/statics.h"
 
 namespace TestSupport {
@@ -29,6 +31,16 @@ void PlayerTest::SetUp() {
 void PlayerTest::RestartPlayer() {
     player_.reset();
     player_ = std::make_unique<Engine::Player>(options);
+}
+
+bool PlayerTest::StepUntilReal(const std::function<bool()>& done, double maxRealSeconds, double dt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        Step(dt);
+        Engine::Http::WaitForActivity(0.002);
+    }
+    return true;
 }
 
 void PlayerTest::TearDown() {

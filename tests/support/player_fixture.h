@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/log.h"
@@ -21,6 +22,9 @@ protected:
     Engine::Player& player() { return *player_; }
     void Step(double dt = 1.0 / 60.0) { player_->Step(dt); }
     void StepFrames(int n, double dt = 1.0 / 60.0) { player_->StepFrames(n, dt); }
+    // Steps frames of dt on the manual clock until done() holds or maxRealSeconds of real time passed,
+    // waiting for network activity between frames as the app does; returns whether done() became true.
+    bool StepUntilReal(const std::function<bool()>& done, double maxRealSeconds = 10, double dt = 1.0 / 60.0);
 
     std::filesystem::path sandbox;      // everything the test writes lives here
     std::filesystem::path dataPath;     // sandbox/data: stands in for the app package
