@@ -628,7 +628,9 @@ void HttpRequest::Abort() {
         error_ = "aborted";
         Impl::ClearCallbacks(*this);
     } else if (isDone()) {
-        onCompleted_ = nullptr;  // finished but not yet told: the owner no longer wants to hear
+        // Finished but perhaps not yet told: the owner no longer wants to hear.
+        announced_ = true;
+        onCompleted_ = nullptr;
     } else {
         Impl::End(*this, HttpRequestState::Aborted, "aborted");
     }

@@ -330,6 +330,15 @@ TEST_F(HttpRequestTest, AbortOrDropInsideOwnCallbackIsSafeAndSilencesIt) {
         EXPECT_EQ(completions, 0);
         EXPECT_TRUE(watch.expired());  // released once the transfer let go
     }
+
+    // Ended inside Send, then aborted before a frame could tell anyone: stays silent.
+    auto failed = HttpRequest::Get("file://" + (sandbox / "absent").string());
+    int calls = 0;
+    failed->OnResponse([&](HttpRequest&) { ++calls; }).OnCompleted([&](HttpRequest&) { ++calls; });
+    failed->Send();
+    failed->Abort();
+    StepFrames(2);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(HttpRequestTest, ThrowingCallbackIsLoggedAndFailsTheRequest) {

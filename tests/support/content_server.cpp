@@ -171,15 +171,17 @@ private:
     }
 
     std::shared_ptr<const std::string> Content(const std::string& path) {
+        std::filesystem::path folder;
         {
             std::lock_guard lock(mutex);
             if (auto it = files.find(path); it != files.end()) return it->second;
-            if (root.empty()) return nullptr;
+            folder = root;
         }
+        if (folder.empty()) return nullptr;
         const std::filesystem::path relative = std::filesystem::path(path.substr(1)).lexically_normal();
         if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return nullptr;
-        std::ifstream in(root / relative, std::ios::binary);
-        if (!in || std::filesystem::is_directory(root / relative)) return nullptr;
+        std::ifstream in(folder / relative, std::ios::binary);
+        if (!in || std::filesystem::is_directory(folder / relative)) return nullptr;
         return std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
                                                    std::istreambuf_iterator<char>());
     }
