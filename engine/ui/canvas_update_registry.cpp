@@ -1,8 +1,12 @@
 // Rebuild of dirty graphics.
 #include "engine/ui/canvas_update_registry.h"
 
+#include "engine/ui/canvas.h"
+
 namespace Engine::CanvasUpdateRegistry {
 
-void PerformUpdate() {}
+void PerformUpdate() {
+    Canvas::SyncRootCanvases();
+}
 
 }  // namespace Engine::CanvasUpdateRegistry
