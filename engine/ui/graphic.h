@@ -74,6 +74,14 @@ public:
 
 protected:
     virtual void OnPopulateMesh(VertexHelper& vh);
+    // Stores a changed property value and marks the vertices dirty; an equal value changes nothing.
+    template <class T>
+    void SetVertexProperty(T& field, T value) {
+        if (field == value) return;
+        field = std::move(value);
+        SetVerticesDirty();
+        SetLayoutDirty();
+    }
     // Kept for components that ask for the older mesh path; both paths build the same mesh here.
     bool useLegacyMeshGeneration = false;
 
