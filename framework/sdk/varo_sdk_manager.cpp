@@ -295,8 +295,8 @@ void VaroSDKManager::applicationWillResignActive() {
 
 void VaroSDKManager::OtherPlatformSdk(std::shared_ptr<ISDK> sdk) {
     otherPlatformSdk = std::move(sdk);
-    CLog::DefaultLog("设置其他渠道SDK：",
-                     otherPlatformSdk ? otherPlatformSdk->ToString() : std::string("null"));
+    CLog::DefaultLog("设置其他渠道SDK：" +
+                     (otherPlatformSdk ? otherPlatformSdk->ToString() : std::string("null")));
 }
 
 void VaroSDKManager::Update() {

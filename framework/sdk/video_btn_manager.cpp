@@ -32,8 +32,8 @@ const nlohmann::json* Field(const nlohmann::json& row, int id, const char* field
     auto it = row.find(field);
     if (it == row.end() || it->is_null()) return nullptr;
     if (integer ? IsInteger(*it) : it->is_string()) return &*it;
-    CLog::Error("videoBtn:", VideoBtnManager::kTableName, " row ", id, ": field ", field, " is not ",
-                integer ? "an integer" : "a text", ": ", it->dump());
+    CLog::Error(std::string("videoBtn:") + VideoBtnManager::kTableName + " row " + std::to_string(id) +
+                ": field " + field + " is not " + (integer ? "an integer" : "a text") + ": " + it->dump());
     return nullptr;
 }
 void ReadInt(const nlohmann::json& row, int id, const char* field, int& out) {
@@ -55,10 +55,11 @@ void LoadTable() {
     if (auto text = bundle->LoadAsset<Engine::TextAsset>(VideoBtnManager::kTableName)) {
         for (auto& row : VideoBtnManager::ParseRows(text->text())) {
             const int id = row.id;
-            if (!s.table.emplace(id, std::move(row)).second) CLog::Error("表[视频表]中有相同键(", id, ")");
+            if (!s.table.emplace(id, std::move(row)).second)
+                CLog::Error("表[视频表]中有相同键(" + std::to_string(id) + ")");
         }
     } else {
-        CLog::Error("videoBtn:配置包中没有表", VideoBtnManager::kTableName);
+        CLog::Error(std::string("videoBtn:配置包中没有表") + VideoBtnManager::kTableName);
     }
     s.loaded = true;
 }
@@ -71,13 +72,14 @@ std::vector<VideoBtnData> VideoBtnManager::ParseRows(std::string_view text) {
                                                           : nlohmann::json::parse(text.substr(start), nullptr,
                                                                                   /*allow_exceptions=*/false);
     if (!list.is_array()) {
-        CLog::Error("videoBtn:", kTableName, " is not a JSON list of rows");
+        CLog::Error(std::string("videoBtn:") + kTableName + " is not a JSON list of rows");
         return rows;
     }
     for (const auto& row : list) {
         auto id = row.is_object() ? row.find("id") : row.end();
         if (!row.is_object() || id == row.end() || !IsInteger(*id)) {
-            CLog::Error("videoBtn:", kTableName, " row without an integer id skipped: ", row.dump());
+            CLog::Error(std::string("videoBtn:") + kTableName +
+                        " row without an integer id skipped: " + row.dump());
             continue;
         }
         VideoBtnData data;
