@@ -410,3 +410,18 @@ TEST_F(PackerTest, WarnsOfPackagesTheAppWouldNeverFetchOrUse) {
     EXPECT_TRUE(has("'unused.pelmor3d' is described but not listed"));
     EXPECT_EQ(warnings.size(), 3u);
 }
+
+TEST_F(PackerTest, DescriptionFileNamesItselfInErrorsAndAnchorsTheKeyPathAtItsFolder) {
+    const auto file = TestSupport::WriteTestFile(sandbox / "game/pack.json", description.dump());
+    EXPECT_EQ(*LoadDescription(file).privateKey, sandbox / "game/keys/code.pem");
+
+    TestSupport::WriteTestFile(sandbox / "game/broken.json", "{\"game\": ");
+    for (const auto& bad : {sandbox / "game/broken.json", sandbox / "game/missing.json"}) {
+        try {
+            LoadDescription(bad);
+            ADD_FAILURE() << bad;
+        } catch (const DescriptionError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
+        }
+    }
+}
