@@ -30,8 +30,8 @@ namespace {
 
 // Every entry of a manifest names a file below folder whose digest and size are the entry's.
 void ExpectEntriesMatchFiles(const PatchManifest& manifest, const std::filesystem::path& folder) {
-    for (auto& e : manifest.DicPatchInfo()) {
-        const std::string& name = e.EName;
+    for (const auto e : manifest.DicPatchInfo()) {
+        const std::string name(e.EName);
         SCOPED_TRACE(name);
         EXPECT_TRUE(GameFramework::IsPlainName(e.ObfuscatorName));
         std::int64_t size = -1;
@@ -61,8 +61,8 @@ TEST_F(PackerTest, AppDataFolderIsWhereTheAppReadsItsManifestPackagesAndResource
     ASSERT_EQ(manifest.DicPatchInfo().size(), 3u);
     ExpectEntriesMatchFiles(manifest, folder);
     for (const char* name : {"ui/loading.pelmor3d", "data/xrd.pelmor3d", "demo"}) {
-        const auto* e = manifest.Find(name);
-        ASSERT_NE(e, nullptr) << name;
+        const auto e = manifest.Find(name);
+        ASSERT_TRUE(e) << name;
         EXPECT_EQ(e->Version, 1);
         EXPECT_EQ(e->ObfuscatorName, DerivedStoredName(name));
         auto package = Engine::AssetPackage::LoadFromFile((folder / e->ObfuscatorName).string(), 0);
@@ -131,8 +131,8 @@ TEST_F(PackerTest, ServerTreeFollowsTheUrlCompositionOfThePatchSystem) {
         // A common prefix that is not a folder names its files in the folder above ("sharedABFiles.txt").
         const PatchManifest common(Read(root / (c.commonPrefix + "ABFiles.txt")));
         ASSERT_EQ(common.DicPatchInfo().size(), 1u);
-        const auto& shared = *common.Find("ui/common.pelmor3d");
-        EXPECT_TRUE(std::filesystem::is_regular_file(root / (c.commonPrefix + shared.ObfuscatorName)));
+        const auto shared = *common.Find("ui/common.pelmor3d");
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / (c.commonPrefix + std::string(shared.ObfuscatorName))));
     }
 }
 
@@ -187,8 +187,8 @@ TEST_F(PackerTest, EncryptedDestinationPrefixesPackagesAndMarksItsManifestHeader
     EXPECT_EQ(core.Find("data/xrd.pelmor3d")->Version, 7);
     EXPECT_EQ(core.Find("scene/hub.pelmor.pelmor3d")->Version, 5);  // the listing's own level
     EXPECT_EQ(core.Find("demo")->Version, 7);
-    for (auto& e : core.DicPatchInfo()) {
-        const std::string& name = e.EName;
+    for (const auto e : core.DicPatchInfo()) {
+        const std::string name(e.EName);
         const auto path = (server() / "core/7" / e.ObfuscatorName).string();
         EXPECT_EQ(Engine::AssetPackage::LoadFromFile(path, 0), nullptr) << name;
         auto package = Engine::AssetPackage::LoadFromFile(path, AppSetting::BundleOffset);

@@ -46,17 +46,17 @@ TEST_F(ServerRoundTripTest, PatchSystemUrlsFetchTheVersionRecordManifestsAndPack
     const PatchManifest core(
         GameFramework::FileManager::Instance().DecryptString(Fetch(resWebUrl + "ABFiles.txt")));
     ASSERT_EQ(core.DicPatchInfo().size(), 3u);
-    for (auto& e : core.DicPatchInfo()) {
-        const std::string body = Fetch(resWebUrl + e.ObfuscatorName);
+    for (const auto e : core.DicPatchInfo()) {
+        const std::string body = Fetch(resWebUrl + std::string(e.ObfuscatorName));
         EXPECT_EQ(MD5Utils::MD5String(body), e.MD5) << e.EName;
         EXPECT_EQ(body.size(), e.Size) << e.EName;
     }
 
     // A downloaded core package opens past its prefix and its code module verifies under the app's key.
-    const auto* xrd = core.Find("data/xrd.pelmor3d");
-    ASSERT_NE(xrd, nullptr);
+    const auto xrd = core.Find("data/xrd.pelmor3d");
+    ASSERT_TRUE(xrd);
     const auto downloaded = TestSupport::WriteTestFile(persistent / "Data" / xrd->ObfuscatorName,
-                                                       Fetch(resWebUrl + xrd->ObfuscatorName));
+                                                       Fetch(resWebUrl + std::string(xrd->ObfuscatorName)));
     auto package = Engine::AssetPackage::LoadFromFile(downloaded.string(), core.IsEncrypAB ? 512 : 0);
     ASSERT_NE(package, nullptr);
     const auto code = package->LoadAsset<Engine::TextAsset>("acs.bytes");
@@ -69,7 +69,7 @@ TEST_F(ServerRoundTripTest, PatchSystemUrlsFetchTheVersionRecordManifestsAndPack
     const std::string commonRoot = ossBaseUrl + info["CommonResURL"].get<std::string>();
     const PatchManifest common(Fetch(commonRoot + "ABFiles.txt"));
     EXPECT_EQ(common.ResourceVersion, info["CommonResVersion"].get<int>());
-    for (auto& e : common.DicPatchInfo())
-        EXPECT_EQ(MD5Utils::MD5String(Fetch(commonRoot + e.ObfuscatorName)), e.MD5);
+    for (const auto e : common.DicPatchInfo())
+        EXPECT_EQ(MD5Utils::MD5String(Fetch(commonRoot + std::string(e.ObfuscatorName))), e.MD5);
     EXPECT_EQ(http.RequestCount("/version/com.example.demo/1.2.0/AppVersionInfo.txt"), 1);
 }
