@@ -1,8 +1,40 @@
 // Rebuild of dirty graphics.
 #include "engine/ui/canvas_update_registry.h"
 
-namespace Engine::CanvasUpdateRegistry {
+#include <vector>
 
-void PerformUpdate() {}
+#include "engine/ref.h"
+#include "engine/statics.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/world.h"
+
+namespace Engine::CanvasUpdateRegistry {
+namespace {
+std::vector<Ref<Graphic>>& Queue() {
+    static std::vector<Ref<Graphic>> queue;
+    return queue;
+}
+const bool kReset = Statics::OnReset([] { Queue().clear(); });
+}  // namespace
+
+void RegisterGraphicForRebuild(Graphic* graphic) {
+    if (!graphic || IsQueued(graphic)) return;
+    Queue().push_back(graphic);
+}
+
+bool IsQueued(const Graphic* graphic) {
+    for (auto& g : Queue())
+        if (g.Identity() == graphic && g) return true;
+    return false;
+}
+
+void PerformUpdate() {
+    Canvas::SyncRootCanvases();
+    auto batch = std::move(Queue());
+    Queue().clear();
+    for (auto& g : batch)
+        if (g && g->isActiveAndEnabled()) World::Guard(g.Get(), "Rebuild", [&g] { g->Rebuild(); });
+}
 
 }  // namespace Engine::CanvasUpdateRegistry

@@ -1,9 +1,18 @@
 // Graphics whose mesh is dirty, rebuilt once per frame after LateUpdate.
 #pragma once
 
+namespace Engine {
+class Graphic;
+}
+
 namespace Engine::CanvasUpdateRegistry {
 
-// Frame step: rebuilds every dirty graphic (populate the mesh, then its mesh modifiers).
+// Queues a graphic for the next rebuild (once, however often it is marked).
+void RegisterGraphicForRebuild(Graphic* graphic);
+bool IsQueued(const Graphic* graphic);
+
+// Frame step: syncs root canvases to the screen, then rebuilds every queued graphic that is active (populate
+// the mesh, then its mesh modifiers). Graphics marked dirty during the rebuild wait for the next one.
 void PerformUpdate();
 
 }  // namespace Engine::CanvasUpdateRegistry

@@ -1,0 +1,357 @@
+// Text layout.
+#include "engine/ui/text_generator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/ui/color_utility.h"
+#include "engine/ui/utf8.h"
+
+namespace Engine {
+namespace {
+
+enum class Kind { Glyph, Space, Newline, Quad, Tag };
+
+struct Item {
+    int src = 0;
+    Kind kind = Kind::Tag;
+    float advance = 0;
+    float size = 0;
+    Color color;
+    Rect uv{0, 0, 1, 1};
+};
+
+struct Style {
+    std::vector<float> sizes;
+    std::vector<Color> colors;
+};
+
+bool ParseNumber(std::string_view s, float& out) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+struct Tag {
+    enum Op {
+        None,
+        OpenBold,
+        CloseBold,
+        OpenItalic,
+        CloseItalic,
+        OpenColor,
+        CloseColor,
+        OpenSize,
+        CloseSize,
+        OpenMaterial,
+        CloseMaterial,
+        Quad
+    } op = None;
+    Color color;
+    float size = 0;
+    Rect uv{0, 0, 1, 1};
+};
+
+// The tag that the text between '<' and '>' spells, or None when it is no tag.
+Tag ParseTag(std::string_view content, float currentSize) {
+    Tag tag;
+    const std::string lower = Lower(content);
+    if (lower == "b")
+        tag.op = Tag::OpenBold;
+    else if (lower == "/b")
+        tag.op = Tag::CloseBold;
+    else if (lower == "i")
+        tag.op = Tag::OpenItalic;
+    else if (lower == "/i")
+        tag.op = Tag::CloseItalic;
+    else if (lower == "/color")
+        tag.op = Tag::CloseColor;
+    else if (lower == "/size")
+        tag.op = Tag::CloseSize;
+    else if (lower == "/material")
+        tag.op = Tag::CloseMaterial;
+    else if (lower.rfind("color=", 0) == 0) {
+        std::string_view value = content.substr(6);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        if (ColorUtility::TryParseHtmlString(value, tag.color)) tag.op = Tag::OpenColor;
+    } else if (lower.rfind("size=", 0) == 0) {
+        if (ParseNumber(content.substr(5), tag.size) && tag.size > 0) tag.op = Tag::OpenSize;
+    } else if (lower.rfind("material=", 0) == 0) {
+        float unused;
+        if (ParseNumber(content.substr(9), unused)) tag.op = Tag::OpenMaterial;
+    } else if (lower == "quad" || lower.rfind("quad ", 0) == 0) {
+        std::string_view attrs = content.substr(4);
+        if (!attrs.empty() && attrs.back() == '/') attrs.remove_suffix(1);
+        tag.op = Tag::Quad;
+        tag.size = currentSize;
+        while (!attrs.empty()) {
+            const size_t space = attrs.find(' ');
+            const std::string_view attr = attrs.substr(0, space);
+            attrs = space == std::string_view::npos ? std::string_view{} : attrs.substr(space + 1);
+            const size_t eq = attr.find('=');
+            if (eq == std::string_view::npos) continue;
+            const std::string key = Lower(attr.substr(0, eq));
+            float v;
+            if (!ParseNumber(attr.substr(eq + 1), v)) continue;
+            if (key == "size" && v > 0)
+                tag.size = v;
+            else if (key == "x")
+                tag.uv.x = v;
+            else if (key == "y")
+                tag.uv.y = v;
+            else if (key == "width")
+                tag.uv.width = v;
+            else if (key == "height")
+                tag.uv.height = v;
+        }
+    }
+    return tag;
+}
+
+std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettings& s) {
+    Style style{{static_cast<float>(s.fontSize)}, {s.color}};
+    std::vector<Item> items(cps.size());
+    for (size_t i = 0; i < cps.size(); ++i) {
+        Item& it = items[i];
+        it.src = static_cast<int>(i);
+        const char32_t cp = cps[i];
+        if (s.richText && cp == '<') {
+            const size_t close = cps.find(U'>', i + 1);
+            const size_t stray = cps.find_first_of(U"<\n", i + 1);
+            if (close != std::u32string::npos && (stray == std::u32string::npos || stray > close)) {
+                const std::string content =
+                    Utf8::Encode(std::u32string_view(cps).substr(i + 1, close - i - 1));
+                const Tag tag = ParseTag(content, style.sizes.back());
+                if (tag.op != Tag::None) {
+                    switch (tag.op) {
+                        case Tag::OpenColor:
+                            style.colors.push_back(tag.color);
+                            break;
+                        case Tag::CloseColor:
+                            if (style.colors.size() > 1) style.colors.pop_back();
+                            break;
+                        case Tag::OpenSize:
+                            style.sizes.push_back(tag.size);
+                            break;
+                        case Tag::CloseSize:
+                            if (style.sizes.size() > 1) style.sizes.pop_back();
+                            break;
+                        default:
+                            break;
+                    }
+                    for (size_t k = i; k <= close; ++k) {
+                        items[k] =
+                            Item{static_cast<int>(k), Kind::Tag, 0, style.sizes.back(), style.colors.back()};
+                    }
+                    if (tag.op == Tag::Quad) {
+                        items[i].kind = Kind::Quad;
+                        items[i].advance = tag.size;
+                        items[i].size = tag.size;
+                        items[i].uv = tag.uv;
+                    }
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        it.size = style.sizes.back();
+        it.color = style.colors.back();
+        if (cp == '\n') {
+            it.kind = Kind::Newline;
+        } else if (Utf8::IsWhiteSpace(cp)) {
+            it.kind = Kind::Space;
+            it.advance = s.font->GetAdvance(cp, it.size);
+        } else {
+            it.kind = Kind::Glyph;
+            it.advance = s.font->GetAdvance(cp, it.size);
+            it.uv = s.font->GetUV(cp);
+        }
+    }
+    return items;
+}
+
+bool Draws(Kind k) {
+    return k == Kind::Glyph || k == Kind::Quad;
+}
+
+struct Line {
+    size_t start = 0, end = 0;  // item range
+    float width = 0, maxSize = 0, advance = 0;
+};
+
+// Splits the items into lines: at line feeds, and where wrapping needs a break.
+std::vector<Line> BreakLines(const std::vector<Item>& items, float maxWidth, bool wrap) {
+    std::vector<Line> lines;
+    size_t start = 0, lastBreak = 0;
+    float pen = 0;
+    auto widthOf = [&](size_t from, size_t to) {
+        float w = 0;
+        for (size_t k = from; k < to; ++k) w += items[k].advance;
+        return w;
+    };
+    auto hasDrawn = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k)
+            if (Draws(items[k].kind)) return true;
+        return false;
+    };
+    auto close = [&](size_t end) {
+        lines.push_back({start, end});
+        start = end;
+        lastBreak = end;
+    };
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& it = items[k];
+        if (it.kind == Kind::Newline) {
+            close(k + 1);
+            pen = 0;
+            continue;
+        }
+        if (it.kind == Kind::Tag) continue;
+        if (it.kind == Kind::Space) {
+            pen += it.advance;
+            lastBreak = k + 1;
+            continue;
+        }
+        if (wrap && pen + it.advance > maxWidth + 1e-4f) {
+            if (lastBreak > start) {
+                close(lastBreak);
+                pen = widthOf(start, k);
+            }
+            if (pen + it.advance > maxWidth + 1e-4f && hasDrawn(start, k)) {
+                close(k);
+                pen = 0;
+            }
+        }
+        pen += it.advance;
+    }
+    lines.push_back({start, items.size()});
+    return lines;
+}
+
+}  // namespace
+
+bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s) {
+    verts_.clear();
+    characters_.clear();
+    lines_.clear();
+    extents_ = {};
+    totalHeight_ = 0;
+    widestLine_ = 0;
+    if (!s.font) return false;
+
+    const std::u32string cps = Utf8::Decode(text);
+    const std::vector<Item> items = Tokenize(cps, s);
+    characters_.resize(cps.size());
+    for (auto& it : items) characters_[static_cast<size_t>(it.src)].charWidth = it.advance;
+
+    const Vector2 box = s.generationExtents;
+    const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && box.x > 0;
+    std::vector<Line> lines = BreakLines(items, box.x, wrap);
+
+    const float ratio = s.font->lineHeight() / static_cast<float>(s.font->fontSize());
+    float lastSize = static_cast<float>(s.fontSize);
+    for (auto& line : lines) {
+        size_t trimmed = line.end;
+        while (trimmed > line.start &&
+               (items[trimmed - 1].kind == Kind::Space || items[trimmed - 1].kind == Kind::Tag ||
+                items[trimmed - 1].kind == Kind::Newline))
+            --trimmed;
+        for (size_t k = line.start; k < line.end; ++k) {
+            const Item& it = items[k];
+            if (k < trimmed) line.width += it.advance;
+            if (Draws(it.kind) || it.kind == Kind::Space) line.maxSize = std::max(line.maxSize, it.size);
+        }
+        if (line.maxSize == 0) line.maxSize = line.start < line.end ? items[line.start].size : lastSize;
+        lastSize = line.end > 0 && line.end <= items.size() ? items[line.end - 1].size : lastSize;
+        line.advance = line.maxSize * ratio * s.lineSpacing;
+        widestLine_ = std::max(widestLine_, line.width);
+    }
+
+    size_t kept = 0;
+    for (auto& line : lines) {
+        if (s.verticalOverflow == VerticalWrapMode::Truncate && totalHeight_ + line.advance > box.y + 1e-3f)
+            break;
+        totalHeight_ += line.advance;
+        ++kept;
+    }
+
+    const float xMin = -s.pivot.x * box.x, yMin = -s.pivot.y * box.y;
+    const int anchor = static_cast<int>(s.textAnchor);
+    const int column = anchor % 3, row = anchor / 3;
+    float top = row == 0   ? yMin + box.y
+                : row == 1 ? yMin + box.y * 0.5f + totalHeight_ * 0.5f
+                           : yMin + totalHeight_;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (size_t l = 0; l < kept; ++l) {
+        const Line& line = lines[l];
+        float pen = column == 0   ? xMin
+                    : column == 1 ? xMin + (box.x - line.width) * 0.5f
+                                  : xMin + box.x - line.width;
+        lines_.push_back({line.start < items.size() ? items[line.start].src : static_cast<int>(cps.size()),
+                          line.advance, top});
+        for (size_t k = line.start; k < line.end; ++k) {
+            const Item& it = items[k];
+            UICharInfo& info = characters_[static_cast<size_t>(it.src)];
+            info.cursorPos = {pen, top};
+            if (Draws(it.kind)) {
+                const float glyphTop = top - (line.maxSize - it.size);
+                const float left = pen, right = pen + it.advance, bottom = glyphTop - it.size;
+                info.quadIndex = static_cast<int>(verts_.size() / 4);
+                const Color32 c = Color32::From(it.color);
+                const Rect uv = it.uv;
+                auto vert = [&](float x, float y, float u, float v) {
+                    UIVertex vx;
+                    vx.position = {x, y, 0};
+                    vx.color = c;
+                    vx.uv0 = {u, v, 0, 0};
+                    verts_.push_back(vx);
+                };
+                vert(left, glyphTop, uv.x, uv.y + uv.height);
+                vert(right, glyphTop, uv.x + uv.width, uv.y + uv.height);
+                vert(right, bottom, uv.x + uv.width, uv.y);
+                vert(left, bottom, uv.x, uv.y);
+                if (info.quadIndex == 0) {
+                    minX = left, maxX = right, minY = bottom, maxY = glyphTop;
+                } else {
+                    minX = std::min(minX, left), maxX = std::max(maxX, right);
+                    minY = std::min(minY, bottom), maxY = std::max(maxY, glyphTop);
+                }
+            }
+            pen += it.advance;
+        }
+        top -= line.advance;
+    }
+    extents_ = {minX, minY, maxX - minX, maxY - minY};
+    return true;
+}
+
+float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) {
+    TextGenerationSettings s = settings;
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    Populate(text, s);
+    return widestLine_;
+}
+
+float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) {
+    TextGenerationSettings s = settings;
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    Populate(text, s);
+    return totalHeight_;
+}
+
+}  // namespace Engine
