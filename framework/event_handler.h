@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -11,18 +12,18 @@
 
 namespace GameFramework {
 
-template <class Arg>
+template <class... Args>
 class Handler {
 public:
-    using Function = std::function<void(const Arg&)>;
+    using Function = std::function<void(const Args&...)>;
 
     Handler() = default;
     // A method of an object; a world object or a shared object is tracked weakly.
     template <class C>
-    Handler(C* object, void (C::*method)(const Arg&)) : owner_(object) {
+    Handler(C* object, void (C::*method)(const Args&...)) : owner_(object) {
         static_assert(sizeof(method) <= sizeof(key_), "method pointer too large");
         std::memcpy(key_, &method, sizeof(method));
-        fn_ = [object, method](const Arg& a) { (object->*method)(a); };
+        fn_ = [object, method](const Args&... a) { (object->*method)(a...); };
         if constexpr (std::is_base_of_v<Engine::Object, C>) {
             std::weak_ptr<const Engine::Object> weak = object->weak_from_this();
             const Engine::Object* raw = object;
@@ -33,7 +34,7 @@ public:
         }
     }
     // A free function.
-    Handler(void (*fn)(const Arg&)) : owner_(nullptr), fn_(fn) {  // NOLINT: implicit on purpose
+    Handler(void (*fn)(const Args&...)) : owner_(nullptr), fn_(fn) {  // NOLINT: implicit on purpose
         std::memcpy(key_, &fn, sizeof(fn));
     }
     // A callable with an explicit identity (owner and a key naming the method); alive may be empty.
@@ -46,7 +47,7 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(fn_); }
     bool Alive() const { return !alive_ || alive_(); }
-    void operator()(const Arg& a) const { fn_(a); }
+    void operator()(const Args&... a) const { fn_(a...); }
     friend bool operator==(const Handler& a, const Handler& b) {
         return a.owner_ == b.owner_ && std::memcmp(a.key_, b.key_, sizeof(a.key_)) == 0;
     }
@@ -57,5 +58,21 @@ private:
     Function fn_;
     std::function<bool()> alive_;
 };
+
+// Removes the last registration of handler from table[key] (a map of handler lists), dropping an emptied
+// list.
+template <class Table, class Key, class H>
+void RemoveLastRegistration(Table& table, const Key& key, const H& handler) {
+    auto it = table.find(key);
+    if (it == table.end()) return;
+    auto& list = it->second;
+    for (auto h = list.rbegin(); h != list.rend(); ++h) {
+        if (*h == handler) {
+            list.erase(std::next(h).base());
+            break;
+        }
+    }
+    if (list.empty()) table.erase(it);
+}
 
 }  // namespace GameFramework

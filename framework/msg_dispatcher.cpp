@@ -19,20 +19,12 @@ void MsgDispatcher::AddEventListener(const std::string& name, EventHandler handl
 }
 
 void MsgDispatcher::RemoveEventListener(const std::string& name, const EventHandler& handler) {
-    auto& table = Handlers();
-    auto it = table.find(name);
-    if (it == table.end()) return;
-    auto& list = it->second;
-    for (auto h = list.rbegin(); h != list.rend(); ++h) {
-        if (*h == handler) {
-            list.erase(std::next(h).base());
-            break;
-        }
-    }
-    if (list.empty()) table.erase(it);
+    RemoveLastRegistration(Handlers(), name, handler);
 }
 
-void MsgDispatcher::SendMessage(const std::string& name) { SendMessage(name, MsgArgs()); }
+void MsgDispatcher::SendMessage(const std::string& name) {
+    SendMessage(name, MsgArgs());
+}
 
 void MsgDispatcher::SendMessage(const std::string& name, const MsgArgs& values) {
     auto& table = Handlers();
@@ -51,8 +43,12 @@ void MsgDispatcher::SendMessageGetKey(const std::string& name, const MsgArgs& va
     SendMessage(name, MsgArgs(std::move(list)));
 }
 
-bool MsgDispatcher::HasEventListener(const std::string& name) { return Handlers().count(name) > 0; }
+bool MsgDispatcher::HasEventListener(const std::string& name) {
+    return Handlers().count(name) > 0;
+}
 
-void MsgDispatcher::ClearEvent() { Handlers().clear(); }
+void MsgDispatcher::ClearEvent() {
+    Handlers().clear();
+}
 
 }  // namespace GameFramework

@@ -1,0 +1,25 @@
+// One package of a manifest: its name, stored file name, digest, size and patch level.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace GameFramework {
+
+class PatchElement {
+public:
+    // The package name as the resources module asks for it; the key of the manifest.
+    std::string EName;
+    // The package file's name on the content server and in the sandbox.
+    std::string ObfuscatorName;
+    // As written in the manifest, never normalised.
+    std::string MD5;
+    std::uint64_t Size = 0;
+    std::int32_t Version = 0;
+    // The file carries the 512-byte prefix of an encrypted package; set by the patch system, not the parser.
+    bool IsEncrypAB = false;
+
+    // The manifest line of this package: "EName|ObfuscatorName|MD5|Size|Version", without a line end.
+    std::string GetFileString() const;
+};
+
+}  // namespace GameFramework
