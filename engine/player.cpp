@@ -7,6 +7,8 @@
 #include "engine/game_object.h"
 #include "engine/host_messages.h"
 #include "engine/http_client.h"
+#include "engine/input.h"
+#include "engine/physics.h"
 #include "engine/scene_manager.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas_update_registry.h"
@@ -50,6 +52,10 @@ void Player::Step(double deltaSeconds) {
     SceneManager::ApplyPendingLoad();
     World::Guard(nullptr, "network pump", [] { Http::Pump(); });
     World::Guard(nullptr, "asset loads", [] { AssetLoadQueue::Pump(); });
+    World::Guard(nullptr, "input", [] {
+        Input::BeginFrame();
+        Physics::SendMouseEvents();
+    });
     world_->RunStarts();
     world_->RunUpdates();
     world_->ResumeRoutines();

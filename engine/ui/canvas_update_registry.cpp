@@ -6,6 +6,7 @@
 #include "engine/ref.h"
 #include "engine/statics.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
 
@@ -31,6 +32,7 @@ bool IsQueued(const Graphic* graphic) {
 
 void PerformUpdate() {
     Canvas::SyncRootCanvases();
+    ContentSizeFitter::UpdateAll();
     auto batch = std::move(Queue());
     Queue().clear();
     for (auto& g : batch)

@@ -11,8 +11,9 @@ namespace Engine::CanvasUpdateRegistry {
 void RegisterGraphicForRebuild(Graphic* graphic);
 bool IsQueued(const Graphic* graphic);
 
-// Frame step: syncs root canvases to the screen, then rebuilds every queued graphic that is active (populate
-// the mesh, then its mesh modifiers). Graphics marked dirty during the rebuild wait for the next one.
+// Frame step: syncs root canvases to the screen, fits content sizes, then rebuilds every queued graphic that
+// is active (populate the mesh, then its mesh modifiers). Graphics marked dirty during the rebuild wait for
+// the next one.
 void PerformUpdate();
 
 }  // namespace Engine::CanvasUpdateRegistry

@@ -50,6 +50,13 @@ void Image::SetNativeSize() {
     SetAllDirty();
 }
 
+float Image::preferredWidth() const {
+    return sprite_ ? UIMath::SafeDiv(sprite_->rect().width, pixelsPerUnit()) : 0.f;
+}
+float Image::preferredHeight() const {
+    return sprite_ ? UIMath::SafeDiv(sprite_->rect().height, pixelsPerUnit()) : 0.f;
+}
+
 bool Image::IsRaycastLocationValid(Vector2, Camera*) {
     return true;
 }

@@ -2,12 +2,13 @@
 #pragma once
 #include <memory>
 
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite.h"
 
 namespace Engine {
 
-class Image : public Graphic, public ICanvasRaycastFilter {
+class Image : public Graphic, public ICanvasRaycastFilter, public ILayoutElement {
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
@@ -34,6 +35,10 @@ public:
     float pixelsPerUnit() const;
     // Sizes the rect to the sprite's pixel size (point anchors at anchorMin); nothing without a sprite.
     void SetNativeSize() override;
+
+    // The sprite's size in canvas units; 0 without a sprite.
+    float preferredWidth() const override;
+    float preferredHeight() const override;
 
     // Every point of the rect counts; hit-area images override this.
     bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) override;

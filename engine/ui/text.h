@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_generator.h"
@@ -12,7 +13,7 @@
 namespace Engine {
 
 // Every setter that changes the layout marks the vertices dirty. A new text uses Font::Default().
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
 public:
     Text();
 
@@ -40,8 +41,8 @@ public:
     const TextGenerator& cachedTextGenerator() const { return generator_; }
 
     // Sizes the text would need: the widest line unwrapped; the height wrapped at the current width.
-    float preferredWidth() const;
-    float preferredHeight() const;
+    float preferredWidth() const override;
+    float preferredHeight() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

@@ -207,3 +207,21 @@ TEST(FontTest, DescriptionsParseOrExplainWhyNot) {
         EXPECT_FALSE(error.empty()) << bad;
     }
 }
+
+TEST_F(TextComponentTest, ContentSizeFitterSizesTheRectToTheTextAtTheCanvasUpdate) {
+    auto* go = GameObject::Create<RectTransform>("Scrolling");
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    auto* text = go->AddComponent<Text>();
+    text->SetFont(TestFont());
+    text->SetFontSize(10);
+    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    auto* fitter = go->AddComponent<ContentSizeFitter>();
+    fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    text->SetText("a long notice");
+    EXPECT_FLOAT_EQ(rt->rect().width, 100);  // not before the frame's canvas update
+    Step();
+    EXPECT_FLOAT_EQ(rt->rect().width, 130);
+    EXPECT_FLOAT_EQ(rt->rect().height, 12);
+    EXPECT_EQ(text->mesh().vertices.size(), 44u);  // built at the fitted size: eleven drawn characters
+}

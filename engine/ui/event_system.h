@@ -1,0 +1,38 @@
+// The UI event system: every frame it turns touches (or, without touches, the mouse) into pointer events on
+// the objects that the raycasters find under them.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/ui/pointer_event_data.h"
+
+namespace Engine {
+
+// Runs as its own Update (so handlers run among the frame's updates), and only the current event system
+// processes input. A press goes to the nearest pointer-down handler up from the object hit (or, without one,
+// the nearest click handler); the release goes to the pressed object as pointer-up, and as a click when the
+// click handler under the release point is the pressed object. Moving a pressed pointer drags the nearest
+// drag handler. Only the left mouse button and touches are processed.
+class EventSystem : public Component {
+public:
+    // The first enabled event system, or null.
+    static EventSystem* current();
+
+    // Whether a fresh raycast at the pointer's position (-1: the mouse; else the touch with that finger id)
+    // hits anything; false for a pointer that does not exist.
+    bool IsPointerOverGameObject(int pointerId = -1) const;
+    // Every raycaster's hits at the event's position, topmost first.
+    void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released, bool canceled);
+    RaycastResult FirstHit(const PointerEventData& data) const;
+    std::map<int, PointerEventData> pointers_;
+};
+
+}  // namespace Engine
