@@ -9,6 +9,7 @@
 #include "framework/sdk/game_act_helper.h"
 #include "framework/sdk/host_ads_manager.h"
 #include "framework/sdk/host_callback.h"
+#include "tests/framework/sdk/java_call_values.h"
 #include "tests/support/player_fixture.h"
 #include "tests/support/scripted_device_host.h"
 
@@ -17,33 +18,18 @@ using Engine::JavaArg;
 using Engine::JavaCall;
 using Engine::JavaValue;
 using Engine::LogLevel;
+using TestSupport::Returning;
+using TestSupport::S;
 using TestSupport::ScriptedDeviceHost;
+using TestSupport::Text;
+using TestSupport::Void;
 
 namespace {
-JavaArg S(const char* s) {
-    return JavaArg{std::string(s)};
-}
-JavaValue Text(const char* s) {
-    return JavaString(s);
-}
-
 struct WrapperCase {
     std::function<JavaValue()> call;
     JavaCall expected;
     JavaValue answer;  // what the host answers, and so what the wrapper must return
 };
-
-template <class F>
-std::function<JavaValue()> Returning(F f) {
-    return [f] { return JavaValue(f()); };
-}
-template <class F>
-std::function<JavaValue()> Void(F f) {
-    return [f] {
-        f();
-        return JavaValue();
-    };
-}
 
 const std::vector<WrapperCase>& Catalogue() {
     constexpr const char* G = GameActHelper::kClassName;

@@ -1,0 +1,38 @@
+// Names and parsing of the video kinds.
+#include "framework/sdk/vide_flag.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace VaroSDK {
+
+std::string ToString(VideFlag flag) {
+    switch (flag) {
+        case VideFlag::Flag1:
+            return "Flag1";
+        case VideFlag::Flag2:
+            return "Flag2";
+        case VideFlag::Flag3:
+            return "Flag3";
+    }
+    return std::to_string(static_cast<int>(flag));
+}
+
+std::optional<VideFlag> ParseVideFlag(std::string_view text) {
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    for (VideFlag f : {VideFlag::Flag1, VideFlag::Flag2, VideFlag::Flag3})
+        if (text == ToString(f)) return f;
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return static_cast<VideFlag>(value);
+}
+
+}  // namespace VaroSDK
