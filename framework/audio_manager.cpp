@@ -2,30 +2,22 @@
 #include "framework/audio_manager.h"
 
 #include <memory>
+#include <string>
 
-#include "engine/statics.h"
 #include "framework/c_log.h"
+#include "framework/plain_singleton.h"
 
 namespace GameFramework {
 
-namespace {
-std::unique_ptr<AudioManager>& Single() {
-    static std::unique_ptr<AudioManager> instance;
-    return instance;
-}
-const bool kReset = Engine::Statics::OnReset([] { Single().reset(); });
-}  // namespace
-
 AudioManager& AudioManager::Instance() {
-    if (!Single()) Single() = std::make_unique<AudioManager>();
-    return *Single();
+    return PlainSingleton<AudioManager>::Get([] { return std::make_unique<AudioManager>(); });
 }
 
 std::vector<int> AudioManager::Record(AudioCompositeType type, std::vector<int> soundIds) {
     PlayedNode node{type, std::move(soundIds), {}};
     for (int id : node.soundIds) {
         node.playIds.push_back(m_NextPlayId++);
-        CLog::AudioLog("play sound ", id);
+        CLog::AudioLog("play sound " + std::to_string(id));
     }
     m_Played.push_back(node);
     return node.playIds;

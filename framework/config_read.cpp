@@ -5,6 +5,7 @@
 #include "engine/statics.h"
 #include "engine/text_asset.h"
 #include "framework/c_log.h"
+#include "framework/res_load_helper.h"
 
 namespace GameFramework {
 
@@ -19,28 +20,46 @@ const bool kReset = Engine::Statics::OnReset([] {
 });
 }  // namespace
 
-bool ConfigRead::IsConfigBundleLoaded() { return Bundle() && Bundle()->isLoaded(); }
+bool ConfigRead::IsConfigBundleLoaded() {
+    return Bundle() && Bundle()->isLoaded();
+}
 
 std::shared_ptr<Engine::AssetPackage> ConfigRead::ConfigBundle() {
     return IsConfigBundleLoaded() ? Bundle() : nullptr;
 }
 
-void ConfigRead::SetConfigBundle(std::shared_ptr<Engine::AssetPackage> bundle) { Bundle() = std::move(bundle); }
+void ConfigRead::SetConfigBundle(std::shared_ptr<Engine::AssetPackage> bundle) {
+    Bundle() = std::move(bundle);
+}
+
+void ConfigRead::LoadConfigBundle(std::function<void(bool loaded)> done) {
+    ResLoadHelper::LoadAsset(
+        kConfigBundlePath, [done = std::move(done)](const std::shared_ptr<ResourcesInfo>& info) {
+            const bool loaded = info && info->MyAssetBundle && info->MyAssetBundle->isLoaded();
+            if (loaded)
+                SetConfigBundle(info->MyAssetBundle);
+            else
+                CLog::Error(std::string("ConfigRead: the configuration package ") + kConfigBundlePath +
+                            " did not load");
+            if (done) done(loaded);
+        });
+}
 
 std::optional<nlohmann::json> ConfigRead::ReadRows(std::string_view assetName) {
     auto bundle = ConfigBundle();
     if (!bundle) {
-        CLog::Error("ConfigRead: the configuration package is not loaded; cannot read ", assetName);
+        CLog::Error("ConfigRead: the configuration package is not loaded; cannot read " +
+                    std::string(assetName));
         return std::nullopt;
     }
     auto text = bundle->LoadAsset<Engine::TextAsset>(assetName);
     if (!text) {
-        CLog::Error("ConfigRead: no table ", assetName, " in ", bundle->name());
+        CLog::Error("ConfigRead: no table " + std::string(assetName) + " in " + bundle->name());
         return std::nullopt;
     }
     auto rows = nlohmann::json::parse(text->text(), nullptr, /*allow_exceptions=*/false);
     if (!rows.is_array()) {
-        CLog::Error("ConfigRead: table ", assetName, " is not a JSON list of rows");
+        CLog::Error("ConfigRead: table " + std::string(assetName) + " is not a JSON list of rows");
         return std::nullopt;
     }
     return rows;

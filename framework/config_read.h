@@ -1,6 +1,7 @@
 // Reader of the framework's configuration tables: text assets of the configuration package, each a JSON list
 // of rows whose keys are the row type's field names.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ public:
     static std::shared_ptr<Engine::AssetPackage> ConfigBundle();
     // Uses a package loaded elsewhere as the configuration package (null forgets it).
     static void SetConfigBundle(std::shared_ptr<Engine::AssetPackage> bundle);
+    // Asks the resources module for kConfigBundlePath; once it has loaded (after the module's step) it is
+    // the configuration package and done(true) runs; done(false), with an error line, when it failed.
+    static void LoadConfigBundle(std::function<void(bool loaded)> done = nullptr);
 
     // The rows of the named text asset of the configuration package: a JSON array. Nothing, with an error
     // line, when the package is not loaded, the asset is missing or its text is not a JSON list.

@@ -4,20 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources.h"
-#include "engine/statics.h"
 #include "engine/text_asset.h"
 #include "framework/c_log.h"
 #include "framework/config_read.h"
 #include "framework/lang_module.h"
+#include "framework/plain_singleton.h"
 
 namespace GameFramework {
 
 namespace {
-std::unique_ptr<GameFrameWorkLang>& Single() {
-    static std::unique_ptr<GameFrameWorkLang> instance;
-    return instance;
-}
-const bool kReset = Engine::Statics::OnReset([] { Single().reset(); });
 
 struct BuiltInText {
     GameFrameWorkLangKey key;
@@ -45,13 +40,14 @@ constexpr BuiltInText kBuiltIn[] = {
     {GameFrameWorkLangKey::Login_GoLogin, {"去登录", "去登入", "Log in", "ログイン", "로그인"}},
     {GameFrameWorkLangKey::Login_LoginTimeOut,
      {"登录超时，请重试", "登入逾時，請重試", "Login timed out, please try again",
-      "ログインがタイムアウトしました。もう一度お試しください", "로그인 시간이 초과되었습니다. 다시 시도해 주세요"}},
+      "ログインがタイムアウトしました。もう一度お試しください",
+      "로그인 시간이 초과되었습니다. 다시 시도해 주세요"}},
 };
 }  // namespace
 
 GameFrameWorkLang& GameFrameWorkLang::Instance() {
-    if (!Single()) Single().reset(new GameFrameWorkLang());
-    return *Single();
+    return PlainSingleton<GameFrameWorkLang>::Get(
+        [] { return std::unique_ptr<GameFrameWorkLang>(new GameFrameWorkLang()); });
 }
 
 GameFrameWorkLang::GameFrameWorkLang() {
@@ -72,7 +68,8 @@ GameFrameWorkLang::GameFrameWorkLang() {
             columns[static_cast<std::size_t>(i)] =
                 ConfigRead::TextField(row, ToString(static_cast<ELangType>(i)).c_str());
         const std::string id = row["id"].get<std::string>();
-        if (!m_Table.emplace(id, std::move(columns)).second) CLog::Error("表[GFLanguageConfig]中有相同键(" + id + ")");
+        if (!m_Table.emplace(id, std::move(columns)).second)
+            CLog::Error("表[GFLanguageConfig]中有相同键(" + id + ")");
     }
 }
 
@@ -84,8 +81,10 @@ std::string GameFrameWorkLang::Get(const std::string& key, ELangType lang) const
         case ELangType::Th:
         case ELangType::Sv:
         case ELangType::Ro:
-        case ELangType::Ni: return it->second[static_cast<std::size_t>(ELangType::EN)];
-        default: break;
+        case ELangType::Ni:
+            return it->second[static_cast<std::size_t>(ELangType::EN)];
+        default:
+            break;
     }
     const int i = static_cast<int>(lang);
     return IsLangTypeValue(i) ? it->second[static_cast<std::size_t>(i)] : key;

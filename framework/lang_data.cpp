@@ -43,7 +43,8 @@ std::optional<LangData> LangData::FromJson(const nlohmann::json& row) {
     LangData data;
     data.id = std::move(*id);
     static const auto members = Members<LangData, std::string>();
-    for (std::size_t i = 0; i < kColumns.size(); ++i) data.*members[i] = ConfigRead::TextField(row, kColumns[i]);
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        data.*members[i] = ConfigRead::TextField(row, kColumns[i]);
     return data;
 }
 
@@ -64,7 +65,8 @@ std::optional<ImageData> ImageData::FromJson(const nlohmann::json& row) {
         auto it = row.find(kColumns[i]);
         if (it == row.end() || !it->is_array()) continue;
         auto& column = data.*members[i];
-        for (auto& entry : *it) column.push_back(entry.is_string() ? entry.get<std::string>() : std::string());
+        for (auto& entry : *it)
+            column.push_back(entry.is_string() ? entry.get<std::string>() : std::string());
     }
     return data;
 }

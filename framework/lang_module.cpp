@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/player_prefs.h"
 #include "engine/statics.h"
-#include "framework/app_info_manager_seam.h"
 #include "framework/c_log.h"
 #include "framework/config_read.h"
 #include "framework/game_frame_entry.h"
@@ -14,6 +13,7 @@
 #include "framework/game_frame_work_lang_seam.h"
 #include "framework/global_data.h"
 #include "framework/project_setting_seam.h"
+#include "framework/sdk/app_info_manager.h"
 #include "framework/ui_module.h"
 
 namespace GameFramework {
@@ -32,8 +32,9 @@ const bool kReset = Engine::Statics::OnReset([] {
 });
 // The file services reach the framework's texts through their seam; the target holds no state of its own,
 // so it stays wired across resets.
-const bool kGameFrameWorkLangWired =
-    (Seams::GameFrameWorkLang::Target = [](const std::string& key) { return GameFrameWorkLang::Get(key); }, true);
+const bool kGameFrameWorkLangWired = (
+    Seams::GameFrameWorkLang::Target = [](const std::string& key) { return GameFrameWorkLang::Get(key); },
+    true);
 
 // Reads a table's rows into map by id; a repeated id logs the error and keeps the first row.
 template <class Row>
@@ -43,7 +44,7 @@ void FillTable(std::map<std::string, Row>& table, const char* assetName, const c
     for (std::size_t i = 0; i < rows->size(); ++i) {
         auto row = Row::FromJson((*rows)[i]);
         if (!row) {
-            CLog::Error("ConfigRead: row ", static_cast<int>(i), " of ", assetName, " has no text id");
+            CLog::Error("ConfigRead: row " + std::to_string(i) + " of " + assetName + " has no text id");
             continue;
         }
         std::string id = row->id;
@@ -55,29 +56,51 @@ void FillTable(std::map<std::string, Row>& table, const char* assetName, const c
 
 std::optional<ELangType> LangModule::LangOfLocaleCode(int code) {
     switch (code) {
-        case 0: return ELangType::EN;
-        case 1: return ELangType::ZH_CN;
-        case 2: return ELangType::ZH_TW;
-        case 3: return ELangType::Fr;
-        case 4: return ELangType::It;
-        case 5: return ELangType::Ge;
+        case 0:
+            return ELangType::EN;
+        case 1:
+            return ELangType::ZH_CN;
+        case 2:
+            return ELangType::ZH_TW;
+        case 3:
+            return ELangType::Fr;
+        case 4:
+            return ELangType::It;
+        case 5:
+            return ELangType::Ge;
         case 6:
-        case 7: return ELangType::SP;
-        case 8: return ELangType::Ni;
-        case 9: return ELangType::RU;
-        case 10: return ELangType::KO;
-        case 11: return ELangType::JA;
-        case 13: return ELangType::Po;
-        case 14: return ELangType::AR;
-        case 16: return ELangType::PL;
-        case 17: return ELangType::Tr;
-        case 19: return ELangType::Ro;
-        case 22: return ELangType::In;
-        case 23: return ELangType::Vi;
-        case 25: return ELangType::Ma;
-        case 26: return ELangType::Th;
-        case 27: return ELangType::Sv;
-        default: return std::nullopt;
+        case 7:
+            return ELangType::SP;
+        case 8:
+            return ELangType::Ni;
+        case 9:
+            return ELangType::RU;
+        case 10:
+            return ELangType::KO;
+        case 11:
+            return ELangType::JA;
+        case 13:
+            return ELangType::Po;
+        case 14:
+            return ELangType::AR;
+        case 16:
+            return ELangType::PL;
+        case 17:
+            return ELangType::Tr;
+        case 19:
+            return ELangType::Ro;
+        case 22:
+            return ELangType::In;
+        case 23:
+            return ELangType::Vi;
+        case 25:
+            return ELangType::Ma;
+        case 26:
+            return ELangType::Th;
+        case 27:
+            return ELangType::Sv;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -98,8 +121,8 @@ ELangType LangModule::GetAPPLangType(LocalELangLibrary library, ELangType defaul
     if (auto project = Seams::ProjectSetting::GetLang(); project && project->VerifyLangValue) {
         defaultLang = project->DefaultLang;
         library = project->LangLibrary;
-        CLog::LangLog("使用工程配置文件里面填写的语言设置：DefaultLang=[" + ToString(defaultLang) + "] LangLibrary=[" +
-                      ToString(library) + "]");
+        CLog::LangLog("使用工程配置文件里面填写的语言设置：DefaultLang=[" + ToString(defaultLang) +
+                      "] LangLibrary=[" + ToString(library) + "]");
     }
     DefaultLangType = defaultLang;
     LangLibrary = library;
@@ -113,7 +136,7 @@ ELangType LangModule::GetAPPLangType(LocalELangLibrary library, ELangType defaul
         CLog::LangLog("APP主动设置的语言:" + std::to_string(stored));
         result = static_cast<ELangType>(stored);
     } else {
-        const int code = Seams::AppInfoManager::GetLocaleLanguageCode();
+        const int code = VaroSDK::AppInfoManager::GetLocaleLanguageCode();
         CLog::LangLog("系统语言：" + std::to_string(code));
         auto mapped = LangOfLocaleCode(code);
         ELangType lang = defaultLang;
@@ -126,13 +149,15 @@ ELangType LangModule::GetAPPLangType(LocalELangLibrary library, ELangType defaul
             flag = LangFlag(lang);
         }
         if (!HasLang(library, flag)) {
-            Engine::Debug::Log("本地未配置" + ToString(flag) + "语言库，准备回退到默认语言库--" + ToString(defaultLang));
+            Engine::Debug::Log("本地未配置" + ToString(flag) + "语言库，准备回退到默认语言库--" +
+                               ToString(defaultLang));
             result = defaultLang;
             if (HasLang(library, LocalELangLibrary::ZH_TW) && lang == ELangType::ZH_CN) {
                 result = ELangType::ZH_TW;
                 Engine::Debug::Log("本地配置繁体语言库，简体手机使用繁体语言库");
             }
-            CLog::LangLog("本地版本库没有当前语言[" + ToString(flag) + "]：回退到默认语言[" + ToString(result) + "]");
+            CLog::LangLog("本地版本库没有当前语言[" + ToString(flag) + "]：回退到默认语言[" +
+                          ToString(result) + "]");
         } else {
             result = lang;
         }
@@ -143,7 +168,7 @@ ELangType LangModule::GetAPPLangType(LocalELangLibrary library, ELangType defaul
 }
 
 bool LangModule::CheckIsChinaPhone() {
-    const int system = Seams::AppInfoManager::GetSystemLanguage();
+    const int system = VaroSDK::AppInfoManager::GetSystemLanguage();
     const bool simplifiedLang = LangTypeStatic == ELangType::ZH_CN;
     Engine::Debug::Log("是否为简体地区：" + std::to_string(system));
     Engine::Debug::Log(std::string("是否为简体语言：") + (simplifiedLang ? "True" : "False"));

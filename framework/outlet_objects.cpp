@@ -23,7 +23,8 @@ OutletObjects::OutletObjects(Engine::GameObject* root) : m_RootName(root ? root-
     }
     for (const auto& info : outlet->OutletInfos()) {
         if (m_Objects.count(info.Name)) {
-            CLog::Warning("[" + m_RootName + "] repeats the outlet name " + info.Name + "; the first one is kept");
+            CLog::Warning("[" + m_RootName + "] repeats the outlet name " + info.Name +
+                          "; the first one is kept");
             continue;
         }
         m_Objects.emplace(info.Name, SceneObjectOf(info.Object.Get()));

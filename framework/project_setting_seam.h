@@ -22,6 +22,7 @@ struct ProjectSetting {
     static std::optional<Lang> GetLang() { return LangHook ? LangHook() : std::nullopt; }
 };
 
-inline const bool kProjectSettingSeamReset = Engine::Statics::OnReset([] { ProjectSetting::LangHook = nullptr; });
+inline const bool kProjectSettingSeamReset =
+    Engine::Statics::OnReset([] { ProjectSetting::LangHook = nullptr; });
 
 }  // namespace GameFramework::Seams

@@ -3,30 +3,24 @@
 
 #include <memory>
 
-#include "engine/statics.h"
 #include "framework/audio_manager.h"
+#include "framework/plain_singleton.h"
 
 namespace GameFramework {
 
-namespace {
-std::unique_ptr<UIAudioManager>& Single() {
-    static std::unique_ptr<UIAudioManager> instance;
-    return instance;
-}
-const bool kReset = Engine::Statics::OnReset([] { Single().reset(); });
-}  // namespace
-
 UIAudioManager& UIAudioManager::Instance() {
-    if (!Single()) Single() = std::make_unique<UIAudioManager>();
-    return *Single();
+    return PlainSingleton<UIAudioManager>::Get([] { return std::make_unique<UIAudioManager>(); });
 }
 
 std::optional<std::vector<int>> UIAudioManager::Play(AudioCompositeType type, const std::vector<int>& ids) {
     auto& audio = AudioManager::Instance();
     switch (type) {
-        case AudioCompositeType::Parallel: return audio.PlayParallel(ids);
-        case AudioCompositeType::Sequence: return audio.PlaySequence(ids);
-        case AudioCompositeType::Single: return audio.PlaySingle(ids);
+        case AudioCompositeType::Parallel:
+            return audio.PlayParallel(ids);
+        case AudioCompositeType::Sequence:
+            return audio.PlaySequence(ids);
+        case AudioCompositeType::Single:
+            return audio.PlaySingle(ids);
     }
     return std::nullopt;
 }
