@@ -67,7 +67,7 @@ void SceneManager::ApplyPendingLoad() {
     }
     World::Guard(nullptr, ("scene builder " + load.name).c_str(), builder);
     auto listeners = S().loaded;
-    for (auto& [token, fn] : listeners) World::Guard(nullptr, "sceneLoaded", [&] { fn(load.name); });
+    for (auto& listener : listeners) World::Guard(nullptr, "sceneLoaded", [&] { listener.second(load.name); });
     load.operation->Complete();
 }
 

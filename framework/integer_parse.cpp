@@ -32,9 +32,27 @@ IntegerParse Scan(std::string_view text, bool& negative, std::uint64_t& magnitud
     return overflow ? IntegerParse::Overflow : IntegerParse::Ok;
 }
 
+// The common form, plain digits short enough that they cannot overflow; false sends the text to Scan.
+bool PlainDigits(std::string_view text, std::size_t maxDigits, std::uint64_t& value) {
+    if (text.empty() || text.size() > maxDigits) return false;
+    std::uint64_t v = 0;
+    for (const char c : text) {
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (d > 9) return false;
+        v = v * 10 + d;
+    }
+    value = v;
+    return true;
+}
+
 }  // namespace
 
 IntegerParse ParseInt32(std::string_view text, std::int32_t& value) {
+    std::uint64_t plain = 0;
+    if (PlainDigits(text, 9, plain)) {
+        value = static_cast<std::int32_t>(plain);
+        return IntegerParse::Ok;
+    }
     constexpr std::uint64_t kMaxNegative = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     bool negative = false;
     std::uint64_t magnitude = 0;
@@ -47,6 +65,7 @@ IntegerParse ParseInt32(std::string_view text, std::int32_t& value) {
 }
 
 IntegerParse ParseUInt64(std::string_view text, std::uint64_t& value) {
+    if (PlainDigits(text, 19, value)) return IntegerParse::Ok;
     bool negative = false;
     std::uint64_t magnitude = 0;
     const IntegerParse result = Scan(text, negative, magnitude, std::numeric_limits<std::uint64_t>::max());

@@ -1,6 +1,7 @@
 // Location services over one manifest: the packages shipped inside the app, or those of a store-delivered
 // asset pack, each read from its folder under the entry's stored file name.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "framework/i_bundle_services.h"
@@ -25,7 +26,7 @@ protected:
 
 private:
     // The entry of that name whose stored file name is a plain name; logs why when there is none.
-    const PatchElement* FindEntry(const std::string& name) const;
+    std::optional<PatchElementView> FindEntry(const std::string& name) const;
     bool m_RawAssetsInApp;
 };
 

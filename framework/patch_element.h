@@ -1,7 +1,9 @@
-// One package of a manifest: its name, stored file name, digest, size and patch level.
+// One package of a manifest (name, stored file name, digest, size, patch level), owned or as a view into
+// the manifest's text.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace GameFramework {
 
@@ -19,6 +21,21 @@ public:
     bool IsEncrypAB = false;
 
     // The manifest line of this package: "EName|ObfuscatorName|MD5|Size|Version", without a line end.
+    std::string GetFileString() const;
+};
+
+// A manifest's entry as it lies in the manifest's text: the same fields, valid while the manifest lives.
+// ToElement makes an owned copy (for a list, a cache record, or to set IsEncrypAB on).
+struct PatchElementView {
+    std::string_view EName;
+    std::string_view ObfuscatorName;
+    std::string_view MD5;
+    std::uint64_t Size = 0;
+    std::int32_t Version = 0;
+    // Always false in a parsed manifest.
+    bool IsEncrypAB = false;
+
+    PatchElement ToElement() const;
     std::string GetFileString() const;
 };
 

@@ -5,7 +5,9 @@
 // Other lines: EName|ObfuscatorName|MD5|Size[|Version]; Version is read only from a line of exactly five
 // fields (else the header's applies); lines of fewer than four fields are skipped.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +21,13 @@ class PatchManifest {
 public:
     // An empty manifest.
     PatchManifest() = default;
-    // Parses the whole text; empty text gives an empty manifest and the log line "清单文件为空".
+    // Parses the whole text; empty (or null) text gives an empty manifest and the log line "清单文件为空".
     // Throws PatchManifestException on a malformed number, a header without a second field or a repeated
-    // package name: a text that fails part-way gives no manifest.
+    // package name: a text that fails part-way gives no manifest. The manifest keeps the text (moved in
+    // when given as a temporary string) and its entries are views into it.
     explicit PatchManifest(std::string_view text);
+    explicit PatchManifest(std::string&& text);
+    explicit PatchManifest(const char* text);
 
     bool IsEncrypAB = false;
     std::int32_t ResourceVersion = 0;
@@ -31,40 +36,74 @@ public:
 
     const PatchElementTable& DicPatchInfo() const { return m_DicPatchInfo; }
 
+    // An owned copy of the entry of exactly that name.
     bool TryGetValue(std::string_view bundleName, PatchElement& element) const;
-    const PatchElement* Find(std::string_view bundleName) const { return m_DicPatchInfo.Find(bundleName); }
+    std::optional<PatchElementView> Find(std::string_view bundleName) const {
+        return m_DicPatchInfo.Find(bundleName);
+    }
     bool ContainsByBundleName(std::string_view bundleName) const {
         return m_DicPatchInfo.Contains(bundleName);
     }
     // An entry of element's name whose MD5 text is exactly element's (case-sensitive).
-    bool ContainsByMD5(const PatchElement& element) const;
+    bool ContainsByMD5(const PatchElement& element) const {
+        return ContainsByMD5(element.EName, element.MD5);
+    }
+    bool ContainsByMD5(const PatchElementView& element) const {
+        return ContainsByMD5(element.EName, element.MD5);
+    }
     // 1: no such entry or element is newer; 0: same version; 2: element is older.
-    int CheckVer(const PatchElement& element) const;
+    int CheckVer(const PatchElement& element) const { return CheckVer(element.EName, element.Version); }
+    int CheckVer(const PatchElementView& element) const { return CheckVer(element.EName, element.Version); }
 
 private:
     friend class PatchManifestParser;
+    bool ContainsByMD5(std::string_view name, std::string_view md5) const;
+    int CheckVer(std::string_view name, std::int32_t version) const;
+
     PatchElementTable m_DicPatchInfo;
 };
 
 // Parses a manifest given in pieces (a slice per frame, or bytes as they arrive) with the same result as
-// the text constructor; each Append handles the complete lines it can and keeps the partial last one.
+// the text constructor; each Append parses the complete lines it can and keeps the partial last one.
 class PatchManifestParser {
 public:
-    // Sizes the table up front when the number of entries is known (or bounded).
-    void Reserve(std::size_t entries) { manifest_.m_DicPatchInfo.Reserve(entries); }
     void Append(std::string_view bytes);
     // Parses the last line and hands over the manifest; the parser is spent afterwards.
     PatchManifest Finish();
 
 private:
-    void ParseLineAt(std::string_view line);
-    void ParseHeader(std::string_view line);
-    void ParseEntry(std::string_view line);
+    friend class PatchManifest;
+    // Up to this many "|" of a line are remembered: enough to tell 4, 5 and 6 or more fields apart.
+    static constexpr std::size_t kBars = 5;
+
+    // Takes a whole text at once, without copying it.
+    void Adopt(std::string&& text);
+    void CheckLength() const;
+    void Scan();
+    void Delimiter(std::size_t at);
+    void EndLine(std::size_t end);
+    void ParseHeader(std::size_t end);
+    void ParseEntry(std::size_t end);
+    std::string_view Field(std::size_t index, std::size_t lineEnd) const;
+    // Table inserts wait a few lines, so their slots can be fetched from memory meanwhile; they are all
+    // done before anything later can fail, which keeps the errors in line order.
+    void AddOldestPending();
+    void FlushPending();
 
     PatchManifest manifest_;
-    std::string pending_;
-    std::size_t line_ = 0;
-    std::size_t bytes_ = 0;
+    std::size_t scanned_ = 0;
+    std::size_t lineStart_ = 0;
+    std::size_t line_ = 1;
+    std::size_t bars_[kBars] = {};
+    std::size_t barCount_ = 0;
+    static constexpr std::size_t kPipeline = 8;
+    struct Pending {
+        PatchElementTable::Entry entry;
+        std::size_t line;
+    };
+    Pending pending_[kPipeline] = {};
+    std::size_t pendingFirst_ = 0;
+    std::size_t pendingCount_ = 0;
 };
 
 }  // namespace GameFramework

@@ -21,12 +21,18 @@ namespace GameFramework {
 namespace {
 const bool kReset = Engine::Statics::OnReset([] { VersionMondule::CachedServices().clear(); });
 
-// GETs url on the platform's HTTP client; the request is done (either way) when this returns.
-Engine::Routine Fetch(std::string url, std::shared_ptr<Engine::HttpRequest>& out) {
-    out = Engine::HttpRequest::Get(std::move(url));
-    out->Send();
-    auto request = out;
-    co_await Engine::WaitUntil([request] { return request->isDone(); });
+// Starts a GET of url on the platform's HTTP client.
+std::shared_ptr<Engine::HttpRequest> Get(std::string url) {
+    auto request = Engine::HttpRequest::Get(std::move(url));
+    request->Send();
+    return request;
+}
+
+// Waits for the request, which the caller's handle keeps alive. The condition is made outside the co_await
+// expression and holds a plain pointer: GCC 12 destroys a lambda made inside a co_await operand twice, which
+// released a captured shared_ptr one time too many.
+Engine::UntilAwaiter Done(const Engine::HttpRequest* request) {
+    return Engine::WaitUntil([request] { return request->isDone(); });
 }
 
 // Text a frame may parse: a long package list is parsed across frames.
@@ -86,8 +92,8 @@ Engine::Routine VersionMondule::InitRoutine(std::shared_ptr<VersionMondule> self
 Engine::Routine VersionMondule::LoadAppABFiles(std::shared_ptr<VersionMondule> self) {
     const std::string url = AppSetting::StreamingAssetsURL() + AppSetting::ABFiles;
     Engine::Debug::Log("StreamingABFiles" + url);
-    std::shared_ptr<Engine::HttpRequest> request;
-    co_await Fetch(url, request);
+    auto request = Get(url);
+    co_await Done(request.get());
     if (!request->succeeded()) {
         CLog::Error("加载ABFileStreaming错误：" + request->error());
         co_return;
@@ -149,8 +155,8 @@ Engine::Routine VersionMondule::LoadAssetPackABFiles(std::shared_ptr<VersionMond
         }
     } else {
         CLog::DefaultLog("开始加载谷歌分包资源abfile文件:" + path);
-        std::shared_ptr<Engine::HttpRequest> request;
-        co_await Fetch(path, request);
+        auto request = Get(path);
+        co_await Done(request.get());
         if (!request->succeeded()) {
             CLog::Error("加载谷歌资源abfile错误：" + request->error());
             co_return;

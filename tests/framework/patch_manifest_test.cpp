@@ -133,8 +133,8 @@ TEST_F(ManifestTest, EntriesTakeTheirVersionFromAFifthFieldOnly) {
         "\n");
     const auto& entries = manifest.DicPatchInfo();
     ASSERT_EQ(entries.size(), 3u);
-    const PatchElement* four = manifest.Find("four");
-    ASSERT_NE(four, nullptr);
+    const auto four = manifest.Find("four");
+    ASSERT_TRUE(four.has_value());
     EXPECT_EQ(four->ObfuscatorName, "f1");
     EXPECT_EQ(four->MD5, "m1");
     EXPECT_EQ(four->Size, 10u);
@@ -143,7 +143,7 @@ TEST_F(ManifestTest, EntriesTakeTheirVersionFromAFifthFieldOnly) {
     EXPECT_EQ(manifest.Find("five")->Version, 7);
     EXPECT_EQ(manifest.Find("six")->Version, 3);
     std::vector<std::string> order;
-    for (const auto& e : entries) order.push_back(e.EName);
+    for (const auto& e : entries) order.emplace_back(e.EName);
     EXPECT_EQ(order, (std::vector<std::string>{"four", "five", "six"}));  // manifest order
 }
 
@@ -222,7 +222,7 @@ TEST_F(ManifestTest, APiecewiseParseMatchesTheWholeTextAtEverySplit) {
             ASSERT_EQ(pieces.DicPatchInfo().size(), whole.DicPatchInfo().size());
             auto it = pieces.DicPatchInfo().begin();
             for (const auto& e : whole.DicPatchInfo()) {
-                ASSERT_EQ(it->GetFileString(), e.GetFileString());
+                ASSERT_EQ((*it).GetFileString(), e.GetFileString());
                 ++it;
             }
         }
