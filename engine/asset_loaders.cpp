@@ -1,4 +1,4 @@
-// The registry of entry loaders and the engine's own: text, prefab and manifest entries.
+// The registry of entry loaders and the engine's own: text, prefab, manifest, sprite-atlas and font entries.
 #include "engine/asset_loaders.h"
 
 #include <map>
@@ -11,6 +11,8 @@
 #include "engine/prefab.h"
 #include "engine/statics.h"
 #include "engine/text_asset.h"
+#include "engine/ui/font.h"
+#include "engine/ui/sprite_atlas.h"
 
 namespace Engine {
 namespace {
@@ -47,6 +49,16 @@ Loaders Builtins() {
         auto bundles = AssetBundleManifest::Parse(*data, context.error);
         if (!bundles) return nullptr;
         return std::make_shared<AssetBundleManifest>(std::move(*bundles));
+    });
+    // An atlas's sprites are its sub-assets, so a package answers them by their own names too.
+    loaders.emplace(Format::kTypeSpriteAtlas, [](AssetLoadContext& context) -> std::shared_ptr<Asset> {
+        auto atlas = SpriteAtlas::FromJsonText(context.payload, &context.error);
+        if (atlas)
+            for (const auto& sprite : atlas->GetSprites()) context.subAssets.push_back(sprite);
+        return atlas;
+    });
+    loaders.emplace(Format::kTypeFont, [](AssetLoadContext& context) -> std::shared_ptr<Asset> {
+        return Font::FromJsonText(context.payload, &context.error);
     });
     return loaders;
 }

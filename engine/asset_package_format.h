@@ -20,6 +20,8 @@ inline constexpr std::string_view kTypeTextAsset = "TextAsset";
 inline constexpr std::string_view kTypePrefab = "Prefab";
 inline constexpr std::string_view kTypeScene = "Scene";
 inline constexpr std::string_view kTypeManifest = "AssetBundleManifest";
+inline constexpr std::string_view kTypeSpriteAtlas = "SpriteAtlas";
+inline constexpr std::string_view kTypeFont = "Font";
 
 inline void PutU16(std::string& out, std::uint16_t v) {
     out.push_back(static_cast<char>(v & 0xFF));

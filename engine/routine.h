@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/ref.h"
@@ -118,9 +119,24 @@ struct UntilAwaiter {
     }
     void await_resume() const noexcept {}
 };
-inline UntilAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
-inline UntilAwaiter WaitWhile(std::function<bool()> condition) {
-    return {[c = std::move(condition)] { return !c(); }};
+// GCC 12 destroys a lambda temporary written inside a co_await expression twice, so a condition lambda there
+// may capture only what is trivially destructible (references, raw pointers, numbers): the routine's own
+// locals outlive the wait, so capture them by reference. A named condition (an lvalue) is always fine.
+template <class F>
+constexpr void CheckConditionCapture() {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "WaitUntil/WaitWhile: capture by reference here (GCC 12 destroys lambda temporaries in "
+                  "co_await twice), or pass a named condition");
+}
+template <class F>
+UntilAwaiter WaitUntil(F&& condition) {
+    CheckConditionCapture<F>();
+    return {std::function<bool()>(std::forward<F>(condition))};
+}
+template <class F>
+UntilAwaiter WaitWhile(F&& condition) {
+    CheckConditionCapture<F>();
+    return {[c = std::function<bool()>(std::forward<F>(condition))] { return !c(); }};
 }
 
 struct OperationAwaiter {

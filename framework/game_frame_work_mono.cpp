@@ -5,7 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/game_object.h"
-#include "engine/local_file.h"
+#include "engine/http_request.h"
 #include "engine/log.h"
 #include "engine/statics.h"
 #include "framework/c_log.h"
@@ -92,11 +92,12 @@ void GameFrameWorkMono::OnApplicationFocus(bool focused) {
 
 Engine::Routine GameFrameWorkMono::LoadGameInfos() {
     const std::string url = Engine::Application::streamingAssetsPath() + "/GADConfig";
-    // Streaming assets are read like any request: the answer arrives on a later frame.
-    co_await Engine::NextFrame();
-    auto text = Engine::ReadLocalUrl(url);
-    if (!text) co_return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto request = Engine::HttpRequest::Get(url);
+    request->Send();
+    co_await Engine::WaitUntil([&request] { return request->isDone(); });
+    if (!request->succeeded()) co_return;
+    const std::string text = request->body();
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_array()) {
         CLog::Error("GADConfig: the game-info table is not a JSON list of games: " + url);
         co_return;
@@ -124,7 +125,7 @@ Engine::Routine GameFrameWorkMono::LoadGameInfos() {
         table.emplace(info.GameName, std::move(info));
     }
     GameFrameEntry::GameInfos = std::move(table);
-    CLog::DefaultLog("加载多玩法信息配置表成功" + *text);
+    CLog::DefaultLog("加载多玩法信息配置表成功" + text);
 }
 
 UpdateManager* UpdateManager::Instance() {

@@ -1,6 +1,8 @@
 // Loading and parsing of the name-mapping table.
 #include "framework/keyword_encryption.h"
 
+#include "engine/http_request.h"
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -38,9 +40,6 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
 
 // The table file's bytes, or nothing on a transport error. A local read stands in for the platform's web
 // request here until the engine's request layer serves streaming assets; LoadTable already waits a frame.
-std::optional<std::string> RequestTableFile(const std::string& url) {
-    return Engine::ReadLocalUrl(url);
-}
 }  // namespace
 
 std::string KeywordEncryption::GetValue(const std::string& name) {
@@ -53,10 +52,11 @@ std::string KeywordEncryption::TablePath() {
 }
 
 Engine::Routine KeywordEncryption::LoadTable() {
-    const std::string url = TablePath();
-    // Like a request, the answer arrives on a later frame.
-    co_await Engine::NextFrame();
-    if (auto bytes = RequestTableFile(url)) ParseTable(*bytes);
+    auto request = Engine::HttpRequest::Get(TablePath());
+    request->Send();
+    co_await Engine::WaitUntil([&request] { return request->isDone(); });
+    // A transport error leaves the table empty.
+    if (request->succeeded()) ParseTable(request->body());
 }
 
 void KeywordEncryption::ParseTable(std::string_view bytes) {

@@ -1,6 +1,7 @@
 // Language codes and the flag set of languages an app ships (the language module chooses among them).
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace GameFramework {
 
@@ -59,5 +60,26 @@ constexpr LocalELangLibrary operator|(LocalELangLibrary a, LocalELangLibrary b) 
 constexpr LocalELangLibrary operator&(LocalELangLibrary a, LocalELangLibrary b) {
     return static_cast<LocalELangLibrary>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
+
+inline constexpr int kLangTypeCount = 21;
+
+// Whether value names a language (0 to 20).
+constexpr bool IsLangTypeValue(int value) {
+    return value >= 0 && value < kLangTypeCount;
+}
+// The language's library flag; none (0) for a value outside the enumeration.
+constexpr LocalELangLibrary LangFlag(ELangType lang) {
+    const int value = static_cast<int>(lang);
+    return static_cast<LocalELangLibrary>(IsLangTypeValue(value) ? 1 << value : 0);
+}
+constexpr bool HasLang(LocalELangLibrary library, LocalELangLibrary flag) {
+    return static_cast<std::int32_t>(flag) != 0 && (library & flag) == flag;
+}
+
+// Member names as logs print them; a value outside the enumeration prints its number.
+std::string ToString(ELangType lang);
+// A flag's name; a combination's names joined by ", " in ascending value; "0" for none; the number when a
+// bit has no name.
+std::string ToString(LocalELangLibrary library);
 
 }  // namespace GameFramework

@@ -43,6 +43,9 @@ void SDKToolManager::Awake() {
         const SDKToolManager* tool = Instance();
         return tool && tool->IsDebugVer;
     };
+    Seam::GetGoogleAssetPathHook = [](const std::string& moduleName) {
+        return GetGoogleAssetPath(moduleName).value_or("");
+    };
 }
 
 void SDKToolManager::OnDestroy() {
@@ -50,6 +53,7 @@ void SDKToolManager::OnDestroy() {
     Seam::ShowToastHook = nullptr;
     Seam::GetDaysByFirstLaunchHook = nullptr;
     Seam::IsDebugVerHook = nullptr;
+    Seam::GetGoogleAssetPathHook = nullptr;
 }
 
 void SDKToolManager::Start() {

@@ -116,3 +116,22 @@ TEST_F(FrameLoopTest, DeactivationEndsRoutinesAndFindByPath) {
     root->SetActive(true);
     EXPECT_EQ(trace.back(), "UIRoot.OnEnable");
 }
+
+namespace {
+Routine WaitsForASharedValue(std::shared_ptr<int> value, bool* resumed) {
+    co_await WaitUntil([&value] { return *value > 0; });
+    *resumed = value.use_count() == 1;
+}
+}  // namespace
+
+TEST_F(FrameLoopTest, ConditionCapturingALocalByReferenceKeepsItsOwnership) {
+    auto* c = GameObject::Create("C")->AddComponent<Probe>();
+    auto value = std::make_shared<int>(0);
+    bool resumed = false;
+    c->StartCoroutine(WaitsForASharedValue(value, &resumed));
+    Step();
+    *value = 1;
+    value.reset();  // the routine's copy is now the only owner
+    StepFrames(2);
+    EXPECT_TRUE(resumed);
+}

@@ -474,8 +474,10 @@ TEST_F(BridgeTest, SettingsReachTheToolComponentOnlyWhileItLives) {
     using GameFramework::GlobalData;
     host->Answer(G, "isDebugVersion", true);
     host->Answer(G, "getDaysByFirstLaunch", 12);
+    host->Answer(G, "getGoogleAssetPath", std::string("/packs/demopack"));
 
     EXPECT_EQ(GlobalData::InstallDay(), 0);
+    EXPECT_EQ(Seams::SDKToolManager::GetGoogleAssetPath("demopack"), "");
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
     Seams::SDKToolManager::ShowToast("before");
     EXPECT_TRUE(Calls().empty());
@@ -488,6 +490,8 @@ TEST_F(BridgeTest, SettingsReachTheToolComponentOnlyWhileItLives) {
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
     Seams::SDKToolManager::ShowToast("保存失败");
     EXPECT_EQ(CallsOf("showToast").back().args, Engine::JavaArgs{S("保存失败")});
+    EXPECT_EQ(Seams::SDKToolManager::GetGoogleAssetPath("demopack"), "/packs/demopack");
+    EXPECT_EQ(CallsOf("getGoogleAssetPath").back().args, Engine::JavaArgs{S("demopack")});
 
     // A second component takes over; the first one's end leaves the hooks to it.
     auto* second = Engine::GameObject::Create("Other")->AddComponent<SDKToolManager>();
@@ -501,5 +505,6 @@ TEST_F(BridgeTest, SettingsReachTheToolComponentOnlyWhileItLives) {
     EXPECT_EQ(GlobalData::InstallDay(), 0);
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
     Seams::SDKToolManager::ShowToast("after");
+    EXPECT_EQ(Seams::SDKToolManager::GetGoogleAssetPath("demopack"), "");
     EXPECT_TRUE(Calls().empty());
 }

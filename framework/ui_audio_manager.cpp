@@ -1,0 +1,28 @@
+// Forwarding of UI sounds to the audio manager by node kind.
+#include "framework/ui_audio_manager.h"
+
+#include <memory>
+
+#include "framework/audio_manager.h"
+#include "framework/plain_singleton.h"
+
+namespace GameFramework {
+
+UIAudioManager& UIAudioManager::Instance() {
+    return PlainSingleton<UIAudioManager>::Get([] { return std::make_unique<UIAudioManager>(); });
+}
+
+std::optional<std::vector<int>> UIAudioManager::Play(AudioCompositeType type, const std::vector<int>& ids) {
+    auto& audio = AudioManager::Instance();
+    switch (type) {
+        case AudioCompositeType::Parallel:
+            return audio.PlayParallel(ids);
+        case AudioCompositeType::Sequence:
+            return audio.PlaySequence(ids);
+        case AudioCompositeType::Single:
+            return audio.PlaySingle(ids);
+    }
+    return std::nullopt;
+}
+
+}  // namespace GameFramework

@@ -1,0 +1,19 @@
+// Writing manifest text, the producer's side of the format the manifest parser reads.
+#include "tools/manifest_text.h"
+
+#include "framework/file_crypto.h"
+
+namespace ContentPacker {
+
+std::string ManifestText::Text() const {
+    std::string text = std::to_string(resourceVersion) + "|" + resourceVersionData;
+    if (encrypted) text += kEncryptedHeaderTail;
+    for (auto& e : elements) text += "\n" + e.GetFileString();
+    return text;
+}
+
+std::string ManifestText::Enciphered() const {
+    return GameFramework::FileCrypto::EncryptText(Text());
+}
+
+}  // namespace ContentPacker
