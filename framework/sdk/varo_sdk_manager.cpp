@@ -9,7 +9,7 @@
 #include "engine/statics.h"
 #include "engine/time.h"
 #include "framework/c_log.h"
-#include "framework/game_frame_work_lang_seam.h"
+#include "framework/game_frame_work_lang.h"
 #include "framework/msg_dispatcher.h"
 #include "framework/persistent_component.h"
 #include "framework/plain_name.h"
@@ -46,7 +46,7 @@ void AdsVideoFunction() {
     if (VaroSDKManager::CloseAdsTips ||
         VaroSDKManager::Instance()->GetSDKOpenFunctionState(F::VideoIsReady, false))
         return;
-    SDKToolManager::ShowToast(GameFramework::Seams::GameFrameWorkLang::Get(VaroSDKManager::kNoAdsTips));
+    SDKToolManager::ShowToast(GameFramework::GameFrameWorkLang::Get(VaroSDKManager::kNoAdsTips));
 }
 void ShowShareFunction() {}
 void ShowLoginFunction() {

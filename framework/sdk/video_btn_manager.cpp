@@ -4,11 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/asset_package.h"
 #include "engine/log.h"
 #include "engine/statics.h"
 #include "engine/text_asset.h"
 #include "framework/c_log.h"
-#include "framework/config_read_seam.h"
+#include "framework/config_read.h"
 
 namespace GameFramework::SDK {
 
@@ -44,7 +45,7 @@ void ReadText(const nlohmann::json& row, int id, const char* field, std::string&
 }
 
 void LoadTable() {
-    auto bundle = Seams::ConfigRead::ConfigBundle();
+    auto bundle = ConfigRead::ConfigBundle();
     if (!bundle) {
         CLog::Error("videoBtn:配置文件AB资源为null");
         return;

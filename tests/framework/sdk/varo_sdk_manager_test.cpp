@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_package_writer.h"
 #include "engine/crash_reporter.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/screen.h"
 #include "engine/time.h"
-#include "framework/game_frame_work_lang_seam.h"
 #include "framework/global_data.h"
+#include "framework/lang_module.h"
 #include "framework/sdk/ads_manager.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/app_info_manager.h"
@@ -331,9 +333,10 @@ TEST_F(ManagerTest, AdsVideoClickShowsTheNoVideoTipUnlessReadyOrSilenced) {
         {"ready", false, true, false},
         {"silenced", true, false, false},
     };
-    GameFramework::Seams::GameFrameWorkLang::GetHook = [](const std::string& key) {
-        return key == "Sdk_NoAdsTips" ? std::string("暂无视频") : key;
-    };
+    Engine::AssetPackageWriter builtIn;
+    builtIn.AddText("Config/GFLanguageConfig.json", R"([{"id": "Sdk_NoAdsTips", "ZH_CN": "暂无视频"}])");
+    ASSERT_TRUE(builtIn.Write(dataPath / Engine::Resources::kPackageFileName));
+    GameFramework::LangModule::LangTypeStatic = GameFramework::ELangType::ZH_CN;
     host->Answer(T, "isShowVideoStatic", true);
     VaroSDKManager& manager = Started();
     Engine::Button* button = NewButton();

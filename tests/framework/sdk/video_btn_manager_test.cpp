@@ -7,16 +7,16 @@
 
 #include "engine/asset_package.h"
 #include "engine/asset_package_writer.h"
-#include "framework/config_read_seam.h"
+#include "framework/config_read.h"
 #include "framework/sdk/varo_sdk_manager.h"
 #include "framework/sdk/video_btn_manager.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 
+using GameFramework::ConfigRead;
 using GameFramework::SDK::BtnShowType;
 using GameFramework::SDK::VideoBtnData;
 using GameFramework::SDK::VideoBtnManager;
 using VaroSDK::VideFlag;
-using Seam = GameFramework::Seams::ConfigRead;
 
 namespace {
 // Two rows behind the header text the table tool writes before the list.
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(writer.Write(path));
         bundle = Engine::AssetPackage::LoadFromFile(path.string());
         ASSERT_TRUE(bundle);
-        Seam::ConfigBundleHook = [this] { return bundle; };
+        ConfigRead::SetConfigBundle(bundle);
     }
     int Reads() const {
         int n = 0;
