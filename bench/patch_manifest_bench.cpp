@@ -69,19 +69,34 @@ void BM_ParseManifestPiecewise(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseManifestPiecewise)->Unit(benchmark::kMillisecond);
 
-// Reading the file and parsing it, as the app does with a sandbox manifest (the text is moved in).
-void BM_ReadAndParseFile(benchmark::State& state) {
+// The manifest file named by HGAME_MANIFEST_FILE, or null with the benchmark marked skipped.
+const char* ManifestFile(benchmark::State& state) {
     const char* path = std::getenv("HGAME_MANIFEST_FILE");
-    if (!path) {
-        state.SkipWithError("set HGAME_MANIFEST_FILE to a manifest file");
-        return;
+    if (!path) state.SkipWithError("set HGAME_MANIFEST_FILE to a manifest file");
+    return path;
+}
+
+// Reading a manifest file and parsing it (the file is mapped, not copied).
+void BM_ReadAndParseFile(benchmark::State& state) {
+    const char* path = ManifestFile(state);
+    if (!path) return;
+    for (auto _ : state) {
+        const auto manifest = PatchManifest::ReadFile(path);
+        benchmark::DoNotOptimize(manifest->DicPatchInfo().size());
     }
+}
+BENCHMARK(BM_ReadAndParseFile)->Unit(benchmark::kMillisecond);
+
+// The same file read into a string that is then moved in, as a caller holding the text does.
+void BM_ReadIntoStringAndParse(benchmark::State& state) {
+    const char* path = ManifestFile(state);
+    if (!path) return;
     for (auto _ : state) {
         PatchManifest manifest(ReadFile(path));
         benchmark::DoNotOptimize(manifest.DicPatchInfo().size());
     }
 }
-BENCHMARK(BM_ReadAndParseFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoStringAndParse)->Unit(benchmark::kMillisecond);
 
 // Lookups of every name of a 100,000-entry manifest.
 void BM_FindEveryEntry(benchmark::State& state) {
@@ -98,8 +113,9 @@ BENCHMARK(BM_FindEveryEntry)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--parse-file") == 0) {
-        const PatchManifest manifest(ReadFile(argv[2]));
-        std::cout << manifest.DicPatchInfo().size() << "\n";
+        const auto manifest = PatchManifest::ReadFile(argv[2]);
+        if (!manifest) return 2;
+        std::cout << manifest->DicPatchInfo().size() << "\n";
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--write-manifest") == 0) {

@@ -1,30 +1,32 @@
 // A manifest's packages by exact name, in manifest order (the patch system walks them in that order).
-// The table owns the manifest's text; an entry is a few offsets into it, so a parse allocates nothing per
-// entry and copies and moves of the table stay valid.
+// The table keeps the manifest's text; an entry is a few offsets into it, so a parse allocates nothing per
+// entry, and copies of the table share the text and stay valid.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "framework/manifest_text.h"
 #include "framework/patch_element.h"
+#include "framework/populated_allocator.h"
 
 namespace GameFramework {
 
 class PatchElementTable {
 public:
-    // Where one entry's fields lie in the text (name, file name and digest follow each other, "|" between).
+    // Where one entry's fields lie in the text (name, file name and digest follow each other, "|" between),
+    // packed into sixteen bytes because a large manifest's table is new memory the parse must fill. A
+    // length or size too large for its field holds the field's largest value and is read from the text.
     struct Entry {
         std::uint32_t offset;
-        std::uint32_t nameLength;
-        std::uint32_t fileLength;
-        std::uint32_t md5Length;
-        std::uint64_t size;
         std::int32_t version;
-        std::uint32_t hash;
+        std::uint32_t size;
+        std::uint16_t nameLength;
+        std::uint8_t fileLength;
+        std::uint8_t md5Length;
     };
 
     class const_iterator {
@@ -70,32 +72,43 @@ public:
 private:
     friend class PatchManifestParser;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    // Open addressing: a slot holds an entry's index + 1 (0 is free) and its hash, so a probe only reads
-    // the text when the hashes agree.
-    struct Slot {
-        std::uint32_t index;
-        std::uint32_t hash;
+    // Open addressing over buckets of one cache line: eight hashes and the matching entry indices + 1
+    // (0 is free). A bucket fills from its first slot, so a probe stops at the first bucket with a free slot,
+    // and only a hash match reads the text.
+    static constexpr std::size_t kBucketSlots = 8;
+    struct alignas(64) Bucket {
+        std::uint32_t hash[kBucketSlots];
+        std::uint32_t index[kBucketSlots];
     };
 
+    static constexpr std::uint32_t kLongSize = UINT32_MAX;
+    static constexpr std::uint16_t kLongName = UINT16_MAX;
+    static constexpr std::uint8_t kLongField = UINT8_MAX;
+
+    // Appends the entry of the line at `offset`: its first three "|" and the size and version read from it.
+    void Append(std::size_t offset, std::size_t nameEnd, std::size_t fileEnd, std::size_t md5End,
+                std::uint64_t size, std::int32_t version);
     PatchElementView At(std::size_t index) const;
-    std::string_view NameOf(const Entry& e) const {
-        return std::string_view(text_).substr(e.offset, e.nameLength);
+    PatchElementView LongAt(const Entry& e) const;
+    static std::string_view NameOf(const Entry& e, std::string_view text) {
+        if (e.nameLength != kLongName) return text.substr(e.offset, e.nameLength);
+        return text.substr(e.offset, text.find('|', e.offset) - e.offset);
     }
     static std::uint32_t Hash(std::string_view name);
     std::size_t FindIndex(std::string_view name) const;
-    std::size_t SlotFor(std::string_view name, std::uint32_t hash) const;
-    void Rehash(std::size_t slotCount);
-    void Reserve(std::size_t entries);
-    // Starts fetching the slot a name of that hash goes to, ahead of its Add.
-    void Prefetch(std::uint32_t hash) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    std::size_t Home(std::uint32_t hash) const {
+        return static_cast<std::size_t>((std::uint64_t{hash} * buckets_.size()) >> 32);
     }
-    // Appends the entry; false, and nothing added, when its name is already present.
-    bool Add(Entry entry);
+    // The entry of that name, or kNone.
+    std::size_t Lookup(std::string_view name, std::uint32_t hash, std::string_view text) const;
+    // Indexes the entries not indexed yet, which lie in `text`; stops at the first whose name is already
+    // present and returns its position (it stays unindexed), else kNone.
+    std::size_t IndexNew(std::string_view text);
 
-    std::string text_;
-    std::vector<Entry> entries_;
-    std::vector<Slot> slots_;
+    ManifestText text_;
+    std::vector<Entry, PopulatedAllocator<Entry>> entries_;
+    std::vector<Bucket, PopulatedAllocator<Bucket>> buckets_;
+    std::size_t indexed_ = 0;
 };
 
 }  // namespace GameFramework

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/manifest_text.h"
 #include "framework/patch_element.h"
 #include "framework/patch_element_table.h"
 #include "framework/patch_manifest_exception.h"
@@ -28,6 +29,10 @@ public:
     explicit PatchManifest(std::string_view text);
     explicit PatchManifest(std::string&& text);
     explicit PatchManifest(const char* text);
+    // Parses a manifest file, mapped rather than copied when it is a regular file (see ManifestText for
+    // the one rule that mapping brings). Nullopt, with an error log line, when the file cannot be read;
+    // throws as the text constructor does.
+    static std::optional<PatchManifest> ReadFile(const std::string& path);
 
     bool IsEncrypAB = false;
     std::int32_t ResourceVersion = 0;
@@ -75,35 +80,32 @@ private:
     friend class PatchManifest;
     // Up to this many "|" of a line are remembered: enough to tell 4, 5 and 6 or more fields apart.
     static constexpr std::size_t kBars = 5;
+    // The delimiters of this many bytes are gathered before the lines among them are parsed.
+    static constexpr std::size_t kWindow = 4096;
 
     // Takes a whole text at once, without copying it.
-    void Adopt(std::string&& text);
-    void CheckLength() const;
+    void Adopt(ManifestText text);
+    std::string_view Text() const;
     void Scan();
-    void Delimiter(std::size_t at);
-    void EndLine(std::size_t end);
-    void ParseHeader(std::size_t end);
-    void ParseEntry(std::size_t end);
-    std::string_view Field(std::size_t index, std::size_t lineEnd) const;
-    // Table inserts wait a few lines, so their slots can be fetched from memory meanwhile; they are all
-    // done before anything later can fail, which keeps the errors in line order.
-    void AddOldestPending();
-    void FlushPending();
+    void EndLine(std::string_view text, std::size_t end);
+    void ParseHeader(std::string_view text, std::size_t end);
+    void ParseEntry(std::string_view text, std::size_t end);
+    std::string_view Field(std::string_view text, std::size_t index, std::size_t lineEnd) const;
+    std::uint64_t Number(std::string_view text, std::size_t begin, std::size_t end, bool is32,
+                         const char* name);
+    // Names are indexed once all entries are read; a fault found earlier first indexes the entries before
+    // it, so a repeated name on an earlier line is the one reported.
+    void IndexEntries(std::string_view text);
 
     PatchManifest manifest_;
+    // The text of a piecewise parse; an adopted text lies in the manifest's table from the start.
+    std::string buffer_;
+    bool adopted_ = false;
     std::size_t scanned_ = 0;
     std::size_t lineStart_ = 0;
     std::size_t line_ = 1;
     std::size_t bars_[kBars] = {};
     std::size_t barCount_ = 0;
-    static constexpr std::size_t kPipeline = 8;
-    struct Pending {
-        PatchElementTable::Entry entry;
-        std::size_t line;
-    };
-    Pending pending_[kPipeline] = {};
-    std::size_t pendingFirst_ = 0;
-    std::size_t pendingCount_ = 0;
 };
 
 }  // namespace GameFramework

@@ -313,3 +313,95 @@ TEST_F(ManifestTest, LocationRecordsKeepTheirArgumentsAndRawOnesLogTheirCreation
 }
 
 }  // namespace
+
+namespace {
+
+// Names, file names and digests longer than an entry packs, and sizes at and above 32 bits.
+TEST_F(ManifestTest, LongFieldsAndLargeSizesReadBackExactly) {
+    const std::string longName(70000, 'n');
+    const std::vector<PatchElement> written = {
+        [&] {
+            PatchElement e;
+            e.EName = longName;
+            e.ObfuscatorName = std::string(300, 'f');
+            e.MD5 = std::string(255, 'd');
+            e.Size = 4294967295u;
+            e.Version = 2;
+            return e;
+        }(),
+        [] {
+            PatchElement e;
+            e.EName = "b";
+            e.ObfuscatorName = std::string(254, 'g');
+            e.MD5 = std::string(254, 'e');
+            e.Size = 4294967294u;
+            e.Version = -1;
+            return e;
+        }(),
+        [] {
+            PatchElement e;
+            e.EName = std::string(65535, 'c');
+            e.MD5 = "m";
+            e.Size = 18446744073709551615u;
+            return e;
+        }(),
+        [] {
+            PatchElement e;
+            e.EName = std::string(65534, 'c');
+            e.Size = 4294967296u;
+            return e;
+        }(),
+    };
+    std::string text = "0|d";
+    for (const auto& e : written) text += "\n" + e.GetFileString();
+    PatchManifestParser parser;
+    parser.Append(std::string_view(text).substr(0, 40000));
+    parser.Append(std::string_view(text).substr(40000));
+    const std::vector<PatchManifest> manifests = [&] {
+        std::vector<PatchManifest> m;
+        m.emplace_back(text);
+        m.push_back(parser.Finish());
+        return m;
+    }();
+    for (const PatchManifest& manifest : manifests) {
+        ASSERT_EQ(manifest.DicPatchInfo().size(), written.size());
+        std::size_t i = 0;
+        for (const PatchElementView e : manifest.DicPatchInfo()) {
+            EXPECT_EQ(e.GetFileString(), written[i].GetFileString()) << i;
+            ++i;
+        }
+        for (const auto& e : written) {
+            PatchElement found;
+            ASSERT_TRUE(manifest.TryGetValue(e.EName, found));
+            EXPECT_EQ(found.GetFileString(), e.GetFileString());
+            EXPECT_TRUE(manifest.ContainsByMD5(e));
+        }
+        EXPECT_FALSE(manifest.ContainsByBundleName(longName.substr(1)));
+        EXPECT_FALSE(manifest.ContainsByBundleName(longName + "|" + written[0].ObfuscatorName));
+    }
+}
+
+TEST_F(ManifestTest, ARepeatedNameIsReportedBeforeALaterFault) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"5|d\nA|a|m|1\nA|b|m|2\nC|c|m|x", 3},
+        {"5|d\n\nA|a|m|1\nshort\r\nB|b|m|1|1|1\nA|b|m|2\nZ|z|m|1|v", 6},
+    };
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(text);
+        const auto failure = FailureOf(text);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->first, EKind::DuplicateName);
+        EXPECT_EQ(failure->second, line);
+        PatchManifestParser parser;
+        try {
+            parser.Append(text);
+            parser.Finish();
+            FAIL();
+        } catch (const PatchManifestException& e) {
+            EXPECT_EQ(e.Kind(), EKind::DuplicateName);
+            EXPECT_EQ(e.Line(), line);
+        }
+    }
+}
+
+}  // namespace
