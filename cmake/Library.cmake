@@ -1,5 +1,9 @@
 # One library target per layer: its sources are the .cpp files of its folder tree.
 set(HGAME_WARNINGS -Wall -Wextra -Werror -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports overlaps inside libstdc++'s own string code at -O2 and above (a known false positive).
+  list(APPEND HGAME_WARNINGS -Wno-restrict)
+endif()
 
 function(hgame_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
