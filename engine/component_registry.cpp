@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/statics.h"
 #include "engine/transform.h"
+#include "engine/ui/ui_component_types.h"
 
 namespace Engine {
 namespace {
@@ -21,6 +22,7 @@ struct Registry {
     std::map<std::string, ComponentRegistry::ObjectFactory, std::less<>> objectFactories;
     std::unordered_map<std::type_index, std::string> names;
     std::unordered_map<std::type_index, FieldTable> tables;
+    std::unordered_map<std::type_index, detail::EnumNames> enums;
 };
 
 Registry& Storage() {
@@ -33,6 +35,7 @@ void InstallBuiltins() {
         .Field("localPosition", &Transform::localPosition)
         .Field("localScale", &Transform::localScale)
         .Field("localEulerAngles", &Transform::localEulerAngles);
+    RegisterUiComponentTypes();
 }
 
 Registry& R() {
@@ -111,6 +114,15 @@ void ComponentRegistry::AddBase(std::type_index type, std::type_index base) {
     for (auto b : bases)
         if (b == base) return;
     bases.push_back(base);
+}
+
+void ComponentRegistry::AddEnum(std::type_index type, detail::EnumNames names) {
+    R().enums[type] = std::move(names);
+}
+
+const detail::EnumNames* detail::FindEnumNames(std::type_index type) {
+    auto it = R().enums.find(type);
+    return it != R().enums.end() ? &it->second : nullptr;
 }
 
 bool ComponentRegistry::IsRegistered(std::string_view typeName) {

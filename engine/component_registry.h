@@ -4,7 +4,9 @@
 // built-ins) form the built-in set and survive Statics resets; types registered later (a test, a loaded
 // code module) are dropped by a reset.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -99,6 +101,19 @@ public:
         return {};
     }
 
+    // Member names of an enum type, so data may name members ("Sliced") as well as give their numbers; an
+    // enum with names takes only its members' values (for flags: any combination of their bits, or a list).
+    template <class E>
+    static void RegisterEnum(std::initializer_list<std::pair<std::string_view, E>> members,
+                             bool flags = false) {
+        static_assert(std::is_enum_v<E>);
+        detail::EnumNames names;
+        names.flags = flags;
+        for (const auto& [name, value] : members)
+            names.members.emplace_back(std::string(name), static_cast<std::int64_t>(value));
+        AddEnum(typeid(E), std::move(names));
+    }
+
     static bool IsRegistered(std::string_view typeName);
     // A new component of that type name, or null (unknown name).
     static std::shared_ptr<Component> Create(std::string_view typeName);
@@ -117,6 +132,7 @@ private:
     static void AddObjectFactory(std::string name, std::type_index type, ObjectFactory factory);
     static void AddField(std::type_index type, std::string name, Setter setter);
     static void AddBase(std::type_index type, std::type_index base);
+    static void AddEnum(std::type_index type, detail::EnumNames names);
 };
 
 }  // namespace Engine

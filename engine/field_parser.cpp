@@ -1,7 +1,18 @@
-// Parsing of the compound field values: number groups and colours.
+// Parsing of the compound field values: number groups, colours and enum members by name.
 #include "engine/field_parser.h"
 
+#include <limits>
+
 namespace Engine::detail {
+
+bool ToFloat(const nlohmann::json& value, float& out) {
+    if (!value.is_number()) return false;
+    const double d = value.get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(d >= -kMax && d <= kMax)) return false;  // also NaN and infinities
+    out = static_cast<float>(d);
+    return true;
+}
 
 bool ParseFloats(const nlohmann::json& value, float* out, std::size_t minCount, std::size_t maxCount,
                  const char* const* names, std::string& error) {
@@ -10,8 +21,7 @@ bool ParseFloats(const nlohmann::json& value, float* out, std::size_t minCount, 
     if (value.is_array()) {
         if (value.size() < minCount || value.size() > maxCount) return Fail(error, expected);
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) return Fail(error, expected);
-            out[i] = value[i].get<float>();
+            if (!ToFloat(value[i], out[i])) return Fail(error, expected + " within float range");
         }
         return true;
     }
@@ -22,12 +32,66 @@ bool ParseFloats(const nlohmann::json& value, float* out, std::size_t minCount, 
                 if (i < minCount) return Fail(error, std::string("missing \"") + names[i] + "\"");
                 continue;
             }
-            if (!it->is_number()) return Fail(error, std::string("\"") + names[i] + "\" is not a number");
-            out[i] = it->get<float>();
+            if (!ToFloat(*it, out[i]))
+                return Fail(error, std::string("\"") + names[i] + "\" is not a number within float range");
         }
         return true;
     }
     return Fail(error, expected);
+}
+
+namespace {
+std::string MemberList(const EnumNames& names) {
+    std::string list;
+    for (const auto& [name, value] : names.members) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+bool ParseOneMember(const nlohmann::json& value, const EnumNames& names, std::int64_t& out,
+                    std::string& error) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        for (const auto& [name, member] : names.members)
+            if (name == text) {
+                out = member;
+                return true;
+            }
+        return Fail(error, "unknown member \"" + text + "\" (one of " + MemberList(names) + ")");
+    }
+    if (!value.is_number_integer()) return Fail(error, "expected a member name or its number");
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+        return Fail(error, "no member has the value " + value.dump());
+    const auto number = value.get<std::int64_t>();
+    if (names.flags) {
+        std::int64_t all = 0;
+        for (const auto& [name, member] : names.members) all |= member;
+        if ((number & ~all) != 0) return Fail(error, "the value " + value.dump() + " has bits of no member");
+        out = number;
+        return true;
+    }
+    for (const auto& [name, member] : names.members)
+        if (member == number) {
+            out = number;
+            return true;
+        }
+    return Fail(error, "no member has the value " + value.dump() + " (members: " + MemberList(names) + ")");
+}
+}  // namespace
+
+bool ParseEnumValue(const nlohmann::json& value, const EnumNames& names, std::int64_t& out,
+                    std::string& error) {
+    if (!names.flags || !value.is_array()) return ParseOneMember(value, names, out, error);
+    std::int64_t combined = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        std::int64_t member = 0;
+        if (!ParseOneMember(value[i], names, member, error)) {
+            error = "element " + std::to_string(i) + ": " + error;
+            return false;
+        }
+        combined |= member;
+    }
+    out = combined;
+    return true;
 }
 
 bool ParseHexColor(std::string_view text, Color32& out) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/asset.h"
@@ -46,6 +48,20 @@ bool ParseValue(const nlohmann::json& value, V& out, const FieldContext& context
 bool ParseFloats(const nlohmann::json& value, float* out, std::size_t minCount, std::size_t maxCount,
                  const char* const* names, std::string& error);
 bool ParseHexColor(std::string_view text, Color32& out);
+// A JSON number as a finite float; false for other values and for numbers beyond float's range.
+bool ToFloat(const nlohmann::json& value, float& out);
+
+// The member names that ComponentRegistry::RegisterEnum declared for an enum type.
+struct EnumNames {
+    std::vector<std::pair<std::string, std::int64_t>> members;
+    // A set of bit flags: any combination of the members' bits is a value, and a list of names ORs them.
+    bool flags = false;
+};
+// The names declared for the type, or null (such an enum takes numbers only).
+const EnumNames* FindEnumNames(std::type_index type);
+// A member's name or value (for flags: also a combination of bits, or a list of names and values).
+bool ParseEnumValue(const nlohmann::json& value, const EnumNames& names, std::int64_t& out,
+                    std::string& error);
 }  // namespace detail
 
 template <>
@@ -66,11 +82,16 @@ struct FieldParser<bool> {
     }
 };
 
+// Infinite numbers and numbers beyond the type's range are refused rather than turned into infinities.
 template <class V>
 struct FieldParser<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static bool Parse(const nlohmann::json& v, V& out, const FieldContext&, std::string& error) {
         if (!v.is_number()) return detail::Fail(error, "expected a number");
-        out = v.get<V>();
+        const double d = v.get<double>();
+        if (!(d >= -static_cast<double>(std::numeric_limits<V>::max()) &&
+              d <= static_cast<double>(std::numeric_limits<V>::max())))
+            return detail::Fail(error, "number out of range");
+        out = static_cast<V>(d);
         return true;
     }
 };
@@ -103,10 +124,17 @@ struct FieldParser<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
     }
 };
 
-// Enums are stored as their numeric value.
+// Enums are stored as their numeric value; an enum with registered names also takes a member's name, and
+// then only its members' values (see ComponentRegistry::RegisterEnum).
 template <class V>
 struct FieldParser<V, std::enable_if_t<std::is_enum_v<V>>> {
     static bool Parse(const nlohmann::json& v, V& out, const FieldContext& context, std::string& error) {
+        if (const auto* names = detail::FindEnumNames(typeid(V))) {
+            std::int64_t member = 0;
+            if (!detail::ParseEnumValue(v, *names, member, error)) return false;
+            out = static_cast<V>(member);  // a member's value or a combination of flag members
+            return true;
+        }
         std::underlying_type_t<V> raw{};
         if (!FieldParser<std::underlying_type_t<V>>::Parse(v, raw, context, error)) return false;
         out = static_cast<V>(raw);
@@ -247,33 +275,41 @@ struct FieldParser<Ref<T>> {
     }
 };
 
-// An asset by entry name ("Loading/logos_mm") or {"asset": name, "sub": subAssetName}; null clears it.
+namespace detail {
+// An asset by entry name or {"asset": name, "sub": subAssetName}; null clears it.
+template <class A>
+bool ParseAssetReference(const nlohmann::json& v, std::shared_ptr<A>& out, const FieldContext& context,
+                         std::string& error) {
+    if (v.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    std::string name, sub;
+    if (v.is_string()) {
+        name = v.get<std::string>();
+    } else if (v.is_object() && v.contains("asset") && v["asset"].is_string()) {
+        name = v["asset"].get<std::string>();
+        if (v.contains("sub")) {
+            if (!v["sub"].is_string()) return Fail(error, "\"sub\" must be a string");
+            sub = v["sub"].get<std::string>();
+        }
+    } else {
+        return Fail(error, "expected an asset name, {\"asset\": name, \"sub\": name} or null");
+    }
+    auto asset = std::dynamic_pointer_cast<A>(context.FindAsset(name, sub));
+    if (!asset) return Fail(error, "no asset \"" + name + (sub.empty() ? "" : "/" + sub) + "\" of that type");
+    out = std::move(asset);
+    return true;
+}
+}  // namespace detail
+
+// An asset by entry name ("Loading/logos_mm") or {"asset": name, "sub": subAssetName}; null clears it. Some
+// asset types take more forms (a sprite: engine/ui/ui_field_parsers.h).
 template <class A>
 struct FieldParser<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static bool Parse(const nlohmann::json& v, std::shared_ptr<A>& out, const FieldContext& context,
                       std::string& error) {
-        if (v.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        std::string name, sub;
-        if (v.is_string()) {
-            name = v.get<std::string>();
-        } else if (v.is_object() && v.contains("asset") && v["asset"].is_string()) {
-            name = v["asset"].get<std::string>();
-            if (v.contains("sub")) {
-                if (!v["sub"].is_string()) return detail::Fail(error, "\"sub\" must be a string");
-                sub = v["sub"].get<std::string>();
-            }
-        } else {
-            return detail::Fail(error, "expected an asset name, {\"asset\": name, \"sub\": name} or null");
-        }
-        auto asset = std::dynamic_pointer_cast<A>(context.FindAsset(name, sub));
-        if (!asset)
-            return detail::Fail(error,
-                                "no asset \"" + name + (sub.empty() ? "" : "/" + sub) + "\" of that type");
-        out = std::move(asset);
-        return true;
+        return detail::ParseAssetReference(v, out, context, error);
     }
 };
 
