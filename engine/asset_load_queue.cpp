@@ -25,9 +25,7 @@ void Add(Step step) {
     if (step) Jobs().push_back({std::move(step), Time::frameCount()});
 }
 
-bool Idle() {
-    return Jobs().empty();
-}
+bool Idle() { return Jobs().empty(); }
 
 void Pump() {
     const std::int64_t now = Time::frameCount();

@@ -80,9 +80,7 @@ void AssetLoaders::Register(std::string typeName, Loader loader) {
     R()[std::move(typeName)] = std::move(loader);
 }
 
-bool AssetLoaders::IsRegistered(std::string_view typeName) {
-    return R().find(typeName) != R().end();
-}
+bool AssetLoaders::IsRegistered(std::string_view typeName) { return R().find(typeName) != R().end(); }
 
 std::shared_ptr<Asset> AssetLoaders::Load(AssetLoadContext& context) {
     auto it = R().find(context.type);

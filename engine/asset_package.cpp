@@ -45,9 +45,7 @@ bool ReadAt(int fd, char* out, std::uint64_t size, std::uint64_t offset) {
     return true;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -263,9 +261,7 @@ std::shared_ptr<AssetPackageCreateRequest> AssetPackage::LoadFromFileAsync(const
     return request;
 }
 
-std::vector<std::shared_ptr<AssetPackage>> AssetPackage::GetAllLoadedAssetPackages() {
-    return S().loaded;
-}
+std::vector<std::shared_ptr<AssetPackage>> AssetPackage::GetAllLoadedAssetPackages() { return S().loaded; }
 
 void AssetPackage::UnloadAllAssetPackages(bool unloadAllObjects) {
     auto loaded = S().loaded;
@@ -276,13 +272,9 @@ AssetPackage::~AssetPackage() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string AssetPackage::ToString() const {
-    return name_ + " (AssetPackage)";
-}
+std::string AssetPackage::ToString() const { return name_ + " (AssetPackage)"; }
 
-bool AssetPackage::IsAsset(std::size_t index) const {
-    return entries_[index].type != Format::kTypeScene;
-}
+bool AssetPackage::IsAsset(std::size_t index) const { return entries_[index].type != Format::kTypeScene; }
 
 std::vector<std::size_t> AssetPackage::Match(std::string_view name) const {
     std::vector<std::size_t> exact, caseless, stem;

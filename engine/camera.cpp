@@ -10,18 +10,12 @@
 
 namespace Engine {
 namespace {
-float TanHalfFov(float fov) {
-    return std::tan(fov * 0.5f * 3.14159265358979f / 180.f);
-}
+float TanHalfFov(float fov) { return std::tan(fov * 0.5f * 3.14159265358979f / 180.f); }
 }  // namespace
 
-void Camera::OnEnable() {
-    ComponentList<Camera>::Add(this);
-}
+void Camera::OnEnable() { ComponentList<Camera>::Add(this); }
 
-void Camera::OnDisable() {
-    ComponentList<Camera>::Remove(this);
-}
+void Camera::OnDisable() { ComponentList<Camera>::Remove(this); }
 
 Camera* Camera::main() {
     for (auto* c : ComponentList<Camera>::Live())
@@ -35,12 +29,8 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-int Camera::pixelWidth() const {
-    return Screen::width();
-}
-int Camera::pixelHeight() const {
-    return Screen::height();
-}
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const {
     return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
                                 : 0.f;

@@ -10,16 +10,10 @@ int g_enableCount = 0;
 const bool kReset = Statics::OnReset([] { g_enableCount = 0; });
 }  // namespace
 
-void CrashReporter::EnableExceptionHandler() {
-    ++g_enableCount;
-}
+void CrashReporter::EnableExceptionHandler() { ++g_enableCount; }
 
-bool CrashReporter::IsExceptionHandlerEnabled() {
-    return g_enableCount > 0;
-}
+bool CrashReporter::IsExceptionHandlerEnabled() { return g_enableCount > 0; }
 
-int CrashReporter::EnableCount() {
-    return g_enableCount;
-}
+int CrashReporter::EnableCount() { return g_enableCount; }
 
 }  // namespace Engine

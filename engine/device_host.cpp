@@ -23,14 +23,10 @@ void AppendQuoted(std::string& out, const std::string& text) {
 
 const char* JavaTypeName(JavaType type) {
     switch (type) {
-        case JavaType::Void:
-            return "void";
-        case JavaType::Bool:
-            return "boolean";
-        case JavaType::Int:
-            return "int";
-        case JavaType::String:
-            return "String";
+        case JavaType::Void: return "void";
+        case JavaType::Bool: return "boolean";
+        case JavaType::Int: return "int";
+        case JavaType::String: return "String";
     }
     return "?";
 }
@@ -74,12 +70,8 @@ std::string ArgSignature(const JavaArgs& args) {
     return out;
 }
 
-void DeviceHost::Install(std::shared_ptr<DeviceHost> host) {
-    Current() = std::move(host);
-}
-std::shared_ptr<DeviceHost> DeviceHost::Installed() {
-    return Current();
-}
+void DeviceHost::Install(std::shared_ptr<DeviceHost> host) { Current() = std::move(host); }
+std::shared_ptr<DeviceHost> DeviceHost::Installed() { return Current(); }
 
 JavaValue RecordingDeviceHost::CallStatic(const std::string& className, const std::string& method,
                                           const JavaArgs& args, JavaType expected) {

@@ -49,9 +49,7 @@ InputState& S() {
 }
 const bool kReset = Statics::OnReset([] { S() = InputState{}; });
 
-void Push(Injected e) {
-    S().pending.push_back(e);
-}
+void Push(Injected e) { S().pending.push_back(e); }
 
 Touch* FindTouch(int fingerId) {
     for (auto& t : S().touches)
@@ -59,9 +57,7 @@ Touch* FindTouch(int fingerId) {
     return nullptr;
 }
 
-bool ValidButton(int button) {
-    return button >= 0 && button < 3;
-}
+bool ValidButton(int button) { return button >= 0 && button < 3; }
 
 // The first touch stands in for the left mouse button while simulation is on.
 const Touch* SimulatingTouch() {
@@ -97,9 +93,7 @@ void Apply(const Injected& e) {
             }
             return;
         }
-        case Injected::MouseMove:
-            s.mouse = e.position;
-            return;
+        case Injected::MouseMove: s.mouse = e.position; return;
         case Injected::MouseDown:
             if (!s.buttons[e.id]) s.buttonsDown[e.id] = true;
             s.buttons[e.id] = true;
@@ -148,23 +142,15 @@ void Input::BeginFrame() {
     s.pending = std::move(later);
 }
 
-int Input::touchCount() {
-    return static_cast<int>(S().touches.size());
-}
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) return {};
     return S().touches[static_cast<size_t>(index)];
 }
-std::vector<Touch> Input::touches() {
-    return S().touches;
-}
+std::vector<Touch> Input::touches() { return S().touches; }
 
-bool Input::simulateMouseWithTouches() {
-    return S().simulateMouse;
-}
-void Input::SetSimulateMouseWithTouches(bool on) {
-    S().simulateMouse = on;
-}
+bool Input::simulateMouseWithTouches() { return S().simulateMouse; }
+void Input::SetSimulateMouseWithTouches(bool on) { S().simulateMouse = on; }
 
 Vector3 Input::mousePosition() {
     const Vector2 p = SimulatingTouch() ? SimulatingTouch()->position : S().mouse;
@@ -189,21 +175,11 @@ bool Input::GetMouseButtonUp(int button) {
     return S().buttonsUp[button];
 }
 
-bool Input::GetKey(KeyCode key) {
-    return S().keys.count(static_cast<int>(key)) > 0;
-}
-bool Input::GetKeyDown(KeyCode key) {
-    return S().keysDown.count(static_cast<int>(key)) > 0;
-}
-bool Input::GetKeyUp(KeyCode key) {
-    return S().keysUp.count(static_cast<int>(key)) > 0;
-}
-bool Input::anyKey() {
-    return !S().keys.empty();
-}
-bool Input::anyKeyDown() {
-    return !S().keysDown.empty();
-}
+bool Input::GetKey(KeyCode key) { return S().keys.count(static_cast<int>(key)) > 0; }
+bool Input::GetKeyDown(KeyCode key) { return S().keysDown.count(static_cast<int>(key)) > 0; }
+bool Input::GetKeyUp(KeyCode key) { return S().keysUp.count(static_cast<int>(key)) > 0; }
+bool Input::anyKey() { return !S().keys.empty(); }
+bool Input::anyKeyDown() { return !S().keysDown.empty(); }
 
 void Input::InjectTouchBegan(int fingerId, Vector2 position) {
     Push({Injected::TouchBegan, fingerId, position});
@@ -211,19 +187,13 @@ void Input::InjectTouchBegan(int fingerId, Vector2 position) {
 void Input::InjectTouchMoved(int fingerId, Vector2 position) {
     Push({Injected::TouchMoved, fingerId, position});
 }
-void Input::InjectTouchEnded(int fingerId) {
-    Push({Injected::TouchEnded, fingerId, {}});
-}
-void Input::InjectTouchCanceled(int fingerId) {
-    Push({Injected::TouchCanceled, fingerId, {}});
-}
+void Input::InjectTouchEnded(int fingerId) { Push({Injected::TouchEnded, fingerId, {}}); }
+void Input::InjectTouchCanceled(int fingerId) { Push({Injected::TouchCanceled, fingerId, {}}); }
 void Input::InjectTap(Vector2 position, int fingerId) {
     InjectTouchBegan(fingerId, position);
     InjectTouchEnded(fingerId);
 }
-void Input::InjectMousePosition(Vector2 position) {
-    Push({Injected::MouseMove, 0, position});
-}
+void Input::InjectMousePosition(Vector2 position) { Push({Injected::MouseMove, 0, position}); }
 void Input::InjectMouseButtonDown(int button) {
     if (ValidButton(button)) Push({Injected::MouseDown, button, {}});
 }
@@ -235,12 +205,8 @@ void Input::InjectClick(Vector2 position) {
     InjectMouseButtonDown(0);
     InjectMouseButtonUp(0);
 }
-void Input::InjectKeyDown(KeyCode key) {
-    Push({Injected::KeyDown, static_cast<int>(key), {}});
-}
-void Input::InjectKeyUp(KeyCode key) {
-    Push({Injected::KeyUp, static_cast<int>(key), {}});
-}
+void Input::InjectKeyDown(KeyCode key) { Push({Injected::KeyDown, static_cast<int>(key), {}}); }
+void Input::InjectKeyUp(KeyCode key) { Push({Injected::KeyUp, static_cast<int>(key), {}}); }
 void Input::InjectKeyPress(KeyCode key) {
     InjectKeyDown(key);
     InjectKeyUp(key);

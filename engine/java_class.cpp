@@ -30,9 +30,7 @@ JavaClass& JavaClass::Get(const std::string& className) {
     return *it->second;
 }
 
-std::vector<std::string> JavaClass::CreatedNames() {
-    return Classes().order;
-}
+std::vector<std::string> JavaClass::CreatedNames() { return Classes().order; }
 
 JavaValue JavaClass::Invoke(std::string_view method, const JavaArgs& args, JavaType expected) const {
     const std::string name(method);

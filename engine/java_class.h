@@ -12,21 +12,11 @@
 namespace Engine {
 
 namespace detail {
-inline JavaArg ToJavaArg(bool v) {
-    return JavaArg{v};
-}
-inline JavaArg ToJavaArg(int v) {
-    return JavaArg{v};
-}
-inline JavaArg ToJavaArg(std::string v) {
-    return JavaArg{std::move(v)};
-}
-inline JavaArg ToJavaArg(std::string_view v) {
-    return JavaArg{std::string(v)};
-}
-inline JavaArg ToJavaArg(const char* v) {
-    return JavaArg{std::string(v ? v : "")};
-}
+inline JavaArg ToJavaArg(bool v) { return JavaArg{v}; }
+inline JavaArg ToJavaArg(int v) { return JavaArg{v}; }
+inline JavaArg ToJavaArg(std::string v) { return JavaArg{std::move(v)}; }
+inline JavaArg ToJavaArg(std::string_view v) { return JavaArg{std::string(v)}; }
+inline JavaArg ToJavaArg(const char* v) { return JavaArg{std::string(v ? v : "")}; }
 
 template <class R>
 constexpr JavaType JavaTypeOf() {

@@ -98,6 +98,8 @@ std::optional<std::string> ReadLocalUrl(std::string_view url) {
     return ReadFile(*path);
 }
 
-void SetWriteFaultForTests(std::function<bool(const std::filesystem::path&)> fault) { Fault() = std::move(fault); }
+void SetWriteFaultForTests(std::function<bool(const std::filesystem::path&)> fault) {
+    Fault() = std::move(fault);
+}
 
 }  // namespace Engine

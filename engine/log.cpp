@@ -85,8 +85,8 @@ std::string RenderColorMarkup(std::string_view text, bool ansi) {
                     const std::string hex(text.substr(hexStart, 6));
                     unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
                     char buf[32];
-                    std::snprintf(buf, sizeof buf, "\x1b[38;2;%lu;%lu;%lum", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
-                                  rgb & 0xFF);
+                    std::snprintf(buf, sizeof buf, "\x1b[38;2;%lu;%lu;%lum", (rgb >> 16) & 0xFF,
+                                  (rgb >> 8) & 0xFF, rgb & 0xFF);
                     out += buf;
                 }
                 ++depth;
@@ -106,7 +106,9 @@ std::string RenderColorMarkup(std::string_view text, bool ansi) {
 }
 
 LogCapture::LogCapture() {
-    id_ = Debug::AddSink([this](LogLevel level, const std::string& text) { lines_.push_back({level, text}); });
+    id_ = Debug::AddSink([this](LogLevel level, const std::string& text) {
+        lines_.push_back({level, text});
+    });
 }
 
 LogCapture::~LogCapture() { Debug::RemoveSink(id_); }

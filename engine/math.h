@@ -39,7 +39,9 @@ struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     friend bool operator==(Color32 a, Color32 b) = default;
     static Color32 From(Color c) {
-        auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        auto q = [](float v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+        };
         return {q(c.r), q(c.g), q(c.b), q(c.a)};
     }
     Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }

@@ -27,12 +27,8 @@ void SendToHandlers(GameObject* go, const char* hook, F call) {
 }
 }  // namespace
 
-void Collider::OnEnable() {
-    ComponentList<Collider>::Add(this);
-}
-void Collider::OnDisable() {
-    ComponentList<Collider>::Remove(this);
-}
+void Collider::OnEnable() { ComponentList<Collider>::Add(this); }
+void Collider::OnDisable() { ComponentList<Collider>::Remove(this); }
 
 bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     const Vector3 scale = transform()->lossyScale();

@@ -18,9 +18,7 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
     paths_[static_cast<size_t>(index)] = std::move(points);
 }
 
-void PolygonCollider2D::SetPathCount(int count) {
-    paths_.resize(static_cast<size_t>(count < 0 ? 0 : count));
-}
+void PolygonCollider2D::SetPathCount(int count) { paths_.resize(static_cast<size_t>(count < 0 ? 0 : count)); }
 
 bool PolygonCollider2D::OverlapPoint(Vector2 point) const {
     const Vector3 origin = transform()->position();

@@ -85,7 +85,8 @@ void Player::Run(const std::function<bool()>& keepGoing, double framesPerSecond)
         const double now = clock_->Now();
         Step(now - previous);
         previous = now;
-        // Network news before the deadline waits for the next frame, which never comes sooner than one period.
+        // Network news before the deadline waits for the next frame, which never comes sooner than one
+        // period.
         while (clock_->Now() < previous + period) {
             const double rest = previous + period - clock_->Now();
             Http::WaitForActivity(rest);

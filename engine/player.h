@@ -33,7 +33,8 @@ public:
     void Step(double deltaSeconds = 1.0 / 60.0);
     void StepFrames(int frames, double deltaSeconds = 1.0 / 60.0);
     // Steps until done() is true or maxFrames have run; returns whether done() became true.
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 10000, double deltaSeconds = 1.0 / 60.0);
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 10000,
+                   double deltaSeconds = 1.0 / 60.0);
 
     // Paces frames at framesPerSecond on the real clock until keepGoing() is false or the app quits;
     // between frames it waits for network activity, so an idle app uses no CPU.

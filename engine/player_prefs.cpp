@@ -26,7 +26,8 @@ nlohmann::json& Data() {
             if (parsed.is_object())
                 store = std::move(parsed);
             else
-                Debug::LogWarning("PlayerPrefs: unreadable store, starting empty: " + PlayerPrefs::FilePath());
+                Debug::LogWarning("PlayerPrefs: unreadable store, starting empty: " +
+                                  PlayerPrefs::FilePath());
         }
     }
     return *store;
@@ -47,7 +48,9 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
     auto it = d.find(key);
     return it != d.end() && it->is_number_float() ? it->get<float>() : defaultValue;
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Data()[key] = static_cast<double>(value) + 0.0; }
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Data()[key] = static_cast<double>(value) + 0.0;
+}
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     auto& d = Data();

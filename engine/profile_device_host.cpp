@@ -111,8 +111,7 @@ JavaValue FromProfile(const nlohmann::json& value, JavaType type, const std::str
             if (value.is_string()) return std::optional<std::string>(value.get<std::string>());
             if (value.is_null()) return std::optional<std::string>();
             break;
-        case JavaType::Void:
-            return {};
+        case JavaType::Void: return {};
     }
     Debug::LogError("ProfileDeviceHost: profile value " + what + " is not " + JavaTypeName(type) + ": " +
                     value.dump());
@@ -122,14 +121,10 @@ JavaValue FromProfile(const nlohmann::json& value, JavaType type, const std::str
 // The neutral value of a kind: a missing profile entry answers with it.
 JavaValue Neutral(JavaType type) {
     switch (type) {
-        case JavaType::Bool:
-            return false;
-        case JavaType::Int:
-            return 0;
-        case JavaType::String:
-            return std::optional<std::string>();
-        case JavaType::Void:
-            break;
+        case JavaType::Bool: return false;
+        case JavaType::Int: return 0;
+        case JavaType::String: return std::optional<std::string>();
+        case JavaType::Void: break;
     }
     return {};
 }
@@ -200,8 +195,7 @@ JavaValue ProfileDeviceHost::Respond(const JavaCall& call, JavaType /*expected*/
             HostMessages::Post(kCallbackObject, "afterVideo", payload.dump());
             return {};
         }
-        case Source::Action:
-            break;
+        case Source::Action: break;
     }
     return {};
 }

@@ -1,4 +1,5 @@
-// A weak handle to a world object: false once the object is destroyed, the only way to hold one across frames.
+// A weak handle to a world object: false once the object is destroyed, the only way to hold one across
+// frames.
 #pragma once
 #include <memory>
 #include <stdexcept>
@@ -25,8 +26,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : weak_(other.weak_), ptr_(other.ptr_) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : weak_(other.weak_), ptr_(other.ptr_) {}
 
     T* Get() const {
         if (weak_.expired() || ptr_->IsDestroyed()) return nullptr;
@@ -35,7 +35,9 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const {
         T* p = Get();
-        if (!p) throw MissingReferenceException("The object has been destroyed but you are still trying to access it.");
+        if (!p)
+            throw MissingReferenceException(
+                "The object has been destroyed but you are still trying to access it.");
         return p;
     }
     T& operator*() const { return *operator->(); }

@@ -19,9 +19,7 @@ ResourcesState& S() {
 const bool kReset = Statics::OnReset([] { S() = ResourcesState{}; });
 }  // namespace
 
-std::string Resources::PackagePath() {
-    return Application::dataPath() + "/" + kPackageFileName;
-}
+std::string Resources::PackagePath() { return Application::dataPath() + "/" + kPackageFileName; }
 
 std::shared_ptr<AssetPackage> Resources::Package() {
     const std::string path = PackagePath();

@@ -33,7 +33,9 @@ public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -105,7 +107,9 @@ void detail::SimpleAwaiter<K>::await_suspend(Routine::Handle h) const noexcept {
 inline detail::SimpleAwaiter<RoutineWait::Kind::NextFrame> NextFrame() { return {}; }
 inline detail::SimpleAwaiter<RoutineWait::Kind::EndOfFrame> WaitForEndOfFrame() { return {}; }
 inline detail::SimpleAwaiter<RoutineWait::Kind::Seconds> WaitForSeconds(double s) { return {s}; }
-inline detail::SimpleAwaiter<RoutineWait::Kind::SecondsRealtime> WaitForSecondsRealtime(double s) { return {s}; }
+inline detail::SimpleAwaiter<RoutineWait::Kind::SecondsRealtime> WaitForSecondsRealtime(double s) {
+    return {s};
+}
 
 struct UntilAwaiter {
     std::function<bool()> condition;
@@ -154,6 +158,8 @@ struct Routine::ChildAwaiter {
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
-inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter{std::move(*this), nullptr}; }
+inline Routine::ChildAwaiter Routine::operator co_await() && {
+    return ChildAwaiter{std::move(*this), nullptr};
+}
 
 }  // namespace Engine

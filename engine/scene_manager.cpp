@@ -29,7 +29,9 @@ SceneState& S() {
 const bool kReset = Statics::OnReset([] { S() = SceneState{}; });
 }  // namespace
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    S().builders[name] = std::move(builder);
+}
 bool SceneManager::HasScene(const std::string& name) { return S().builders.count(name) > 0; }
 void SceneManager::UnregisterScene(const std::string& name) { S().builders.erase(name); }
 const std::string& SceneManager::ActiveSceneName() { return S().active; }
@@ -67,7 +69,8 @@ void SceneManager::ApplyPendingLoad() {
     }
     World::Guard(nullptr, ("scene builder " + load.name).c_str(), builder);
     auto listeners = S().loaded;
-    for (auto& listener : listeners) World::Guard(nullptr, "sceneLoaded", [&] { listener.second(load.name); });
+    for (auto& listener : listeners)
+        World::Guard(nullptr, "sceneLoaded", [&] { listener.second(load.name); });
     load.operation->Complete();
 }
 

@@ -21,22 +21,14 @@ ScreenState& S() {
 const bool kReset = Statics::OnReset([] { S() = ScreenState{}; });
 }  // namespace
 
-int Screen::width() {
-    return S().width;
-}
-int Screen::height() {
-    return S().height;
-}
-float Screen::dpi() {
-    return S().dpi;
-}
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+float Screen::dpi() { return S().dpi; }
 Rect Screen::safeArea() {
     if (S().safeArea) return *S().safeArea;
     return {0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
 }
-std::uint64_t Screen::version() {
-    return S().version;
-}
+std::uint64_t Screen::version() { return S().version; }
 
 void Screen::SetResolution(int width, int height) {
     S().width = std::max(0, width);

@@ -40,7 +40,8 @@ LocalTimeOfDay Time::LocalNow() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&t, &tm);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
 }
 

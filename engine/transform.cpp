@@ -83,7 +83,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale;
-    for (const Transform* p = parent_; p; p = p->parent_) s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
     return s;
 }
 

@@ -28,30 +28,20 @@ constexpr int kMaxLoopsPerStep = 1000;
 
 float EaseValue(Ease ease, float t) {
     switch (ease) {
-        case Ease::Linear:
-            return t;
-        case Ease::InQuad:
-            return t * t;
-        case Ease::OutQuad:
-            return t * (2 - t);
-        case Ease::InOutQuad:
-            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic:
-            return t * t * t;
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic: return t * t * t;
         case Ease::OutCubic: {
             const float u = t - 1;
             return u * u * u + 1;
         }
-        case Ease::InOutCubic:
-            return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
-        case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine:
-            return std::sin(t * kPi / 2);
-        case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InBack:
-            return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
+        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine: return std::sin(t * kPi / 2);
+        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
             const float u = t - 1;
             return 1 + (kBack + 1) * u * u * u + kBack * u * u;
@@ -147,9 +137,7 @@ void Tween::Kill(bool complete) {
     if (!TargetGone()) Run(onKill_);
 }
 
-void Tween::Pause() {
-    playing_ = false;
-}
+void Tween::Pause() { playing_ = false; }
 void Tween::Play() {
     if (!killed_ && !complete_) playing_ = true;
 }
@@ -234,12 +222,8 @@ void Tween::Step() {
 
 namespace Tweens {
 
-Ease defaultEase() {
-    return S().defaultEase;
-}
-void SetDefaultEase(Ease ease) {
-    S().defaultEase = ease;
-}
+Ease defaultEase() { return S().defaultEase; }
+void SetDefaultEase(Ease ease) { S().defaultEase = ease; }
 
 void Register(std::shared_ptr<Tween> tween) {
     if (tween) S().tweens.push_back(std::move(tween));
@@ -273,9 +257,7 @@ std::vector<std::shared_ptr<Tween>> TweensOf(const Object* target) {
     return out;
 }
 
-bool IsTweening(const Object* target) {
-    return !TweensOf(target).empty();
-}
+bool IsTweening(const Object* target) { return !TweensOf(target).empty(); }
 
 int activeCount() {
     int n = 0;

@@ -45,10 +45,12 @@ void World::Guard(Component* component, const char* hook, const std::function<vo
     try {
         call();
     } catch (const std::exception& e) {
-        const std::string who = component ? component->TypeName() + " on \"" + component->name() + "\"" : "host";
+        const std::string who =
+            component ? component->TypeName() + " on \"" + component->name() + "\"" : "host";
         Debug::LogError(std::string("Exception in ") + hook + " of " + who + ": " + e.what());
     } catch (...) {
-        const std::string who = component ? component->TypeName() + " on \"" + component->name() + "\"" : "host";
+        const std::string who =
+            component ? component->TypeName() + " on \"" + component->name() + "\"" : "host";
         Debug::LogError(std::string("Exception in ") + hook + " of " + who);
     }
 }
@@ -93,7 +95,8 @@ void World::DestroyNow(Object* object) {
         if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
         c->destroyed_ = true;
         auto& list = c->gameObject()->components_;
-        list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                   list.end());
         std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
         needsCompaction_ = true;
     }
@@ -290,7 +293,8 @@ bool World::Ready(const RoutineState& r, bool endOfFrame) const {
         case K::None: return true;
         case K::NextFrame: return Time::frameCount() > w.frame;
         case K::Seconds: return Time::frameCount() > w.frame && Time::time() >= w.until;
-        case K::SecondsRealtime: return Time::frameCount() > w.frame && Time::realtimeSinceStartup() >= w.until;
+        case K::SecondsRealtime:
+            return Time::frameCount() > w.frame && Time::realtimeSinceStartup() >= w.until;
         case K::EndOfFrame: return false;
         case K::Until: return Time::frameCount() > w.frame && w.condition && w.condition();
         case K::Operation: return !w.operation || w.operation->isDone();

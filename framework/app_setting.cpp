@@ -76,9 +76,7 @@ const std::string& AppSetting::MineGameName() {
     return g_mineGameName;
 }
 
-void AppSetting::MineGameName(std::string name) {
-    g_mineGameName = std::move(name);
-}
+void AppSetting::MineGameName(std::string name) { g_mineGameName = std::move(name); }
 
 void AppSetting::SetMineGameModel(MineGameModel model) {
     s_mineGameModel = model;
@@ -87,17 +85,12 @@ void AppSetting::SetMineGameModel(MineGameModel model) {
 
 std::string AppSetting::PlatformName() {
     switch (Engine::Application::platform()) {
-        case Engine::RuntimePlatform::Android:
-            return "Android";
-        case Engine::RuntimePlatform::IPhonePlayer:
-            return "iOS";
-        case Engine::RuntimePlatform::OSXEditor:
-            return "OSX";
+        case Engine::RuntimePlatform::Android: return "Android";
+        case Engine::RuntimePlatform::IPhonePlayer: return "iOS";
+        case Engine::RuntimePlatform::OSXEditor: return "OSX";
         case Engine::RuntimePlatform::WindowsEditor:
-        case Engine::RuntimePlatform::WindowsPlayer:
-            return "Windows";
-        case Engine::RuntimePlatform::LinuxPlayer:
-            break;
+        case Engine::RuntimePlatform::WindowsPlayer: return "Windows";
+        case Engine::RuntimePlatform::LinuxPlayer: break;
     }
     return "";
 }
@@ -114,21 +107,15 @@ std::string AppSetting::StreamingAssetsURL() {
     return StreamingAssetsPath();
 }
 
-std::string AppSetting::ABStreamingAssetsPath() {
-    return StreamingAssetsURL();
-}
+std::string AppSetting::ABStreamingAssetsPath() { return StreamingAssetsURL(); }
 
 std::string AppSetting::PersistentDataPath() {
     return Engine::Application::persistentDataPath() + "/" + PlatformName() + "/";
 }
 
-std::string AppSetting::PersistentDataURL() {
-    return "file:///" + PersistentDataPath();
-}
+std::string AppSetting::PersistentDataURL() { return "file:///" + PersistentDataPath(); }
 
-std::string AppSetting::DataPath() {
-    return Engine::Application::dataPath() + "/";
-}
+std::string AppSetting::DataPath() { return Engine::Application::dataPath() + "/"; }
 
 std::string AppSetting::ExportResBaseDir() {
     std::string full = std::filesystem::absolute("ProtoConfig/Product/AssetBundles/").string();

@@ -100,9 +100,7 @@ AssetBundleManager* AssetBundleManager::Instance() {
     return host;
 }
 
-void AssetBundleManager::Initialize() {
-    Instance();
-}
+void AssetBundleManager::Initialize() { Instance(); }
 
 bool AssetBundleManager::Locate(const std::string& bundleName, std::string& path, std::uint64_t& offset) {
     auto module = GameFrameEntry::HaveModule<ResourcesModule>();

@@ -76,31 +76,57 @@ public:
     }
 
     template <class... A>
-    static void AssetBundleLog(const A&... m) { Log(LogTAG::AssetBundles, m...); }
+    static void AssetBundleLog(const A&... m) {
+        Log(LogTAG::AssetBundles, m...);
+    }
     template <class... A>
-    static void AudioLog(const A&... m) { Log(LogTAG::Audio, m...); }
+    static void AudioLog(const A&... m) {
+        Log(LogTAG::Audio, m...);
+    }
     template <class... A>
-    static void GameModelLog(const A&... m) { Log(LogTAG::GameModel, m...); }
+    static void GameModelLog(const A&... m) {
+        Log(LogTAG::GameModel, m...);
+    }
     template <class... A>
-    static void DownloadLog(const A&... m) { Log(LogTAG::Download, m...); }
+    static void DownloadLog(const A&... m) {
+        Log(LogTAG::Download, m...);
+    }
     template <class... A>
-    static void EffectLog(const A&... m) { Log(LogTAG::Effect, m...); }
+    static void EffectLog(const A&... m) {
+        Log(LogTAG::Effect, m...);
+    }
     template <class... A>
-    static void LangLog(const A&... m) { Log(LogTAG::Lang, m...); }
+    static void LangLog(const A&... m) {
+        Log(LogTAG::Lang, m...);
+    }
     template <class... A>
-    static void UILog(const A&... m) { Log(LogTAG::UI, m...); }
+    static void UILog(const A&... m) {
+        Log(LogTAG::UI, m...);
+    }
     template <class... A>
-    static void IAPLog(const A&... m) { Log(LogTAG::IAP, m...); }
+    static void IAPLog(const A&... m) {
+        Log(LogTAG::IAP, m...);
+    }
     template <class... A>
-    static void SDKLog(const A&... m) { Log(LogTAG::SDK, m...); }
+    static void SDKLog(const A&... m) {
+        Log(LogTAG::SDK, m...);
+    }
     template <class... A>
-    static void AdsLog(const A&... m) { Log(LogTAG::Ads, m...); }
+    static void AdsLog(const A&... m) {
+        Log(LogTAG::Ads, m...);
+    }
     template <class... A>
-    static void DefaultLog(const A&... m) { Log(LogTAG::GFDefault, m...); }
+    static void DefaultLog(const A&... m) {
+        Log(LogTAG::GFDefault, m...);
+    }
     template <class... A>
-    static void ReportLog(const A&... m) { LogByColor(LogTAG::Report, Engine::Color{0, 1, 0, 1}, m...); }
+    static void ReportLog(const A&... m) {
+        LogByColor(LogTAG::Report, Engine::Color{0, 1, 0, 1}, m...);
+    }
     template <class... A>
-    static void NetLog(const A&... m) { LogByColor(LogTAG::NetWork, "D95BA5", m...); }
+    static void NetLog(const A&... m) {
+        LogByColor(LogTAG::NetWork, "D95BA5", m...);
+    }
 
     // Red, green, blue clamped to 0..1, as two upper-case hex digits each; alpha ignored.
     static std::string ToHtmlStringRGB(Engine::Color colour);

@@ -20,9 +20,7 @@ const bool kReset = Engine::Statics::OnReset([] {
 });
 }  // namespace
 
-bool ConfigRead::IsConfigBundleLoaded() {
-    return Bundle() && Bundle()->isLoaded();
-}
+bool ConfigRead::IsConfigBundleLoaded() { return Bundle() && Bundle()->isLoaded(); }
 
 std::shared_ptr<Engine::AssetPackage> ConfigRead::ConfigBundle() {
     return IsConfigBundleLoaded() ? Bundle() : nullptr;

@@ -101,9 +101,7 @@ int DownloadManager::RemoveAllDownloads() {
     return static_cast<int>(removed.size());
 }
 
-bool DownloadManager::HaveDownTask(int serialId) const {
-    return m_TaskPool->FindTask(serialId) != nullptr;
-}
+bool DownloadManager::HaveDownTask(int serialId) const { return m_TaskPool->FindTask(serialId) != nullptr; }
 
 bool DownloadManager::HaveDownTask(const std::string& downloadUri, int& serialId) const {
     auto it = m_DownloadUriMap.find(downloadUri);

@@ -26,9 +26,7 @@ namespace {
 const bool kReset = Engine::Statics::OnReset(&FileManagerAccess::Reset);
 }  // namespace
 
-FileManager& FileManager::Instance() {
-    return FileManagerAccess::Make();
-}
+FileManager& FileManager::Instance() { return FileManagerAccess::Make(); }
 
 std::string FileManager::ReadFilByEncrypt(const std::string& path) {
     std::error_code ec;
@@ -38,9 +36,7 @@ std::string FileManager::ReadFilByEncrypt(const std::string& path) {
     return FileCrypto::DecryptText(*bytes);
 }
 
-std::string FileManager::DecryptString(std::string_view data) {
-    return FileCrypto::DecryptText(data);
-}
+std::string FileManager::DecryptString(std::string_view data) { return FileCrypto::DecryptText(data); }
 
 void FileManager::DelFile(const std::string& path) {
     std::error_code ec;

@@ -23,14 +23,10 @@ class Fsm;
 // Declares a state class's full name, the key of the state in its machine, in one line:
 //   HGAME_FSM_STATE(F_RemoteVersion, "CommonGameModule.Patch.F_RemoteVersion")
 // A state class without it is abstract and cannot be created.
-#define HGAME_FSM_STATE(Class, FullName)                    \
-    HGAME_FULL_TYPE_NAME(Class, FullName)                   \
-    const char* StateFullName() const override {            \
-        return kFullTypeName;                               \
-    }                                                       \
-    const std::type_info& StateNameClass() const override { \
-        return typeid(Class);                               \
-    }
+#define HGAME_FSM_STATE(Class, FullName)                                 \
+    HGAME_FULL_TYPE_NAME(Class, FullName)                                \
+    const char* StateFullName() const override { return kFullTypeName; } \
+    const std::type_info& StateNameClass() const override { return typeid(Class); }
 
 template <class T>
 class FsmState {

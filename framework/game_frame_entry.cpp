@@ -70,8 +70,9 @@ std::shared_ptr<GameFrameModule> GameFrameEntry::Find(std::type_index type, bool
 
 void GameFrameEntry::GuardCreation(const char* fullName) {
     if (R().startDepth > 0)
-        throw GameFrameworkException(std::string("Can not create module '") + fullName +
-                                     "' while the modules are starting: create it before GameFrameEntry.Start.");
+        throw GameFrameworkException(
+            std::string("Can not create module '") + fullName +
+            "' while the modules are starting: create it before GameFrameEntry.Start.");
 }
 
 void GameFrameEntry::Insert(std::type_index type, std::shared_ptr<GameFrameModule> module) {
@@ -92,7 +93,8 @@ std::deque<std::shared_ptr<GameFrameModule>> GameFrameEntry::GetAllModule() {
     return out;
 }
 
-void GameFrameEntry::Initialize(const std::shared_ptr<GameFrameModule>& module, std::function<void()> callback) {
+void GameFrameEntry::Initialize(const std::shared_ptr<GameFrameModule>& module,
+                                std::function<void()> callback) {
     if (!module) throw GameFrameworkException("Module is invalid.");
     auto keep = module;
     keep->InitCallback = std::move(callback);
@@ -140,7 +142,8 @@ void GameFrameEntry::Shutdown() {
         if (module->IsInit)
             module->Shutdown();
         else
-            Engine::Debug::LogWarning(std::string(module->ModuleName()) + "模块没有初始化，不进行Shutdown操作");
+            Engine::Debug::LogWarning(std::string(module->ModuleName()) +
+                                      "模块没有初始化，不进行Shutdown操作");
     }
     InputManager::Shutdown();
     PermissionMgr::Shutdown();
@@ -153,7 +156,8 @@ void GameFrameEntry::Shutdown() {
 void GameFrameEntry::PauseGame(bool pause, bool setTimeScale) {
     if (setTimeScale) Engine::Time::SetTimeScale(pause ? 0 : 1);
     auto* host = GameFrameWorkMono::Instance();
-    if (host && host->IsInitialized) host->ApplyPause(pause, GameFrameWorkMono::EPauseSource::ActiveTriggerPause);
+    if (host && host->IsInitialized)
+        host->ApplyPause(pause, GameFrameWorkMono::EPauseSource::ActiveTriggerPause);
 }
 
 bool GameFrameEntry::IsPauseGame() {

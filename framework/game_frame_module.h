@@ -41,10 +41,10 @@ protected:
 };
 
 // Declares a module class's names once.
-#define HGAME_MODULE_NAMES(ShortName, FullName)                            \
-    static constexpr const char* kModuleName = ShortName;                 \
-    static constexpr const char* kModuleFullName = FullName;              \
-    const char* ModuleName() const override { return kModuleName; }       \
+#define HGAME_MODULE_NAMES(ShortName, FullName)                     \
+    static constexpr const char* kModuleName = ShortName;           \
+    static constexpr const char* kModuleFullName = FullName;        \
+    const char* ModuleName() const override { return kModuleName; } \
     const char* ModuleFullName() const override { return kModuleFullName; }
 
 }  // namespace GameFramework

@@ -81,10 +81,8 @@ std::string GameFrameWorkLang::Get(const std::string& key, ELangType lang) const
         case ELangType::Th:
         case ELangType::Sv:
         case ELangType::Ro:
-        case ELangType::Ni:
-            return it->second[static_cast<std::size_t>(ELangType::EN)];
-        default:
-            break;
+        case ELangType::Ni: return it->second[static_cast<std::size_t>(ELangType::EN)];
+        default: break;
     }
     const int i = static_cast<int>(lang);
     return IsLangTypeValue(i) ? it->second[static_cast<std::size_t>(i)] : key;

@@ -70,8 +70,8 @@ void GameFrameWorkMono::ApplyPause(bool pause, EPauseSource source) {
     if (PauseSource == source)
         CLog::DefaultLog("GamePause：游戏继续  来源[" + ToString(source) + "]");
     else
-        CLog::DefaultLog("GamePause：被更高优先级来源解除暂停  来源[" + ToString(source) + "]  当前状态来源[" +
-                         ToString(PauseSource) + "]");
+        CLog::DefaultLog("GamePause：被更高优先级来源解除暂停  来源[" + ToString(source) +
+                         "]  当前状态来源[" + ToString(PauseSource) + "]");
     notify();
 }
 
@@ -115,7 +115,8 @@ Engine::Routine GameFrameWorkMono::LoadGameInfos() {
             info.GPAssetPackType = static_cast<GPAssetPackType>(record.value("GPAssetPackType", 0));
             info.GPAssetPackName = record.value("GPAssetPackName", std::string());
         } catch (const std::exception& e) {
-            CLog::Error(std::string("GADConfig: a game-info record has a field of the wrong type: ") + e.what());
+            CLog::Error(std::string("GADConfig: a game-info record has a field of the wrong type: ") +
+                        e.what());
             co_return;
         }
         if (table.count(info.GameName)) {

@@ -1,4 +1,5 @@
-// The framework's persistent host object: main-thread identity, pause arbitration, focus, the game-info table.
+// The framework's persistent host object: main-thread identity, pause arbitration, focus, the game-info
+// table.
 #pragma once
 #include <string>
 

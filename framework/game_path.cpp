@@ -31,17 +31,12 @@ std::string BasePath() {
 std::string StreamingAssetsOfPlatform() {
     const auto& data = Engine::Application::dataPath();
     switch (Engine::Application::platform()) {
-        case RuntimePlatform::Android:
-            return "jar:file://" + data + "!/assets";
-        case RuntimePlatform::IPhonePlayer:
-            return "file://" + data + "/Raw";
+        case RuntimePlatform::Android: return "jar:file://" + data + "!/assets";
+        case RuntimePlatform::IPhonePlayer: return "file://" + data + "/Raw";
         case RuntimePlatform::WindowsEditor:
-        case RuntimePlatform::OSXEditor:
-            return data + "/StreamingAssets";
-        case RuntimePlatform::WindowsPlayer:
-            return "file://" + Engine::Application::streamingAssetsPath();
-        case RuntimePlatform::LinuxPlayer:
-            break;
+        case RuntimePlatform::OSXEditor: return data + "/StreamingAssets";
+        case RuntimePlatform::WindowsPlayer: return "file://" + Engine::Application::streamingAssetsPath();
+        case RuntimePlatform::LinuxPlayer: break;
     }
     return Engine::Application::streamingAssetsPath();
 }

@@ -39,34 +39,18 @@ const bool kReset = Engine::Statics::OnReset([] {
 });
 }  // namespace
 
-bool GlobalData::JumpVideo() {
-    return !IsReleaseVersion() && s_JumpVideo;
-}
-void GlobalData::JumpVideo(bool on) {
-    s_JumpVideo = on;
-}
-bool GlobalData::HideVideo() {
-    return !IsReleaseVersion() && s_HideVideo;
-}
-void GlobalData::HideVideo(bool on) {
-    s_HideVideo = on;
-}
+bool GlobalData::JumpVideo() { return !IsReleaseVersion() && s_JumpVideo; }
+void GlobalData::JumpVideo(bool on) { s_JumpVideo = on; }
+bool GlobalData::HideVideo() { return !IsReleaseVersion() && s_HideVideo; }
+void GlobalData::HideVideo(bool on) { s_HideVideo = on; }
 
-bool GlobalData::ActiveVideoBtn() {
-    return Seams::SDKExtension::IsOpen(Seams::SDKExtension::kAdsVideo);
-}
-int GlobalData::InstallDay() {
-    return Seams::SDKToolManager::GetDaysByFirstLaunch();
-}
+bool GlobalData::ActiveVideoBtn() { return Seams::SDKExtension::IsOpen(Seams::SDKExtension::kAdsVideo); }
+int GlobalData::InstallDay() { return Seams::SDKToolManager::GetDaysByFirstLaunch(); }
 bool GlobalData::IsReleaseVersion() {
     return AppSetting::IsVersionPackage || !Seams::SDKToolManager::IsDebugVer();
 }
-bool GlobalData::IsGamePause() {
-    return GameFrameEntry::IsPauseGame();
-}
-void GlobalData::PauseGame(bool pause) {
-    GameFrameEntry::PauseGame(pause, true);
-}
+bool GlobalData::IsGamePause() { return GameFrameEntry::IsPauseGame(); }
+void GlobalData::PauseGame(bool pause) { GameFrameEntry::PauseGame(pause, true); }
 
 void GlobalData::CheckNewDay() {
     const int installDay = InstallDay();

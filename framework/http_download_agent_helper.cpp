@@ -79,8 +79,6 @@ void HttpDownloadAgentHelper::Update() {
     }
 }
 
-void HttpDownloadAgentHelper::OnDestroy() {
-    Reset();
-}
+void HttpDownloadAgentHelper::OnDestroy() { Reset(); }
 
 }  // namespace GameFramework

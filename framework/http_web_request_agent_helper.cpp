@@ -58,8 +58,6 @@ void HttpWebRequestAgentHelper::Update() {
     }
 }
 
-void HttpWebRequestAgentHelper::OnDestroy() {
-    Reset();
-}
+void HttpWebRequestAgentHelper::OnDestroy() { Reset(); }
 
 }  // namespace GameFramework

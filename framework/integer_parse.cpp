@@ -6,9 +6,7 @@
 namespace GameFramework {
 namespace {
 
-constexpr bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads sign and magnitude; `overflow` is set when the magnitude exceeds limit (the digits are still
 // checked).

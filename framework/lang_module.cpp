@@ -56,51 +56,29 @@ void FillTable(std::map<std::string, Row>& table, const char* assetName, const c
 
 std::optional<ELangType> LangModule::LangOfLocaleCode(int code) {
     switch (code) {
-        case 0:
-            return ELangType::EN;
-        case 1:
-            return ELangType::ZH_CN;
-        case 2:
-            return ELangType::ZH_TW;
-        case 3:
-            return ELangType::Fr;
-        case 4:
-            return ELangType::It;
-        case 5:
-            return ELangType::Ge;
+        case 0: return ELangType::EN;
+        case 1: return ELangType::ZH_CN;
+        case 2: return ELangType::ZH_TW;
+        case 3: return ELangType::Fr;
+        case 4: return ELangType::It;
+        case 5: return ELangType::Ge;
         case 6:
-        case 7:
-            return ELangType::SP;
-        case 8:
-            return ELangType::Ni;
-        case 9:
-            return ELangType::RU;
-        case 10:
-            return ELangType::KO;
-        case 11:
-            return ELangType::JA;
-        case 13:
-            return ELangType::Po;
-        case 14:
-            return ELangType::AR;
-        case 16:
-            return ELangType::PL;
-        case 17:
-            return ELangType::Tr;
-        case 19:
-            return ELangType::Ro;
-        case 22:
-            return ELangType::In;
-        case 23:
-            return ELangType::Vi;
-        case 25:
-            return ELangType::Ma;
-        case 26:
-            return ELangType::Th;
-        case 27:
-            return ELangType::Sv;
-        default:
-            return std::nullopt;
+        case 7: return ELangType::SP;
+        case 8: return ELangType::Ni;
+        case 9: return ELangType::RU;
+        case 10: return ELangType::KO;
+        case 11: return ELangType::JA;
+        case 13: return ELangType::Po;
+        case 14: return ELangType::AR;
+        case 16: return ELangType::PL;
+        case 17: return ELangType::Tr;
+        case 19: return ELangType::Ro;
+        case 22: return ELangType::In;
+        case 23: return ELangType::Vi;
+        case 25: return ELangType::Ma;
+        case 26: return ELangType::Th;
+        case 27: return ELangType::Sv;
+        default: return std::nullopt;
     }
 }
 

@@ -64,9 +64,7 @@ constexpr LocalELangLibrary operator&(LocalELangLibrary a, LocalELangLibrary b) 
 inline constexpr int kLangTypeCount = 21;
 
 // Whether value names a language (0 to 20).
-constexpr bool IsLangTypeValue(int value) {
-    return value >= 0 && value < kLangTypeCount;
-}
+constexpr bool IsLangTypeValue(int value) { return value >= 0 && value < kLangTypeCount; }
 // The language's library flag; none (0) for a value outside the enumeration.
 constexpr LocalELangLibrary LangFlag(ELangType lang) {
     const int value = static_cast<int>(lang);

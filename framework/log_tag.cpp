@@ -7,10 +7,11 @@ namespace GameFramework {
 
 std::string ToString(LogTAG tag) {
     static constexpr std::array<const char*, 25> kNames = {
-        "AssetBundles", "Audio",    "Config",   "GameModel", "Download", "Effect",   "Fsm",
-        "Lang",         "NetWork",  "Time",     "UI",        "Report",   "IAP",      "Login",
-        "Patch",        "SDK",      "Ads",      "GFDefault", "GameTAG1", "GameTAG2", "GameTAG3",
-        "GameTAG4",     "GameTAG5", "GameTAG6", "AssetBundlesDetailed"};
+        "AssetBundles", "Audio",    "Config",    "GameModel", "Download",
+        "Effect",       "Fsm",      "Lang",      "NetWork",   "Time",
+        "UI",           "Report",   "IAP",       "Login",     "Patch",
+        "SDK",          "Ads",      "GFDefault", "GameTAG1",  "GameTAG2",
+        "GameTAG3",     "GameTAG4", "GameTAG5",  "GameTAG6",  "AssetBundlesDetailed"};
     const auto bits = static_cast<std::uint32_t>(tag);
     if (bits == 0) return "0";
     // Bits outside the declared members make the whole value print as a number, like any flag set.

@@ -1,4 +1,5 @@
-// How a logged value is written: bools "True"/"False", floats shortest round-trip, enums by name, absent "null".
+// How a logged value is written: bools "True"/"False", floats shortest round-trip, enums by name, absent
+// "null".
 #pragma once
 #include <charconv>
 #include <concepts>

@@ -18,9 +18,7 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
-std::string Reason(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 // Reads to the end, for files whose size stat cannot tell (pipes, character devices).
 bool ReadAll(int fd, std::string& out, std::string* error) {

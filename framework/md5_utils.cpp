@@ -30,9 +30,7 @@ struct MD5Hasher::Context {
     }
 };
 
-MD5Hasher::MD5Hasher() : ctx_(std::make_unique<Context>()) {
-    ctx_->Init();
-}
+MD5Hasher::MD5Hasher() : ctx_(std::make_unique<Context>()) { ctx_->Init(); }
 MD5Hasher::~MD5Hasher() = default;
 MD5Hasher::MD5Hasher(MD5Hasher&&) noexcept = default;
 MD5Hasher& MD5Hasher::operator=(MD5Hasher&&) noexcept = default;
@@ -40,9 +38,7 @@ MD5Hasher& MD5Hasher::operator=(MD5Hasher&&) noexcept = default;
 void MD5Hasher::Update(const void* data, size_t size) {
     if (size && EVP_DigestUpdate(ctx_->ctx, data, size) != 1) throw std::runtime_error("MD5: update failed");
 }
-void MD5Hasher::Update(std::string_view data) {
-    Update(data.data(), data.size());
-}
+void MD5Hasher::Update(std::string_view data) { Update(data.data(), data.size()); }
 
 std::string MD5Hasher::Final() {
     unsigned char digest[EVP_MAX_MD_SIZE];

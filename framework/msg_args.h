@@ -9,7 +9,8 @@ namespace GameFramework {
 class MsgArgs {
 public:
     MsgArgs() = default;  // absent
-    explicit MsgArgs(std::vector<std::any> values) : values_(std::make_shared<std::vector<std::any>>(std::move(values))) {}
+    explicit MsgArgs(std::vector<std::any> values)
+        : values_(std::make_shared<std::vector<std::any>>(std::move(values))) {}
     template <class... T>
     static MsgArgs Of(T&&... values) {
         std::vector<std::any> v;

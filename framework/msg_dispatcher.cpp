@@ -22,9 +22,7 @@ void MsgDispatcher::RemoveEventListener(const std::string& name, const EventHand
     RemoveLastRegistration(Handlers(), name, handler);
 }
 
-void MsgDispatcher::SendMessage(const std::string& name) {
-    SendMessage(name, MsgArgs());
-}
+void MsgDispatcher::SendMessage(const std::string& name) { SendMessage(name, MsgArgs()); }
 
 void MsgDispatcher::SendMessage(const std::string& name, const MsgArgs& values) {
     auto& table = Handlers();
@@ -43,12 +41,8 @@ void MsgDispatcher::SendMessageGetKey(const std::string& name, const MsgArgs& va
     SendMessage(name, MsgArgs(std::move(list)));
 }
 
-bool MsgDispatcher::HasEventListener(const std::string& name) {
-    return Handlers().count(name) > 0;
-}
+bool MsgDispatcher::HasEventListener(const std::string& name) { return Handlers().count(name) > 0; }
 
-void MsgDispatcher::ClearEvent() {
-    Handlers().clear();
-}
+void MsgDispatcher::ClearEvent() { Handlers().clear(); }
 
 }  // namespace GameFramework

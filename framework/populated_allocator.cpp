@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-std::size_t HugeRounded(std::size_t bytes) {
-    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
-}
+std::size_t HugeRounded(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
 }  // namespace
 
@@ -42,8 +40,6 @@ void* Map(std::size_t bytes) {
     return p;
 }
 
-void Unmap(void* p, std::size_t bytes) {
-    ::munmap(p, HugeRounded(bytes));
-}
+void Unmap(void* p, std::size_t bytes) { ::munmap(p, HugeRounded(bytes)); }
 
 }  // namespace GameFramework::PopulatedMemory

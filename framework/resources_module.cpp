@@ -138,8 +138,7 @@ void ResourcesModule::StartLoader(const std::shared_ptr<ResLoader>& loader) {
                 loader->CallBack();
             }
             break;
-        case LoadState::State_Loading:
-            break;
+        case LoadState::State_Loading: break;
     }
 }
 

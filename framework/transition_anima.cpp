@@ -19,9 +19,7 @@ Engine::Ref<TransitionAnima>& Single() {
 }
 const bool kReset = Engine::Statics::OnReset([] { Single().Reset(); });
 
-Engine::Color Black(float alpha) {
-    return {0, 0, 0, alpha};
-}
+Engine::Color Black(float alpha) { return {0, 0, 0, alpha}; }
 }  // namespace
 
 TransitionAnima* TransitionAnima::I() {

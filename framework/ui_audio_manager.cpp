@@ -15,12 +15,9 @@ UIAudioManager& UIAudioManager::Instance() {
 std::optional<std::vector<int>> UIAudioManager::Play(AudioCompositeType type, const std::vector<int>& ids) {
     auto& audio = AudioManager::Instance();
     switch (type) {
-        case AudioCompositeType::Parallel:
-            return audio.PlayParallel(ids);
-        case AudioCompositeType::Sequence:
-            return audio.PlaySequence(ids);
-        case AudioCompositeType::Single:
-            return audio.PlaySingle(ids);
+        case AudioCompositeType::Parallel: return audio.PlayParallel(ids);
+        case AudioCompositeType::Sequence: return audio.PlaySequence(ids);
+        case AudioCompositeType::Single: return audio.PlaySingle(ids);
     }
     return std::nullopt;
 }

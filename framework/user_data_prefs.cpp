@@ -109,13 +109,9 @@ std::optional<std::vector<UserVariable>> ParseFile(const std::string& text) {
 }
 }  // namespace
 
-std::string UserDataPrefs::FilePath() {
-    return GamePath::Instance().UserDataPath() + "UserData.txt";
-}
+std::string UserDataPrefs::FilePath() { return GamePath::Instance().UserDataPath() + "UserData.txt"; }
 
-bool UserDataPrefs::IsLoaded() {
-    return S().records.has_value();
-}
+bool UserDataPrefs::IsLoaded() { return S().records.has_value(); }
 
 void UserDataPrefs::OnInit() {
     auto& s = S();
@@ -214,9 +210,7 @@ void UserDataPrefs::SetString(const std::string& key, const std::string& value) 
     if (auto* v = Slot(key)) v->StrVar = value;
 }
 
-bool UserDataPrefs::HasKey(const std::string& key) {
-    return Find(key) != nullptr;
-}
+bool UserDataPrefs::HasKey(const std::string& key) { return Find(key) != nullptr; }
 
 void UserDataPrefs::DeleteKey(const std::string& key) {
     auto& s = S();
@@ -233,11 +227,7 @@ void UserDataPrefs::DeleteAll() {
     s.index.clear();
 }
 
-void UserDataPrefs::SetStorageEnabled(bool enabled) {
-    S().storageEnabled = enabled;
-}
-bool UserDataPrefs::IsStorageEnabled() {
-    return S().storageEnabled;
-}
+void UserDataPrefs::SetStorageEnabled(bool enabled) { S().storageEnabled = enabled; }
+bool UserDataPrefs::IsStorageEnabled() { return S().storageEnabled; }
 
 }  // namespace GameFramework

@@ -9,9 +9,7 @@ namespace GameFramework {
 WebRequestAgent::WebRequestAgent(IWebRequestAgentHelper* webRequestAgentHelper)
     : m_Helper(webRequestAgentHelper) {}
 
-WebRequestAgent::~WebRequestAgent() {
-    Unsubscribe();
-}
+WebRequestAgent::~WebRequestAgent() { Unsubscribe(); }
 
 void WebRequestAgent::Initialize() {
     auto* helper = m_Helper.Get();

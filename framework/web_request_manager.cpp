@@ -92,13 +92,9 @@ void WebRequestManager::SetRequestHeader(const std::string& key, const std::stri
     m_HttpHead[key] = value;
 }
 
-void WebRequestManager::ClearRequestHeader() {
-    m_HttpHead.clear();
-}
+void WebRequestManager::ClearRequestHeader() { m_HttpHead.clear(); }
 
-bool WebRequestManager::RemoveWebRequest(int serialId) {
-    return m_TaskPool->RemoveTask(serialId) != nullptr;
-}
+bool WebRequestManager::RemoveWebRequest(int serialId) { return m_TaskPool->RemoveTask(serialId) != nullptr; }
 
 int WebRequestManager::RemoveAllWebRequests() {
     return static_cast<int>(m_TaskPool->RemoveAllTasks().size());
@@ -115,9 +111,7 @@ void WebRequestManager::Update() {
                  static_cast<float>(Engine::Time::unscaledDeltaTime()));
 }
 
-void WebRequestManager::OnDestroy() {
-    m_TaskPool->Shutdown();
-}
+void WebRequestManager::OnDestroy() { m_TaskPool->Shutdown(); }
 
 void WebRequestManager::OnWebRequestAgentStart(WebRequestAgent& agent) {
     const auto task = agent.Task();  // the callback may remove it

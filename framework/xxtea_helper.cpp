@@ -68,9 +68,7 @@ XXTEAHelper::Key XXTEAHelper::KeyOfBytes(std::span<const std::uint8_t> key) {
     return k;
 }
 
-XXTEAHelper::Key XXTEAHelper::KeyOfString(std::string_view key) {
-    return KeyOfBytes(Utf16Le(key));
-}
+XXTEAHelper::Key XXTEAHelper::KeyOfString(std::string_view key) { return KeyOfBytes(Utf16Le(key)); }
 
 void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
     const size_t n = v.size();

@@ -20,9 +20,7 @@ std::string ContentLayout::KeywordTable() const {
     return streaming + "/" + d_.platform + "/" + kKeywordTable;
 }
 
-std::string ContentLayout::ResourcesPackage() {
-    return Engine::Resources::kPackageFileName;
-}
+std::string ContentLayout::ResourcesPackage() { return Engine::Resources::kPackageFileName; }
 
 std::string ContentLayout::VersionFolder() const {
     return Under(d_.versionRoot, d_.packageName + "/" + d_.versionName + "/");
@@ -32,18 +30,13 @@ std::string ContentLayout::CoreFolder() const {
     return Under(d_.cdnRoot, d_.core.url + std::to_string(d_.core.version) + "/");
 }
 
-std::string ContentLayout::CommonFolder() const {
-    return Under(d_.cdnRoot, d_.common.url);
-}
+std::string ContentLayout::CommonFolder() const { return Under(d_.cdnRoot, d_.common.url); }
 
 std::string ContentLayout::Folder(Destination destination) const {
     switch (destination) {
-        case Destination::App:
-            return AppFolder();
-        case Destination::Core:
-            return CoreFolder();
-        case Destination::Common:
-            return CommonFolder();
+        case Destination::App: return AppFolder();
+        case Destination::Core: return CoreFolder();
+        case Destination::Common: return CommonFolder();
     }
     return {};
 }

@@ -12,8 +12,6 @@ std::string ManifestText::Text() const {
     return text;
 }
 
-std::string ManifestText::Enciphered() const {
-    return GameFramework::FileCrypto::EncryptText(Text());
-}
+std::string ManifestText::Enciphered() const { return GameFramework::FileCrypto::EncryptText(Text()); }
 
 }  // namespace ContentPacker

@@ -82,9 +82,7 @@ private:
     std::set<std::string> seen_;
 };
 
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // Characters that a URL path would need escaped: the patch system joins names into URLs as they are.
 bool IsUrlSafe(const std::string& s) {
@@ -261,12 +259,9 @@ void CheckWhole(PackDescription& d) {
 
 const char* DestinationName(Destination destination) {
     switch (destination) {
-        case Destination::App:
-            return "app";
-        case Destination::Core:
-            return "core";
-        case Destination::Common:
-            return "common";
+        case Destination::App: return "app";
+        case Destination::Core: return "core";
+        case Destination::Common: return "common";
     }
     return "?";
 }

@@ -5,9 +5,7 @@
 
 namespace Engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
-    SetKeys(std::move(keys));
-}
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     const float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.f;

@@ -17,12 +17,8 @@ void AspectRatioFitter::SetAspectRatio(float ratio) {
     UpdateRect();
 }
 
-void AspectRatioFitter::OnEnable() {
-    UpdateRect();
-}
-void AspectRatioFitter::OnRectTransformDimensionsChange() {
-    UpdateRect();
-}
+void AspectRatioFitter::OnEnable() { UpdateRect(); }
+void AspectRatioFitter::OnRectTransformDimensionsChange() { UpdateRect(); }
 
 void AspectRatioFitter::UpdateRect() {
     auto* rt = dynamic_cast<RectTransform*>(transform());
@@ -32,8 +28,7 @@ void AspectRatioFitter::UpdateRect() {
     updating_ = true;
     const Rect r = rt->rect();
     switch (aspectMode_) {
-        case AspectMode::None:
-            break;
+        case AspectMode::None: break;
         case AspectMode::WidthControlsHeight:
             rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, r.width / ratio);
             break;

@@ -15,9 +15,7 @@
 
 namespace Engine {
 namespace {
-float Sane(float v) {
-    return std::isfinite(v) && v > 0 ? v : 1.f;
-}
+float Sane(float v) { return std::isfinite(v) && v > 0 ? v : 1.f; }
 
 Canvas* EnabledCanvasOn(const Transform* t) {
     auto* c = t->gameObject()->GetComponent<Canvas>();
@@ -32,12 +30,8 @@ Canvas* FindCanvasInParents(const Component* component) {
     return nullptr;
 }
 
-std::string Canvas::sortingLayerName() const {
-    return SortingLayer::IDToName(sortingLayerID);
-}
-void Canvas::SetSortingLayerName(std::string_view name) {
-    sortingLayerID = SortingLayer::NameToID(name);
-}
+std::string Canvas::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID); }
+void Canvas::SetSortingLayerName(std::string_view name) { sortingLayerID = SortingLayer::NameToID(name); }
 
 bool Canvas::isRootCanvas() const {
     if (!transform()) return true;
@@ -65,9 +59,7 @@ const Canvas* Canvas::SortingCanvas() const {
     return c;
 }
 
-int Canvas::renderSortingOrder() const {
-    return SortingCanvas()->sortingOrder;
-}
+int Canvas::renderSortingOrder() const { return SortingCanvas()->sortingOrder; }
 int Canvas::renderSortingLayerValue() const {
     return SortingLayer::GetLayerValueFromID(SortingCanvas()->sortingLayerID);
 }
@@ -94,12 +86,9 @@ Vector2 Canvas::ScreenSizeInCanvasUnits() const {
 Camera* Canvas::EventCamera() const {
     const Canvas* root = rootCanvas();
     switch (root->renderMode) {
-        case RenderMode::ScreenSpaceOverlay:
-            return nullptr;
-        case RenderMode::ScreenSpaceCamera:
-            return root->worldCamera.Get();
-        case RenderMode::WorldSpace:
-            return root->worldCamera ? root->worldCamera.Get() : Camera::main();
+        case RenderMode::ScreenSpaceOverlay: return nullptr;
+        case RenderMode::ScreenSpaceCamera: return root->worldCamera.Get();
+        case RenderMode::WorldSpace: return root->worldCamera ? root->worldCamera.Get() : Camera::main();
     }
     return nullptr;
 }
@@ -109,9 +98,7 @@ void Canvas::OnEnable() {
     SyncRootCanvases();
 }
 
-void Canvas::OnDisable() {
-    ComponentList<Canvas>::Remove(this);
-}
+void Canvas::OnDisable() { ComponentList<Canvas>::Remove(this); }
 
 void Canvas::SyncRoot() {
     auto* rt = dynamic_cast<RectTransform*>(transform());
@@ -143,8 +130,6 @@ void Canvas::SyncRootCanvases() {
         if (c && c->enabled()) c->SyncRoot();
 }
 
-void Canvas::ForceUpdateCanvases() {
-    CanvasUpdateRegistry::PerformUpdate();
-}
+void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }
 
 }  // namespace Engine

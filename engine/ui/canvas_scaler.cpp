@@ -13,9 +13,7 @@ float CanvasScaler::ComputeScaleFactor() const {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     float s = 1;
     switch (uiScaleMode) {
-        case ScaleMode::ConstantPixelSize:
-            s = scaleFactor;
-            break;
+        case ScaleMode::ConstantPixelSize: s = scaleFactor; break;
         case ScaleMode::ScaleWithScreenSize: {
             const float rw = referenceResolution.x, rh = referenceResolution.y;
             if (w <= 0 || h <= 0 || !(rw > 0) || !(rh > 0)) return 1;
@@ -26,12 +24,8 @@ float CanvasScaler::ComputeScaleFactor() const {
                     s = std::exp2(logW + (logH - logW) * match);
                     break;
                 }
-                case ScreenMatchMode::Expand:
-                    s = std::min(w / rw, h / rh);
-                    break;
-                case ScreenMatchMode::Shrink:
-                    s = std::max(w / rw, h / rh);
-                    break;
+                case ScreenMatchMode::Expand: s = std::min(w / rw, h / rh); break;
+                case ScreenMatchMode::Shrink: s = std::max(w / rw, h / rh); break;
             }
             break;
         }
@@ -44,11 +38,7 @@ float CanvasScaler::ComputeScaleFactor() const {
     return std::isfinite(s) && s > 0 ? s : 1.f;
 }
 
-void CanvasScaler::OnEnable() {
-    Canvas::SyncRootCanvases();
-}
-void CanvasScaler::OnDisable() {
-    Canvas::SyncRootCanvases();
-}
+void CanvasScaler::OnEnable() { Canvas::SyncRootCanvases(); }
+void CanvasScaler::OnDisable() { Canvas::SyncRootCanvases(); }
 
 }  // namespace Engine

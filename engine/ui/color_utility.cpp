@@ -65,8 +65,6 @@ bool ColorUtility::TryParseHtmlString(std::string_view text, Color& color) {
 std::string ColorUtility::ToHtmlStringRGB(Color color) {
     return Hex2(color.r) + Hex2(color.g) + Hex2(color.b);
 }
-std::string ColorUtility::ToHtmlStringRGBA(Color color) {
-    return ToHtmlStringRGB(color) + Hex2(color.a);
-}
+std::string ColorUtility::ToHtmlStringRGBA(Color color) { return ToHtmlStringRGB(color) + Hex2(color.a); }
 
 }  // namespace Engine

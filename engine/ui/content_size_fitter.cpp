@@ -14,9 +14,7 @@ void ContentSizeFitter::OnEnable() {
     ComponentList<ContentSizeFitter>::Add(this);
     SetLayout();
 }
-void ContentSizeFitter::OnDisable() {
-    ComponentList<ContentSizeFitter>::Remove(this);
-}
+void ContentSizeFitter::OnDisable() { ComponentList<ContentSizeFitter>::Remove(this); }
 
 void ContentSizeFitter::SetLayout() {
     auto* rt = dynamic_cast<RectTransform*>(transform());

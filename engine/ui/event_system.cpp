@@ -31,9 +31,7 @@ bool RanksAbove(const RaycastResult& a, const RaycastResult& b) {
 }
 }  // namespace
 
-bool RaycastResult::isValid() const {
-    return gameObject && module;
-}
+bool RaycastResult::isValid() const { return gameObject && module; }
 
 Camera* PointerEventData::enterEventCamera() const {
     return pointerCurrentRaycast.module ? pointerCurrentRaycast.module->eventCamera() : nullptr;
@@ -42,21 +40,15 @@ Camera* PointerEventData::pressEventCamera() const {
     return pointerPressRaycast.module ? pointerPressRaycast.module->eventCamera() : nullptr;
 }
 
-void BaseRaycaster::OnEnable() {
-    ComponentList<BaseRaycaster>::Add(this);
-}
-void BaseRaycaster::OnDisable() {
-    ComponentList<BaseRaycaster>::Remove(this);
-}
+void BaseRaycaster::OnEnable() { ComponentList<BaseRaycaster>::Add(this); }
+void BaseRaycaster::OnDisable() { ComponentList<BaseRaycaster>::Remove(this); }
 
 EventSystem* EventSystem::current() {
     auto live = ComponentList<EventSystem>::Live();
     return live.empty() ? nullptr : live.front();
 }
 
-void EventSystem::OnEnable() {
-    ComponentList<EventSystem>::Add(this);
-}
+void EventSystem::OnEnable() { ComponentList<EventSystem>::Add(this); }
 void EventSystem::OnDisable() {
     ComponentList<EventSystem>::Remove(this);
     pointers_.clear();

@@ -28,9 +28,7 @@ void Graphic::SetColor(Color value) {
     SetVerticesDirty();
 }
 
-std::shared_ptr<Material> Graphic::material() const {
-    return material_ ? material_ : defaultMaterial();
-}
+std::shared_ptr<Material> Graphic::material() const { return material_ ? material_ : defaultMaterial(); }
 
 void Graphic::SetMaterial(std::shared_ptr<Material> material) {
     if (material == material_) return;
@@ -38,12 +36,8 @@ void Graphic::SetMaterial(std::shared_ptr<Material> material) {
     SetMaterialDirty();
 }
 
-RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
-}
-Canvas* Graphic::canvas() const {
-    return FindCanvasInParents(this);
-}
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+Canvas* Graphic::canvas() const { return FindCanvasInParents(this); }
 
 void Graphic::SetAllDirty() {
     SetLayoutDirty();
@@ -61,13 +55,9 @@ void Graphic::SetMaterialDirty() {
     if (isActiveAndEnabled()) CanvasUpdateRegistry::RegisterGraphicForRebuild(this);
 }
 
-void Graphic::OnEnable() {
-    SetAllDirty();
-}
+void Graphic::OnEnable() { SetAllDirty(); }
 void Graphic::OnDisable() {}
-void Graphic::OnRectTransformDimensionsChange() {
-    SetVerticesDirty();
-}
+void Graphic::OnRectTransformDimensionsChange() { SetVerticesDirty(); }
 
 void Graphic::PopulateMesh(VertexHelper& vh) {
     vh.Clear();

@@ -18,9 +18,7 @@ void CollectGraphics(const Transform* t, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-Canvas* GraphicRaycaster::canvas() const {
-    return FindCanvasInParents(this);
-}
+Canvas* GraphicRaycaster::canvas() const { return FindCanvasInParents(this); }
 
 Camera* GraphicRaycaster::eventCamera() const {
     const Canvas* c = canvas();

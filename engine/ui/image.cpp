@@ -15,24 +15,12 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
     SetAllDirty();
 }
 
-void Image::SetType(Type type) {
-    SetVertexProperty(type_, type);
-}
-void Image::SetPreserveAspect(bool on) {
-    SetVertexProperty(preserveAspect_, on);
-}
-void Image::SetFillCenter(bool on) {
-    SetVertexProperty(fillCenter_, on);
-}
-void Image::SetFillMethod(FillMethod method) {
-    SetVertexProperty(fillMethod_, method);
-}
-void Image::SetFillAmount(float amount) {
-    SetVertexProperty(fillAmount_, UIMath::Clamp01(amount));
-}
-void Image::SetFillOrigin(int origin) {
-    SetVertexProperty(fillOrigin_, origin);
-}
+void Image::SetType(Type type) { SetVertexProperty(type_, type); }
+void Image::SetPreserveAspect(bool on) { SetVertexProperty(preserveAspect_, on); }
+void Image::SetFillCenter(bool on) { SetVertexProperty(fillCenter_, on); }
+void Image::SetFillMethod(FillMethod method) { SetVertexProperty(fillMethod_, method); }
+void Image::SetFillAmount(float amount) { SetVertexProperty(fillAmount_, UIMath::Clamp01(amount)); }
+void Image::SetFillOrigin(int origin) { SetVertexProperty(fillOrigin_, origin); }
 
 float Image::pixelsPerUnit() const {
     const float reference = canvas() ? canvas()->referencePixelsPerUnit : 100.f;
@@ -57,9 +45,7 @@ float Image::preferredHeight() const {
     return sprite_ ? UIMath::SafeDiv(sprite_->rect().height, pixelsPerUnit()) : 0.f;
 }
 
-bool Image::IsRaycastLocationValid(Vector2, Camera*) {
-    return true;
-}
+bool Image::IsRaycastLocationValid(Vector2, Camera*) { return true; }
 
 void Image::AddQuad(VertexHelper& vh, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) const {
     if (min.x == max.x || min.y == max.y) return;
@@ -75,16 +61,10 @@ void Image::AddQuad(VertexHelper& vh, Vector2 min, Vector2 max, Vector2 uvMin, V
 
 void Image::OnPopulateMesh(VertexHelper& vh) {
     switch (type_) {
-        case Type::Simple:
-            PopulateSimple(vh);
-            break;
+        case Type::Simple: PopulateSimple(vh); break;
         case Type::Sliced:
-        case Type::Tiled:
-            PopulateSliced(vh);
-            break;
-        case Type::Filled:
-            PopulateFilled(vh);
-            break;
+        case Type::Tiled: PopulateSliced(vh); break;
+        case Type::Filled: PopulateFilled(vh); break;
     }
 }
 

@@ -43,41 +43,21 @@ void Material::SetShader(std::shared_ptr<Shader> shader) {
     if (shader) shader_ = std::move(shader);
 }
 
-void Material::SetFloat(const std::string& name, float value) {
-    floats_[name] = value;
-}
-float Material::GetFloat(const std::string& name) const {
-    return Read(floats_, name, 0.f);
-}
-void Material::SetColor(const std::string& name, Color value) {
-    colors_[name] = value;
-}
-Color Material::GetColor(const std::string& name) const {
-    return Read(colors_, name, Color{0, 0, 0, 0});
-}
-void Material::SetVector(const std::string& name, Vector4 value) {
-    vectors_[name] = value;
-}
-Vector4 Material::GetVector(const std::string& name) const {
-    return Read(vectors_, name, Vector4{});
-}
+void Material::SetFloat(const std::string& name, float value) { floats_[name] = value; }
+float Material::GetFloat(const std::string& name) const { return Read(floats_, name, 0.f); }
+void Material::SetColor(const std::string& name, Color value) { colors_[name] = value; }
+Color Material::GetColor(const std::string& name) const { return Read(colors_, name, Color{0, 0, 0, 0}); }
+void Material::SetVector(const std::string& name, Vector4 value) { vectors_[name] = value; }
+Vector4 Material::GetVector(const std::string& name) const { return Read(vectors_, name, Vector4{}); }
 
 bool Material::HasProperty(const std::string& name) const {
     return floats_.count(name) || colors_.count(name) || vectors_.count(name);
 }
 
-void Material::EnableKeyword(const std::string& keyword) {
-    keywords_.insert(keyword);
-}
-void Material::DisableKeyword(const std::string& keyword) {
-    keywords_.erase(keyword);
-}
-bool Material::IsKeywordEnabled(const std::string& keyword) const {
-    return keywords_.count(keyword) > 0;
-}
-std::vector<std::string> Material::shaderKeywords() const {
-    return {keywords_.begin(), keywords_.end()};
-}
+void Material::EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
+void Material::DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
+bool Material::IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) > 0; }
+std::vector<std::string> Material::shaderKeywords() const { return {keywords_.begin(), keywords_.end()}; }
 
 void Material::CopyPropertiesFromMaterial(const Material& source) {
     floats_ = source.floats_;

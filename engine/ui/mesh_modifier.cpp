@@ -6,9 +6,7 @@
 
 namespace Engine {
 
-Graphic* BaseMeshEffect::graphic() const {
-    return GetComponent<Graphic>();
-}
+Graphic* BaseMeshEffect::graphic() const { return GetComponent<Graphic>(); }
 
 void BaseMeshEffect::OnEnable() {
     if (auto* g = graphic()) g->SetVerticesDirty();

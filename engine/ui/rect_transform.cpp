@@ -16,9 +16,7 @@ Vector2 RectTransform::anchoredPosition() const {
     return local - lastReference_;
 }
 
-Vector2 RectTransform::offsetMin() const {
-    return anchoredPosition() - Mul(sizeDelta_, pivot_);
-}
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
 Vector2 RectTransform::offsetMax() const {
     return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_);
 }

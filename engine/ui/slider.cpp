@@ -40,12 +40,8 @@ void Slider::SetWholeNumbers(bool on) {
     UpdateVisuals();
 }
 
-void Slider::SetValue(float value) {
-    Set(value, true);
-}
-void Slider::SetValueWithoutNotify(float value) {
-    Set(value, false);
-}
+void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
 
 void Slider::Set(float value, bool notify) {
     if (!std::isfinite(value)) return;
@@ -71,9 +67,7 @@ void Slider::OnEnable() {
     UpdateVisuals();
 }
 
-void Slider::OnRectTransformDimensionsChange() {
-    UpdateVisuals();
-}
+void Slider::OnRectTransformDimensionsChange() { UpdateVisuals(); }
 
 void Slider::UpdateVisuals() {
     const bool vertical = direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;

@@ -47,8 +47,6 @@ int SortingLayer::GetLayerValueFromID(int id) {
     return 0;
 }
 
-bool SortingLayer::IsValid(int id) {
-    return !IDToName(id).empty();
-}
+bool SortingLayer::IsValid(int id) { return !IDToName(id).empty(); }
 
 }  // namespace Engine

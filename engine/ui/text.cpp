@@ -7,33 +7,15 @@ namespace Engine {
 
 Text::Text() : font_(Font::Default()) {}
 
-void Text::SetText(std::string value) {
-    SetVertexProperty(text_, std::move(value));
-}
-void Text::SetFont(std::shared_ptr<Font> font) {
-    SetVertexProperty(font_, std::move(font));
-}
-void Text::SetFontSize(int size) {
-    SetVertexProperty(fontSize_, size);
-}
-void Text::SetFontStyle(FontStyle style) {
-    SetVertexProperty(fontStyle_, style);
-}
-void Text::SetAlignment(TextAnchor anchor) {
-    SetVertexProperty(alignment_, anchor);
-}
-void Text::SetLineSpacing(float spacing) {
-    SetVertexProperty(lineSpacing_, spacing);
-}
-void Text::SetSupportRichText(bool on) {
-    SetVertexProperty(richText_, on);
-}
-void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
-    SetVertexProperty(horizontalOverflow_, mode);
-}
-void Text::SetVerticalOverflow(VerticalWrapMode mode) {
-    SetVertexProperty(verticalOverflow_, mode);
-}
+void Text::SetText(std::string value) { SetVertexProperty(text_, std::move(value)); }
+void Text::SetFont(std::shared_ptr<Font> font) { SetVertexProperty(font_, std::move(font)); }
+void Text::SetFontSize(int size) { SetVertexProperty(fontSize_, size); }
+void Text::SetFontStyle(FontStyle style) { SetVertexProperty(fontStyle_, style); }
+void Text::SetAlignment(TextAnchor anchor) { SetVertexProperty(alignment_, anchor); }
+void Text::SetLineSpacing(float spacing) { SetVertexProperty(lineSpacing_, spacing); }
+void Text::SetSupportRichText(bool on) { SetVertexProperty(richText_, on); }
+void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { SetVertexProperty(horizontalOverflow_, mode); }
+void Text::SetVerticalOverflow(VerticalWrapMode mode) { SetVertexProperty(verticalOverflow_, mode); }
 
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
     TextGenerationSettings s;
@@ -62,9 +44,7 @@ float Text::preferredHeight() const {
     return g.GetPreferredHeight(text_, GetGenerationSettings({r.width, 0}));
 }
 
-void Text::OnPopulateMesh(VertexHelper& vh) {
-    PopulateTextMesh(vh, text_);
-}
+void Text::OnPopulateMesh(VertexHelper& vh) { PopulateTextMesh(vh, text_); }
 
 void Text::PopulateTextMesh(VertexHelper& vh, std::string_view text) {
     vh.Clear();

@@ -138,20 +138,15 @@ std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettin
                 const Tag tag = ParseTag(content, style.sizes.back());
                 if (tag.op != Tag::None) {
                     switch (tag.op) {
-                        case Tag::OpenColor:
-                            style.colors.push_back(tag.color);
-                            break;
+                        case Tag::OpenColor: style.colors.push_back(tag.color); break;
                         case Tag::CloseColor:
                             if (style.colors.size() > 1) style.colors.pop_back();
                             break;
-                        case Tag::OpenSize:
-                            style.sizes.push_back(tag.size);
-                            break;
+                        case Tag::OpenSize: style.sizes.push_back(tag.size); break;
                         case Tag::CloseSize:
                             if (style.sizes.size() > 1) style.sizes.pop_back();
                             break;
-                        default:
-                            break;
+                        default: break;
                     }
                     for (size_t k = i; k <= close; ++k) {
                         items[k] =
@@ -184,9 +179,7 @@ std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettin
     return items;
 }
 
-bool Draws(Kind k) {
-    return k == Kind::Glyph || k == Kind::Quad;
-}
+bool Draws(Kind k) { return k == Kind::Glyph || k == Kind::Quad; }
 
 struct Line {
     size_t start = 0, end = 0;  // item range

@@ -56,9 +56,7 @@ std::string Encode(std::u32string_view text) {
     return out;
 }
 
-size_t Length(std::string_view text) {
-    return Decode(text).size();
-}
+size_t Length(std::string_view text) { return Decode(text).size(); }
 
 bool IsWhiteSpace(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||

@@ -55,9 +55,7 @@ void VertexHelper::AddVert(Vector3 position, Color32 color, Vector4 uv0, Vector4
     vertices_.push_back({position, normal, tangent, color, uv0, uv1, uv2, uv3});
 }
 
-void VertexHelper::AddVert(const UIVertex& vertex) {
-    vertices_.push_back(vertex);
-}
+void VertexHelper::AddVert(const UIVertex& vertex) { vertices_.push_back(vertex); }
 
 void VertexHelper::AddTriangle(int idx0, int idx1, int idx2) {
     const int n = currentVertCount();

@@ -26,9 +26,7 @@ using GameFramework::MsgArgs;
 using GameFramework::MsgDispatcher;
 using T = HostSDK::AdsManagerTemplate;
 
-AdsManager* AdsManager::Instance() {
-    return BridgeInstance<AdsManager>::Get();
-}
+AdsManager* AdsManager::Instance() { return BridgeInstance<AdsManager>::Get(); }
 
 void AdsManager::Awake() {
     BridgeInstance<AdsManager>::Set(this);
@@ -37,13 +35,9 @@ void AdsManager::Awake() {
                     [this](const std::string& data) { setVideoButtonStatus(data); });
 }
 
-void AdsManager::OnDestroy() {
-    BridgeInstance<AdsManager>::Release(this);
-}
+void AdsManager::OnDestroy() { BridgeInstance<AdsManager>::Release(this); }
 
-void AdsManager::HideBanner() {
-    BridgeCall::Do(LogTAG::Ads, "hideBannerStatic", T::hideBannerStatic);
-}
+void AdsManager::HideBanner() { BridgeCall::Do(LogTAG::Ads, "hideBannerStatic", T::hideBannerStatic); }
 bool AdsManager::IsShowVideoStatic() {
     return BridgeCall::Get(LogTAG::Ads, "isShowVideoStatic", T::isShowVideoStatic);
 }
@@ -66,9 +60,7 @@ void AdsManager::ShowDrawVideoStatic() {
     CLog::AdsLog("调用代理层showDrawVideoStatic:");
 }
 
-bool AdsManager::IsCanShowVideo() {
-    return AppSetting::IsVersionPackage || IsShowVideoStatic();
-}
+bool AdsManager::IsCanShowVideo() { return AppSetting::IsVersionPackage || IsShowVideoStatic(); }
 
 bool AdsManager::isVideoReady() {
     if (AppSetting::IsVersionPackage) return true;

@@ -5,25 +5,13 @@
 
 namespace VaroSDK::HostSDK {
 namespace {
-Engine::JavaClass& Java() {
-    return Engine::JavaClass::Get(AdsManagerTemplate::kClassName);
-}
+Engine::JavaClass& Java() { return Engine::JavaClass::Get(AdsManagerTemplate::kClassName); }
 }  // namespace
 
-void AdsManagerTemplate::hideBannerStatic() {
-    Java().CallStatic("hideBannerStatic");
-}
-bool AdsManagerTemplate::isShowVideoStatic() {
-    return Java().CallStatic<bool>("isShowVideoStatic");
-}
-bool AdsManagerTemplate::isVideoReadyStatic() {
-    return Java().CallStatic<bool>("isVideoReadyStatic");
-}
-void AdsManagerTemplate::showVideoStatic(int flag) {
-    Java().CallStatic("showVideoStatic", flag);
-}
-void AdsManagerTemplate::trackVideoStatic(int type) {
-    Java().CallStatic("trackVideoStatic", type);
-}
+void AdsManagerTemplate::hideBannerStatic() { Java().CallStatic("hideBannerStatic"); }
+bool AdsManagerTemplate::isShowVideoStatic() { return Java().CallStatic<bool>("isShowVideoStatic"); }
+bool AdsManagerTemplate::isVideoReadyStatic() { return Java().CallStatic<bool>("isVideoReadyStatic"); }
+void AdsManagerTemplate::showVideoStatic(int flag) { Java().CallStatic("showVideoStatic", flag); }
+void AdsManagerTemplate::trackVideoStatic(int type) { Java().CallStatic("trackVideoStatic", type); }
 
 }  // namespace VaroSDK::HostSDK

@@ -11,17 +11,11 @@ namespace VaroSDK {
 using GameFramework::LogTAG;
 using H = HostSDK::GameActHelper;
 
-AppInfoManager* AppInfoManager::Instance() {
-    return BridgeInstance<AppInfoManager>::Get();
-}
+AppInfoManager* AppInfoManager::Instance() { return BridgeInstance<AppInfoManager>::Get(); }
 
-void AppInfoManager::Awake() {
-    BridgeInstance<AppInfoManager>::Set(this);
-}
+void AppInfoManager::Awake() { BridgeInstance<AppInfoManager>::Set(this); }
 
-void AppInfoManager::OnDestroy() {
-    BridgeInstance<AppInfoManager>::Release(this);
-}
+void AppInfoManager::OnDestroy() { BridgeInstance<AppInfoManager>::Release(this); }
 
 Engine::JavaString AppInfoManager::GetPackageName() {
     return BridgeCall::Get(LogTAG::SDK, "getPackageName", H::getPackageName);
@@ -50,12 +44,8 @@ bool AppInfoManager::IsInstallVersion() {
 bool AppInfoManager::IsFirstStartVer() {
     return BridgeCall::Get(LogTAG::SDK, "isFirstStartVer", H::isFirstStartVer);
 }
-bool AppInfoManager::IsWifi() {
-    return BridgeCall::Get(LogTAG::SDK, "isWifi", H::isWifi);
-}
-bool AppInfoManager::IsRootSystem() {
-    return BridgeCall::Get(LogTAG::SDK, "isRootSystem", H::isRootSystem);
-}
+bool AppInfoManager::IsWifi() { return BridgeCall::Get(LogTAG::SDK, "isWifi", H::isWifi); }
+bool AppInfoManager::IsRootSystem() { return BridgeCall::Get(LogTAG::SDK, "isRootSystem", H::isRootSystem); }
 bool AppInfoManager::ShowMoreGameStatic() {
     return BridgeCall::Get(LogTAG::SDK, "showMoreGameStatic", H::showMoreGameStatic);
 }

@@ -26,9 +26,7 @@ constexpr const char* kHttpServerErrorCode = "GF_HttpServerErrorCode";
 constexpr int kPublicInfoPage = 2;
 }  // namespace
 
-AppUserManager* AppUserManager::Instance() {
-    return BridgeInstance<AppUserManager>::Get();
-}
+AppUserManager* AppUserManager::Instance() { return BridgeInstance<AppUserManager>::Get(); }
 
 void AppUserManager::Awake() {
     BridgeInstance<AppUserManager>::Set(this);
@@ -103,18 +101,10 @@ void AppUserManager::CloseAntiAddiction() {
 int AppUserManager::GetUnderAgeLimitLevelStatic() {
     return BridgeCall::Get(LogTAG::SDK, "getUnderAgeLimitLevelStatic", H::getUnderAgeLimitLevelStatic);
 }
-bool AppUserManager::IsShowShare() {
-    return BridgeCall::Get(LogTAG::SDK, "isShowShare", H::isShowShare);
-}
-bool AppUserManager::ShowLogin() {
-    return BridgeCall::Get(LogTAG::SDK, "showLogin", H::showLogin);
-}
-bool AppUserManager::IsShowShare_Override() {
-    return !AppSetting::IsVersionPackage && IsShowShare();
-}
-bool AppUserManager::ShowLogin_Override() {
-    return !AppSetting::IsVersionPackage && ShowLogin();
-}
+bool AppUserManager::IsShowShare() { return BridgeCall::Get(LogTAG::SDK, "isShowShare", H::isShowShare); }
+bool AppUserManager::ShowLogin() { return BridgeCall::Get(LogTAG::SDK, "showLogin", H::showLogin); }
+bool AppUserManager::IsShowShare_Override() { return !AppSetting::IsVersionPackage && IsShowShare(); }
+bool AppUserManager::ShowLogin_Override() { return !AppSetting::IsVersionPackage && ShowLogin(); }
 bool AppUserManager::IsShowFeedback() {
     return BridgeCall::Get(LogTAG::SDK, "isShowFeedback", H::isShowFeedback);
 }
@@ -130,9 +120,7 @@ void AppUserManager::LoginComStatic(int inOrOut) {
         LogTAG::SDK, "loginComStatic", [&] { H::loginComStatic(inOrOut); },
         "inOrOut[" + std::to_string(inOrOut) + "]");
 }
-void AppUserManager::ShowFeedback() {
-    BridgeCall::Do(LogTAG::SDK, "showFeedback", H::showFeedback);
-}
+void AppUserManager::ShowFeedback() { BridgeCall::Do(LogTAG::SDK, "showFeedback", H::showFeedback); }
 void AppUserManager::ShowGDPRDialogStatic() {
     BridgeCall::Do(LogTAG::SDK, "showGDPRDialogStatic", H::showGDPRDialogStatic);
 }

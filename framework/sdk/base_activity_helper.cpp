@@ -5,9 +5,7 @@
 
 namespace VaroSDK::HostSDK {
 namespace {
-Engine::JavaClass& Java() {
-    return Engine::JavaClass::Get(BaseActivityHelper::kClassName);
-}
+Engine::JavaClass& Java() { return Engine::JavaClass::Get(BaseActivityHelper::kClassName); }
 }  // namespace
 
 void BaseActivityHelper::onEvent(const std::string& key, const std::string& label) {

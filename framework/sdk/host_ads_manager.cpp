@@ -5,16 +5,12 @@
 
 namespace VaroSDK::HostSDK {
 namespace {
-Engine::JavaClass& Java() {
-    return Engine::JavaClass::Get(AdsManager::kClassName);
-}
+Engine::JavaClass& Java() { return Engine::JavaClass::Get(AdsManager::kClassName); }
 }  // namespace
 
 int AdsManager::getDrawVideoButtonStatusStatic() {
     return Java().CallStatic<int>("getDrawVideoButtonStatusStatic");
 }
-void AdsManager::showDrawVideoStatic() {
-    Java().CallStatic("showDrawVideoStatic");
-}
+void AdsManager::showDrawVideoStatic() { Java().CallStatic("showDrawVideoStatic"); }
 
 }  // namespace VaroSDK::HostSDK

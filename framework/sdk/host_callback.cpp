@@ -22,9 +22,7 @@ std::string HostCallbackData::Get(std::string_view key) const {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-std::string HostCallbackData::ToString() const {
-    return object_.dump();
-}
+std::string HostCallbackData::ToString() const { return object_.dump(); }
 
 ShowPelmorGameData ShowPelmorGameData::Parse(std::string_view data) {
     return {HostCallbackData::Parse(data).Get("gameName")};

@@ -41,9 +41,7 @@ const std::string& OrEmptyMark(const std::string& id) {
 }
 }  // namespace
 
-ReportManager* ReportManager::Instance() {
-    return BridgeInstance<ReportManager>::Get();
-}
+ReportManager* ReportManager::Instance() { return BridgeInstance<ReportManager>::Get(); }
 
 void ReportManager::Awake() {
     BridgeInstance<ReportManager>::Set(this);
@@ -155,21 +153,11 @@ void ReportManager::OnNewEvent(const std::string& eventId, const std::string& js
     BridgeCall::Quiet([&] { HostSDK::BaseActivityHelper::onNewEvent(eventId, jsonProperties); });
 }
 
-void ReportManager::NewReport_res_downloadstart(res_downloadstart& obj) {
-    OnNewEvent(obj);
-}
-void ReportManager::NewReport_res_downloadover(res_downloadover& obj) {
-    OnNewEvent(obj);
-}
-void ReportManager::NewReport_res_downloadfail(res_downloadfail& obj) {
-    OnNewEvent(obj);
-}
-void ReportManager::NewReport_activity_enter(activity_enter& obj) {
-    OnNewEvent(obj);
-}
-void ReportManager::NewReport_activity_complete(activity_complete& obj) {
-    OnNewEvent(obj);
-}
+void ReportManager::NewReport_res_downloadstart(res_downloadstart& obj) { OnNewEvent(obj); }
+void ReportManager::NewReport_res_downloadover(res_downloadover& obj) { OnNewEvent(obj); }
+void ReportManager::NewReport_res_downloadfail(res_downloadfail& obj) { OnNewEvent(obj); }
+void ReportManager::NewReport_activity_enter(activity_enter& obj) { OnNewEvent(obj); }
+void ReportManager::NewReport_activity_complete(activity_complete& obj) { OnNewEvent(obj); }
 void ReportManager::NewReport_activity_start(activity_start& obj) {
     obj.mode_name = AppSetting::mineGameModelName();
     OnNewEvent(obj);

@@ -29,9 +29,7 @@ constexpr int kDomesticCountryCode = 100;
 const bool kReset = Engine::Statics::OnReset([] { SDKToolManager::LoadDomainConfigHook = nullptr; });
 }  // namespace
 
-SDKToolManager* SDKToolManager::Instance() {
-    return BridgeInstance<SDKToolManager>::Get();
-}
+SDKToolManager* SDKToolManager::Instance() { return BridgeInstance<SDKToolManager>::Get(); }
 
 void SDKToolManager::Awake() {
     BridgeInstance<SDKToolManager>::Set(this);
@@ -153,13 +151,9 @@ void SDKToolManager::ShowToast(const std::string& msg) {
     BridgeCall::Do(
         LogTAG::SDK, "showToast", [&] { H::showToast(msg); }, "msg[" + msg + "]");
 }
-void SDKToolManager::ShowExitDialog() {
-    BridgeCall::Do(LogTAG::SDK, "showExitDialog", H::showExitDialog);
-}
+void SDKToolManager::ShowExitDialog() { BridgeCall::Do(LogTAG::SDK, "showExitDialog", H::showExitDialog); }
 
-bool SDKToolManager::IsShowPolicy() {
-    return BridgeCall::Get(LogTAG::SDK, "isShowPolicy", H::isShowPolicy);
-}
+bool SDKToolManager::IsShowPolicy() { return BridgeCall::Get(LogTAG::SDK, "isShowPolicy", H::isShowPolicy); }
 bool SDKToolManager::IsShowRealNameRegistration() {
     return BridgeCall::Get(LogTAG::SDK, "isShowRealNameRegistration", H::isShowRealNameRegistration);
 }
@@ -181,9 +175,7 @@ void SDKToolManager::GotoPrivacyPolicyStatic() {
 void SDKToolManager::GotoTermsServiceStatic() {
     BridgeCall::Do(LogTAG::SDK, "gotoTermsServiceStatic", H::gotoTermsServiceStatic);
 }
-void SDKToolManager::ShowGameBanHao() {
-    BridgeCall::Do(LogTAG::SDK, "showGameBanHao", H::showGameBanHao);
-}
+void SDKToolManager::ShowGameBanHao() { BridgeCall::Do(LogTAG::SDK, "showGameBanHao", H::showGameBanHao); }
 void SDKToolManager::OpenOppoGameCenterStatic() {
     BridgeCall::Do(LogTAG::SDK, "openOppoGameCenterStatic", H::openOppoGameCenterStatic);
 }

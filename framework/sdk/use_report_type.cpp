@@ -5,12 +5,9 @@ namespace VaroSDK {
 
 std::string ToString(UseReportType type) {
     switch (type) {
-        case UseReportType::OldReport:
-            return "OldReport";
-        case UseReportType::NewReport:
-            return "NewReport";
-        case UseReportType::ALL:
-            return "ALL";
+        case UseReportType::OldReport: return "OldReport";
+        case UseReportType::NewReport: return "NewReport";
+        case UseReportType::ALL: return "ALL";
     }
     return std::to_string(static_cast<int>(type));
 }

@@ -49,9 +49,7 @@ void AdsVideoFunction() {
     SDKToolManager::ShowToast(GameFramework::GameFrameWorkLang::Get(VaroSDKManager::kNoAdsTips));
 }
 void ShowShareFunction() {}
-void ShowLoginFunction() {
-    AppUserManager::LoginComStatic(1);
-}
+void ShowLoginFunction() { AppUserManager::LoginComStatic(1); }
 const std::pair<F, void (*)()> kClickActions[] = {
     {F::AdsVideo, AdsVideoFunction},
     {F::ShowShare, ShowShareFunction},
@@ -77,9 +75,7 @@ VaroSDKManager* VaroSDKManager::Instance() {
     return manager;
 }
 
-bool VaroSDKManager::IsIgnoreSDK() {
-    return BridgeCall::IsIgnoreSDK();
-}
+bool VaroSDKManager::IsIgnoreSDK() { return BridgeCall::IsIgnoreSDK(); }
 
 void VaroSDKManager::Awake() {
     RegisterMessage(HostSDK::HostCallback::showPelmorGame,
@@ -95,9 +91,7 @@ void VaroSDKManager::Awake() {
     };
 }
 
-void VaroSDKManager::OnDestroy() {
-    BridgeInstance<VaroSDKManager>::Release(this);
-}
+void VaroSDKManager::OnDestroy() { BridgeInstance<VaroSDKManager>::Release(this); }
 
 void VaroSDKManager::InitSDK() {
     Engine::Debug::Log("初始化SDK");
@@ -153,47 +147,27 @@ void VaroSDKManager::SetSDKFunctionState(SDKOpenFunction function, bool state) {
 
 bool VaroSDKManager::GetState(SDKOpenFunction function) {
     switch (function) {
-        case F::InstallVersion:
-            return AppInfoManager::IsInstallVersion();
-        case F::FirstStartVer:
-            return AppInfoManager::IsFirstStartVer();
-        case F::IsWifi:
-            return AppInfoManager::IsWifi();
-        case F::isRootSystem:
-            return AppInfoManager::IsRootSystem();
-        case F::ShowMoreGameStatic:
-            return AppInfoManager::ShowMoreGameStatic();
-        case F::AdsVideo:
-            return AdsManager::IsCanShowVideo();
-        case F::DesignMode:
-            return AppInfoManager::GetDesignModeStatic() == 0;
-        case F::ShowShare:
-            return AppUserManager::IsShowShare_Override();
-        case F::ShowLogin:
-            return AppUserManager::ShowLogin_Override();
-        case F::ShowFeedback:
-            return AppUserManager::IsShowFeedback();
-        case F::GDPRUser:
-            return AppUserManager::IsRequestLocationInEeaOrUnknownStatic();
+        case F::InstallVersion: return AppInfoManager::IsInstallVersion();
+        case F::FirstStartVer: return AppInfoManager::IsFirstStartVer();
+        case F::IsWifi: return AppInfoManager::IsWifi();
+        case F::isRootSystem: return AppInfoManager::IsRootSystem();
+        case F::ShowMoreGameStatic: return AppInfoManager::ShowMoreGameStatic();
+        case F::AdsVideo: return AdsManager::IsCanShowVideo();
+        case F::DesignMode: return AppInfoManager::GetDesignModeStatic() == 0;
+        case F::ShowShare: return AppUserManager::IsShowShare_Override();
+        case F::ShowLogin: return AppUserManager::ShowLogin_Override();
+        case F::ShowFeedback: return AppUserManager::IsShowFeedback();
+        case F::GDPRUser: return AppUserManager::IsRequestLocationInEeaOrUnknownStatic();
         case F::ShowPolicy:
-        case F::ShowUserProtocol:
-            return SDKToolManager::IsShowPolicy();
-        case F::ShowRealName:
-            return SDKToolManager::IsShowRealNameRegistration();
-        case F::ShowContactInfo:
-            return SDKToolManager::IsShowContactInformation();
-        case F::VideoIsReady:
-            return AdsManager::isVideoReady();
-        case F::ShowEvaluate:
-            return AppUserManager::IsShowEvaluate();
-        case F::ShowGameBanHao:
-            return SDKToolManager::GetGameBanHaoType() == 0;
-        case F::ShowOppoGameCenter:
-            return SDKToolManager::CanShowOppoGameCenterStatic();
-        case F::DrawVideo:
-            return AdsManager::GetDrawVideoButtonStatusStatic() == 1;
-        case F::PrivacyRecall:
-            return AppInfoManager::ShowPrivacyRecallStatic();
+        case F::ShowUserProtocol: return SDKToolManager::IsShowPolicy();
+        case F::ShowRealName: return SDKToolManager::IsShowRealNameRegistration();
+        case F::ShowContactInfo: return SDKToolManager::IsShowContactInformation();
+        case F::VideoIsReady: return AdsManager::isVideoReady();
+        case F::ShowEvaluate: return AppUserManager::IsShowEvaluate();
+        case F::ShowGameBanHao: return SDKToolManager::GetGameBanHaoType() == 0;
+        case F::ShowOppoGameCenter: return SDKToolManager::CanShowOppoGameCenterStatic();
+        case F::DrawVideo: return AdsManager::GetDrawVideoButtonStatusStatic() == 1;
+        case F::PrivacyRecall: return AppInfoManager::ShowPrivacyRecallStatic();
     }
     return false;
 }
@@ -240,9 +214,7 @@ void VaroSDKManager::ChangeVideoBtnState(bool IsReady) {
 
 void VaroSDKManager::SetButtonGay(Engine::Button* /*btn*/, bool /*i*/) {}
 
-void VaroSDKManager::AdddStartGameAction(StartGameAction action) {
-    StartGame = std::move(action);
-}
+void VaroSDKManager::AdddStartGameAction(StartGameAction action) { StartGame = std::move(action); }
 
 void VaroSDKManager::Shutdown() {
     IsInstance = false;

@@ -8,12 +8,9 @@ namespace VaroSDK {
 
 std::string ToString(VideFlag flag) {
     switch (flag) {
-        case VideFlag::Flag1:
-            return "Flag1";
-        case VideFlag::Flag2:
-            return "Flag2";
-        case VideFlag::Flag3:
-            return "Flag3";
+        case VideFlag::Flag1: return "Flag1";
+        case VideFlag::Flag2: return "Flag2";
+        case VideFlag::Flag3: return "Flag3";
     }
     return std::to_string(static_cast<int>(flag));
 }

@@ -24,9 +24,7 @@ TableState& S() {
 }
 const bool kReset = Engine::Statics::OnReset([] { S() = TableState{}; });
 
-bool IsInteger(const nlohmann::json& v) {
-    return v.is_number_integer() || v.is_number_unsigned();
-}
+bool IsInteger(const nlohmann::json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
 
 // A field of the row when it is there and of the kind asked; a field of another kind is logged and skipped.
 const nlohmann::json* Field(const nlohmann::json& row, int id, const char* field, bool integer) {
@@ -114,12 +112,8 @@ void VideoBtnManager::SetVideoBtnData(std::map<int, VideoBtnData> table) {
     S().loaded = true;
 }
 
-bool VideoBtnManager::IsLoaded() {
-    return S().loaded;
-}
+bool VideoBtnManager::IsLoaded() { return S().loaded; }
 
-void VideoBtnManager::ClearLoaded() {
-    S().loaded = false;
-}
+void VideoBtnManager::ClearLoaded() { S().loaded = false; }
 
 }  // namespace GameFramework::SDK

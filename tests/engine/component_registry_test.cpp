@@ -84,9 +84,7 @@ json Node(std::string name, json components = json::array(), json children = jso
     return {
         {"name", std::move(name)}, {"components", std::move(components)}, {"children", std::move(children)}};
 }
-json WidgetData(json fields) {
-    return {{"type", "Game.Widget"}, {"fields", std::move(fields)}};
-}
+json WidgetData(json fields) { return {{"type", "Game.Widget"}, {"fields", std::move(fields)}}; }
 }  // namespace
 
 TEST_F(RegistryTest, PrefabInstantiatesComponentsWithTheirFields) {

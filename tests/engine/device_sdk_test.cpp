@@ -18,15 +18,9 @@ constexpr const char* kBase = "com.tessaly.common.BaseActivityHelper";
 constexpr const char* kAdsTemplate = "com.tessaly.ad.AdsManagerTemplate";
 constexpr const char* kAds = "com.tessaly.ad.AdsManager";
 
-JavaArg S(const char* s) {
-    return JavaArg{std::string(s)};
-}
-JavaValue Text(const char* s) {
-    return JavaString(s);
-}
-JavaValue Null() {
-    return JavaString();
-}
+JavaArg S(const char* s) { return JavaArg{std::string(s)}; }
+JavaValue Text(const char* s) { return JavaString(s); }
+JavaValue Null() { return JavaString(); }
 
 // Records the one-string messages an object receives.
 class Receiver : public Component {
@@ -139,14 +133,11 @@ protected:
     JavaValue Call(const char* cls, const char* method, JavaType type, std::optional<std::string> arg = {}) {
         JavaClass& c = JavaClass::Get(cls);
         switch (type) {
-            case JavaType::Bool:
-                return arg ? c.CallStatic<bool>(method, *arg) : c.CallStatic<bool>(method);
-            case JavaType::Int:
-                return arg ? c.CallStatic<int>(method, *arg) : c.CallStatic<int>(method);
+            case JavaType::Bool: return arg ? c.CallStatic<bool>(method, *arg) : c.CallStatic<bool>(method);
+            case JavaType::Int: return arg ? c.CallStatic<int>(method, *arg) : c.CallStatic<int>(method);
             case JavaType::String:
                 return arg ? c.CallStatic<JavaString>(method, *arg) : c.CallStatic<JavaString>(method);
-            case JavaType::Void:
-                break;
+            case JavaType::Void: break;
         }
         return {};
     }

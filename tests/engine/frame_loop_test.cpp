@@ -64,7 +64,8 @@ TEST_F(FrameLoopTest, HooksRoutinesAndDestroyRunInFrameOrder) {
     trace.clear();
 
     Step();
-    EXPECT_EQ(trace, (std::vector<std::string>{"A.Start", "A.Update", "A.routine1", "A.LateUpdate", "A.routineEnd"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"A.Start", "A.Update", "A.routine1", "A.LateUpdate",
+                                               "A.routineEnd"}));
     trace.clear();
 
     Ref<Probe> ref = a;

@@ -111,9 +111,7 @@ class NoName : public FsmState<TestOwner> {};
 static_assert(std::is_abstract_v<NoName>);
 static_assert(!HasFullTypeName<Unnamed> && HasFullTypeName<StateA>);
 
-FsmEventHandler<TestOwner> Ping(Recording& state) {
-    return {&state, &Recording::OnPing};
-}
+FsmEventHandler<TestOwner> Ping(Recording& state) { return {&state, &Recording::OnPing}; }
 
 class FsmTest : public TestSupport::PlayerTest {
 public:

@@ -15,11 +15,13 @@ class GameFrameWorkMonoTest : public TestSupport::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        MsgDispatcher::AddEventListener("GF_NewGamePause", {&pauses, "pause", [this](const MsgArgs& a) {
-                                                                pauses.push_back({*a.Get<bool>(0), *a.Get<Source>(1)});
-                                                            }});
-        MsgDispatcher::AddEventListener("GF_GameFocus",
-                                        {&focus, "focus", [this](const MsgArgs& a) { focus.push_back(*a.Get<bool>(0)); }});
+        MsgDispatcher::AddEventListener("GF_NewGamePause",
+                                        {&pauses, "pause", [this](const MsgArgs& a) {
+                                             pauses.push_back({*a.Get<bool>(0), *a.Get<Source>(1)});
+                                         }});
+        MsgDispatcher::AddEventListener("GF_GameFocus", {&focus, "focus", [this](const MsgArgs& a) {
+                                                             focus.push_back(*a.Get<bool>(0));
+                                                         }});
     }
     struct Pause {
         bool paused;
@@ -54,7 +56,8 @@ TEST_F(GameFrameWorkMonoTest, ActivePauseIsNotLiftedByFocusOrResume) {
     GameFrameEntry::PauseGame(false, true);
     EXPECT_FALSE(GameFrameEntry::IsPauseGame());
     EXPECT_TRUE(log->Contains("GamePause：游戏继续  来源[ActiveTriggerPause]"));
-    EXPECT_EQ(pauses, (std::vector<Pause>{{true, Source::ActiveTriggerPause}, {false, Source::ActiveTriggerPause}}));
+    EXPECT_EQ(pauses,
+              (std::vector<Pause>{{true, Source::ActiveTriggerPause}, {false, Source::ActiveTriggerPause}}));
     EXPECT_EQ(focus, (std::vector<bool>{false, true}));
 }
 
@@ -72,7 +75,8 @@ TEST_F(GameFrameWorkMonoTest, HigherSourceTakesOverAndLiftsLowerPause) {
     pauses.clear();
     player().SetApplicationPause(true);
     GameFrameEntry::PauseGame(false, false);
-    EXPECT_TRUE(log->Contains("GamePause：被更高优先级来源解除暂停  来源[ActiveTriggerPause]  当前状态来源[AppPause]"));
+    EXPECT_TRUE(log->Contains(
+        "GamePause：被更高优先级来源解除暂停  来源[ActiveTriggerPause]  当前状态来源[AppPause]"));
     EXPECT_EQ(pauses, (std::vector<Pause>{{true, Source::AppPause}, {false, Source::AppPause}}));
 }
 
@@ -104,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_tuple(R"([{"GameIndex":1,"GameName":"a","GPAssetPackType":3,"GPAssetPackName":"p"},
                            {"GameIndex":2,"GameName":"a"}])",
                         "多玩法信息表中有重复的GameName=[a]", true),
-        std::make_tuple(R"([])", "加载多玩法信息配置表成功[]", true),
-        std::make_tuple(nullptr, "", false),
+        std::make_tuple(R"([])", "加载多玩法信息配置表成功[]", true), std::make_tuple(nullptr, "", false),
         std::make_tuple("{not json", "GADConfig: the game-info table is not a JSON list", false),
-        std::make_tuple(R"([{"GameName":5}])", "GADConfig: a game-info record has a field of the wrong type", false)));
+        std::make_tuple(R"([{"GameName":5}])", "GADConfig: a game-info record has a field of the wrong type",
+                        false)));
 
 TEST_F(GameFrameWorkMonoTest, FirstRecordOfADuplicateNameWins) {
     TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig",

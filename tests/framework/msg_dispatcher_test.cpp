@@ -88,7 +88,8 @@ TEST_F(MsgDispatcherTest, HandlerOfObjectDestroyedEarlierInTheSameDeliveryIsSkip
     auto* go = Engine::GameObject::Create("L");
     auto* victim = go->AddComponent<ListeningComponent>();
     int killer;
-    MsgDispatcher::AddEventListener("N", {&killer, "kill", [&](const MsgArgs&) { Engine::DestroyImmediate(go); }});
+    MsgDispatcher::AddEventListener("N",
+                                    {&killer, "kill", [&](const MsgArgs&) { Engine::DestroyImmediate(go); }});
     MsgDispatcher::AddEventListener("N", {victim, &ListeningComponent::OnMsg});
     MsgDispatcher::SendMessage("N", MsgArgs::Of());  // under ASan a call into the dead component would fail
     MsgDispatcher::SendMessage("N", MsgArgs::Of());

@@ -26,9 +26,9 @@ protected:
     // waiting for network activity between frames as the app does; returns whether done() became true.
     bool StepUntilReal(const std::function<bool()>& done, double maxRealSeconds = 10, double dt = 1.0 / 60.0);
 
-    std::filesystem::path sandbox;      // everything the test writes lives here
-    std::filesystem::path dataPath;     // sandbox/data: stands in for the app package
-    std::filesystem::path persistent;   // sandbox/persistent
+    std::filesystem::path sandbox;     // everything the test writes lives here
+    std::filesystem::path dataPath;    // sandbox/data: stands in for the app package
+    std::filesystem::path persistent;  // sandbox/persistent
     Engine::PlayerOptions options;
     std::unique_ptr<Engine::LogCapture> log;
 

@@ -132,7 +132,8 @@ TEST_F(PackerTest, ServerTreeFollowsTheUrlCompositionOfThePatchSystem) {
         const PatchManifest common(Read(root / (c.commonPrefix + "ABFiles.txt")));
         ASSERT_EQ(common.DicPatchInfo().size(), 1u);
         const auto shared = *common.Find("ui/common.pelmor3d");
-        EXPECT_TRUE(std::filesystem::is_regular_file(root / (c.commonPrefix + std::string(shared.ObfuscatorName))));
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(root / (c.commonPrefix + std::string(shared.ObfuscatorName))));
     }
 }
 

@@ -11,7 +11,8 @@ using namespace Engine;
 
 TEST_F(AssetPackageTest, SpriteAtlasAndFontEntriesLoadAsUiAssets) {
     AssetPackageWriter w("ui/loading.pelmor3d");
-    w.Add("logos_mm", "SpriteAtlas", R"({"name": "logos_mm", "texture": {"name": "t", "width": 256, "height": 256},
+    w.Add("logos_mm", "SpriteAtlas",
+          R"({"name": "logos_mm", "texture": {"name": "t", "width": 256, "height": 256},
         "sprites": [{"name": "logo_a", "rect": [0, 0, 128, 64]}, {"name": "logo_b", "rect": [128, 0, 64, 64]}]})");
     w.Add("ResourcesFont", "Font", R"({"name": "ResourcesFont", "fontSize": 32, "lineHeight": 38,
         "advances": {"W": 30}})");

@@ -49,9 +49,7 @@ public:
     }
 };
 
-json RectOf(json fields) {
-    return {{"type", "RectTransform"}, {"fields", std::move(fields)}};
-}
+json RectOf(json fields) { return {{"type", "RectTransform"}, {"fields", std::move(fields)}}; }
 
 // A loading screen: a scaled canvas with a logo, a title, a progress bar, a toggle, an OK button and a
 // see-through veil on top that must not catch clicks.

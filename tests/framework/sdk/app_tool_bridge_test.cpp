@@ -44,14 +44,10 @@ struct HostCallCase {
 // The neutral value of the same kind as v.
 JavaValue NeutralOf(const JavaValue& v) {
     switch (Engine::JavaTypeOf(v)) {
-        case Engine::JavaType::Bool:
-            return false;
-        case Engine::JavaType::Int:
-            return 0;
-        case Engine::JavaType::String:
-            return JavaString();
-        case Engine::JavaType::Void:
-            break;
+        case Engine::JavaType::Bool: return false;
+        case Engine::JavaType::Int: return 0;
+        case Engine::JavaType::String: return JavaString();
+        case Engine::JavaType::Void: break;
     }
     return {};
 }

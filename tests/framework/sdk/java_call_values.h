@@ -8,12 +8,8 @@
 
 namespace TestSupport {
 
-inline Engine::JavaArg S(std::string s) {
-    return Engine::JavaArg{std::move(s)};
-}
-inline Engine::JavaValue Text(const char* s) {
-    return Engine::JavaString(s);
-}
+inline Engine::JavaArg S(std::string s) { return Engine::JavaArg{std::move(s)}; }
+inline Engine::JavaValue Text(const char* s) { return Engine::JavaString(s); }
 
 // An operation with a result, as the host value it returns.
 template <class F>
