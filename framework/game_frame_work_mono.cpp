@@ -12,6 +12,7 @@
 #include "framework/game_frame_entry.h"
 #include "framework/main_thread.h"
 #include "framework/msg_dispatcher.h"
+#include "framework/persistent_component.h"
 
 namespace GameFramework {
 namespace {
@@ -131,11 +132,7 @@ Engine::Routine GameFrameWorkMono::LoadGameInfos() {
 
 UpdateManager* UpdateManager::Instance() {
     if (auto* live = g_updateManager.Get()) return live;
-    auto* object = Engine::GameObject::Find("UpdateManager");
-    if (!object) object = Engine::GameObject::Create("UpdateManager");
-    auto* manager = object->GetComponent<UpdateManager>();
-    if (!manager) manager = object->AddComponent<UpdateManager>();
-    Engine::DontDestroyOnLoad(object);
+    auto* manager = FindOrCreatePersistentComponent<UpdateManager>("UpdateManager");
     g_updateManager = manager;
     return manager;
 }
