@@ -140,11 +140,11 @@ private:
 
     // The destination's packages and its "ABFiles.txt", below root.
     void WriteDestination(Destination dest, const std::filesystem::path& root) {
-        const DestinationSpec& spec = d_.Spec(dest);
+        const DestinationPlan& plan = d_.Plan(dest);
         const std::string folder = layout_.Folder(dest);
-        ManifestText manifest{spec.version, spec.data, spec.encrypted, {}};
+        ManifestText manifest{plan.version, plan.data, plan.encrypted, {}};
         auto add = [&](const std::string& name, const std::string& storedName, std::int32_t version) {
-            std::string bytes = spec.encrypted ? EncryptedPrefix(storedName) : std::string();
+            std::string bytes = plan.encrypted ? EncryptedPrefix(storedName) : std::string();
             bytes += PackageBytes(name);
             Write(root / (folder + storedName), bytes);
             GameFramework::PatchElement e;
@@ -155,9 +155,9 @@ private:
             e.Version = version;
             manifest.elements.push_back(std::move(e));
         };
-        for (auto& l : spec.packages) add(l.package, d_.FindPackage(l.package)->storedName, l.version);
+        for (auto& l : plan.packages) add(l.package, d_.FindPackage(l.package)->storedName, l.version);
         for (auto gm : d_.gameManifest)
-            if (gm == dest) add(d_.game, DerivedStoredName(d_.game), spec.version);
+            if (gm == dest) add(d_.game, DerivedStoredName(d_.game), plan.version);
         // The app reads its own and the core manifest enciphered in a release build; the common manifest is
         // always read as plain text.
         const bool encipher = d_.encipherManifests && dest != Destination::Common;

@@ -175,18 +175,18 @@ void ReadDestination(Reader& top, Destination d, PackDescription& out) {
     const Json* json = top.Find(key);
     if (!json) return;
     Reader r(*json, key);
-    DestinationSpec& spec = out.Spec(d);
-    spec.present = true;
-    spec.version = r.Int("version", 0);
-    spec.data = r.String("data", out.versionName);
-    if (HasControlOrBar(spec.data)) Fail(r.Key("data"), "must not hold '|' or control characters");
-    spec.encrypted = r.Bool("encrypted", false);
+    DestinationPlan& plan = out.Plan(d);
+    plan.present = true;
+    plan.version = r.Int("version", 0);
+    plan.data = r.String("data", out.versionName);
+    if (HasControlOrBar(plan.data)) Fail(r.Key("data"), "must not hold '|' or control characters");
+    plan.encrypted = r.Bool("encrypted", false);
     if (d == Destination::App) {
-        spec.url.clear();
+        plan.url.clear();
     } else {
-        spec.url = r.String("url");
-        CheckRelative(spec.url, r.Key("url"), true, true);
-        if (spec.version <= 0)
+        plan.url = r.String("url");
+        CheckRelative(plan.url, r.Key("url"), true, true);
+        if (plan.version <= 0)
             Fail(r.Key("version"), "must be 1 or more: the app takes 0 or less to mean there is no " + key +
                                        " patch (leave the section out for none)");
     }
@@ -195,17 +195,17 @@ void ReadDestination(Reader& top, Destination d, PackDescription& out) {
     for (size_t i = 0; list && i < list->size(); ++i) {
         const Json& item = (*list)[i];
         const std::string where = r.Key("packages") + "[" + std::to_string(i) + "]";
-        Listing listing{{}, spec.version};
+        Listing listing{{}, plan.version};
         if (item.is_string()) {
             listing.package = item.get<std::string>();
         } else {
             Reader li(item, where);
             listing.package = li.String("name");
-            listing.version = li.Int("version", spec.version);
+            listing.version = li.Int("version", plan.version);
         }
         if (!seen.insert(listing.package).second)
             Fail(where, "package " + Quoted(listing.package) + " listed twice");
-        spec.packages.push_back(std::move(listing));
+        plan.packages.push_back(std::move(listing));
     }
 }
 
@@ -213,9 +213,9 @@ void ReadDestination(Reader& top, Destination d, PackDescription& out) {
 void CheckWhole(PackDescription& d) {
     std::set<std::string> listed;
     for (auto dest : {Destination::App, Destination::Core, Destination::Common}) {
-        const DestinationSpec& spec = d.Spec(dest);
+        const DestinationPlan& plan = d.Plan(dest);
         std::map<std::string, std::string> stored;  // stored name -> package, within one folder
-        for (auto& l : spec.packages) {
+        for (auto& l : plan.packages) {
             const PackageSource* p = d.FindPackage(l.package);
             if (!p)
                 Fail(DestinationName(dest), "lists " + Quoted(l.package) + ", which no package describes");
@@ -224,13 +224,13 @@ void CheckWhole(PackDescription& d) {
                 Fail(DestinationName(dest), "packages " + Quoted(it->second) + " and " + Quoted(p->name) +
                                                 " share the stored name " + Quoted(p->storedName));
         }
-        if (!spec.packages.empty() &&
+        if (!plan.packages.empty() &&
             std::find(d.gameManifest.begin(), d.gameManifest.end(), dest) != d.gameManifest.end() &&
             stored.count(DerivedStoredName(d.game)))
             Fail(DestinationName(dest), "a package's stored name clashes with the game manifest package's");
     }
     for (auto dest : d.gameManifest)
-        if (!d.Spec(dest).present)
+        if (!d.Plan(dest).present)
             Fail("gameManifest", Quoted(DestinationName(dest)) + " has no section of its own");
     for (auto& p : d.packages)
         if (!listed.count(p.name))
@@ -266,10 +266,10 @@ const char* DestinationName(Destination destination) {
     return "?";
 }
 
-const DestinationSpec& PackDescription::Spec(Destination d) const {
+const DestinationPlan& PackDescription::Plan(Destination d) const {
     return d == Destination::App ? app : d == Destination::Core ? core : common;
 }
-DestinationSpec& PackDescription::Spec(Destination d) {
+DestinationPlan& PackDescription::Plan(Destination d) {
     return d == Destination::App ? app : d == Destination::Core ? core : common;
 }
 

@@ -42,7 +42,7 @@ struct Listing {
     std::int32_t version = 0;  // the entry's patch level (the destination's version unless given)
 };
 
-struct DestinationSpec {
+struct DestinationPlan {
     bool present = false;
     std::int32_t version = 0;  // the manifest's ResourceVersion; for core and common their patch level
     std::string data;          // the manifest's ResourceVersionData
@@ -61,14 +61,14 @@ struct PackDescription {
     std::string versionRoot;  // server sub-folder of the version-file base URL ("" for the tree's root)
     std::string cdnRoot;      // server sub-folder of the CDN root
     nlohmann::ordered_json versionInfo;  // AppVersionInfo members other than the patch ones
-    DestinationSpec app, core, common;
+    DestinationPlan app, core, common;
     std::vector<Destination> gameManifest;  // where the generated game manifest package goes
     std::optional<std::filesystem::path> privateKey;
     std::vector<PackageSource> packages;
     std::optional<std::vector<EntrySource>> resources;  // the built-in resources package
 
-    const DestinationSpec& Spec(Destination d) const;
-    DestinationSpec& Spec(Destination d);
+    const DestinationPlan& Plan(Destination d) const;
+    DestinationPlan& Plan(Destination d);
     const PackageSource* FindPackage(const std::string& name) const;
     // Problems worth telling the publisher that do not stop the pack.
     std::vector<std::string> warnings;
