@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/flags.h"
+
 namespace GameFramework {
 
 enum class ELangType : std::int32_t {
@@ -54,12 +56,7 @@ enum class LocalELangLibrary : std::int32_t {
     Ni = 1 << 20,
 };
 
-constexpr LocalELangLibrary operator|(LocalELangLibrary a, LocalELangLibrary b) {
-    return static_cast<LocalELangLibrary>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr LocalELangLibrary operator&(LocalELangLibrary a, LocalELangLibrary b) {
-    return static_cast<LocalELangLibrary>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
+HGAME_FLAG_OPERATORS(LocalELangLibrary)
 
 inline constexpr int kLangTypeCount = 21;
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/flags.h"
+
 namespace GameFramework {
 
 enum class LogTAG : std::int32_t {
@@ -33,12 +35,7 @@ enum class LogTAG : std::int32_t {
     AssetBundlesDetailed = 1 << 24,
 };
 
-constexpr LogTAG operator|(LogTAG a, LogTAG b) {
-    return static_cast<LogTAG>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr LogTAG operator&(LogTAG a, LogTAG b) {
-    return static_cast<LogTAG>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
+HGAME_FLAG_OPERATORS(LogTAG)
 
 // A member's name; a combination's names joined by ", " in ascending value; "0" for none.
 std::string ToString(LogTAG tag);

@@ -6,6 +6,7 @@
 
 #include "engine/camera.h"
 #include "engine/component.h"
+#include "engine/flags.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 
@@ -24,20 +25,9 @@ enum class AdditionalCanvasShaderChannels {
     Normal = 8,
     Tangent = 16,
 };
-constexpr AdditionalCanvasShaderChannels operator|(AdditionalCanvasShaderChannels a,
-                                                   AdditionalCanvasShaderChannels b) {
-    return static_cast<AdditionalCanvasShaderChannels>(static_cast<int>(a) | static_cast<int>(b));
-}
-constexpr AdditionalCanvasShaderChannels operator&(AdditionalCanvasShaderChannels a,
-                                                   AdditionalCanvasShaderChannels b) {
-    return static_cast<AdditionalCanvasShaderChannels>(static_cast<int>(a) & static_cast<int>(b));
-}
+HGAME_FLAG_OPERATORS(AdditionalCanvasShaderChannels)
 constexpr AdditionalCanvasShaderChannels operator~(AdditionalCanvasShaderChannels a) {
     return static_cast<AdditionalCanvasShaderChannels>(~static_cast<int>(a) & 31);
-}
-inline AdditionalCanvasShaderChannels& operator|=(AdditionalCanvasShaderChannels& a,
-                                                  AdditionalCanvasShaderChannels b) {
-    return a = a | b;
 }
 constexpr bool HasChannel(AdditionalCanvasShaderChannels set, AdditionalCanvasShaderChannels c) {
     return (set & c) == c;
