@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/player.h"
-#include "engine/statics.h"
-#include "engine/time.h"
-#include "framework/download_manager.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/player/player.h"
+#include "framework/net/download_manager.h"
 #include "tests/support/content_server.h"
 
 extern char** environ;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/md5_utils.h"
+#include "framework/files/md5_utils.h"
 
 namespace {
 double Seconds(const std::chrono::steady_clock::time_point& start) {

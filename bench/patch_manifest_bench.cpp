@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "framework/patch_manifest.h"
+#include "framework/manifest/patch_manifest.h"
 
 using namespace GameFramework;
 

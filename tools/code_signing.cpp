@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/local_file.h"
-#include "framework/code_signature.h"
+#include "engine/core/local_file.h"
+#include "framework/files/code_signature.h"
 
 namespace ContentPacker {
 namespace {

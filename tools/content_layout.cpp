@@ -1,7 +1,7 @@
 // Composition of the packer's output paths, mirroring how the app and the patch system build them.
 #include "tools/content_layout.h"
 
-#include "engine/resources.h"
+#include "engine/assets/resources.h"
 
 namespace ContentPacker {
 

@@ -5,14 +5,14 @@
 #include <map>
 #include <memory>
 
-#include "engine/asset_bundle_manifest.h"
-#include "engine/asset_package_format.h"
-#include "engine/asset_package_writer.h"
-#include "engine/local_file.h"
-#include "framework/app_setting.h"
-#include "framework/code_signature.h"
-#include "framework/file_crypto.h"
-#include "framework/md5_utils.h"
+#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/asset_package_format.h"
+#include "engine/assets/asset_package_writer.h"
+#include "engine/core/local_file.h"
+#include "framework/files/code_signature.h"
+#include "framework/files/file_crypto.h"
+#include "framework/files/md5_utils.h"
+#include "framework/settings/app_setting.h"
 #include "tools/code_signing.h"
 #include "tools/content_layout.h"
 #include "tools/manifest_text.h"

@@ -1,7 +1,7 @@
 // Writing manifest text, the producer's side of the format the manifest parser reads.
 #include "tools/manifest_text.h"
 
-#include "framework/file_crypto.h"
+#include "framework/files/file_crypto.h"
 
 namespace ContentPacker {
 

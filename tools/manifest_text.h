@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/patch_element.h"
+#include "framework/manifest/patch_element.h"
 
 namespace ContentPacker {
 

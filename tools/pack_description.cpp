@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "framework/md5_utils.h"
-#include "framework/plain_name.h"
+#include "framework/core/plain_name.h"
+#include "framework/files/md5_utils.h"
 
 namespace ContentPacker {
 namespace {

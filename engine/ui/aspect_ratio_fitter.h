@@ -1,6 +1,6 @@
 // Keeps a rectangle at a width-to-height ratio: one side follows the other, or it fits or covers its parent.
 #pragma once
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 namespace Engine {
 

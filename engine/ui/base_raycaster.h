@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 #include "engine/ui/pointer_event_data.h"
 
 namespace Engine {

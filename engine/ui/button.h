@@ -1,6 +1,6 @@
 // A push button: a left click while it is active and interactable raises onClick.
 #pragma once
-#include "engine/event.h"
+#include "engine/core/event.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/selectable.h"
 

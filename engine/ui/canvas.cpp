@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/component_list.h"
-#include "engine/game_object.h"
-#include "engine/screen.h"
+#include "engine/core/component_list.h"
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/rect_transform.h"

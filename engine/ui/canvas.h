@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/camera.h"
-#include "engine/component.h"
-#include "engine/flags.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/camera.h"
+#include "engine/core/component.h"
+#include "engine/core/flags.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace Engine {
 

@@ -1,6 +1,6 @@
 // A group over a UI subtree: shared alpha, whether it takes input and whether raycasts stop on it.
 #pragma once
-#include "engine/component.h"
+#include "engine/core/component.h"
 #include "engine/ui/graphic.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 
 namespace Engine {

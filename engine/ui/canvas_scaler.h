@@ -1,8 +1,8 @@
 // Decides a root canvas's scale factor from the screen: constant, matched to a reference resolution, or
 // physical.
 #pragma once
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "engine/ref.h"
-#include "engine/statics.h"
+#include "engine/core/ref.h"
+#include "engine/core/statics.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/graphic.h"
-#include "engine/world.h"
 
 namespace Engine::CanvasUpdateRegistry {
 namespace {

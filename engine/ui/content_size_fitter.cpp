@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/component_list.h"
-#include "engine/game_object.h"
+#include "engine/core/component_list.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {

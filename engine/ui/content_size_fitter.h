@@ -1,6 +1,6 @@
 // Layout elements report the size they want; a content size fitter sizes its rect to it at the canvas update.
 #pragma once
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 namespace Engine {
 

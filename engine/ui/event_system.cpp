@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/component_list.h"
-#include "engine/input.h"
+#include "engine/core/component_list.h"
+#include "engine/core/input.h"
 #include "engine/ui/base_raycaster.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/execute_events.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 #include "engine/ui/pointer_event_data.h"
 
 namespace Engine {

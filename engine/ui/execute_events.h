@@ -2,8 +2,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace Engine::ExecuteEvents {
 

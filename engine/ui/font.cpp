@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/statics.h"
+#include "engine/core/statics.h"
 #include "engine/ui/utf8.h"
 
 namespace Engine {

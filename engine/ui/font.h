@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/asset.h"
-#include "engine/math.h"
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 

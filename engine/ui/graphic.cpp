@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/mesh_modifier.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/world.h"
 
 namespace Engine {
 

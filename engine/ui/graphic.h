@@ -2,8 +2,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/ui/material.h"
 #include "engine/ui/vertex_helper.h"
 

@@ -1,7 +1,7 @@
 // Shaders and materials.
 #include "engine/ui/material.h"
 
-#include "engine/statics.h"
+#include "engine/core/statics.h"
 
 namespace Engine {
 namespace {

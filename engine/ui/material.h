@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/asset.h"
-#include "engine/math.h"
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 

@@ -1,7 +1,7 @@
 // Mesh effect base.
 #include "engine/ui/mesh_modifier.h"
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 // Mesh modifiers: components that edit a graphic's mesh after it is populated, at every rebuild.
 #pragma once
-#include "engine/component.h"
+#include "engine/core/component.h"
 #include "engine/ui/vertex_helper.h"
 
 namespace Engine {

@@ -1,10 +1,10 @@
 // What the event system tells pointer handlers: where the pointer is, what it hit and pressed, and with which
 // camera.
 #pragma once
-#include "engine/camera.h"
-#include "engine/game_object.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace Engine {
 

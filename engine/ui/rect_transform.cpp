@@ -1,10 +1,10 @@
 // Rect transform layout.
 #include "engine/ui/rect_transform.h"
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_math.h"
-#include "engine/world.h"
 
 namespace Engine {
 

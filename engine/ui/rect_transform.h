@@ -2,8 +2,8 @@
 #pragma once
 #include <array>
 
-#include "engine/math.h"
-#include "engine/transform.h"
+#include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace Engine {
 

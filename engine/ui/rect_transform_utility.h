@@ -1,8 +1,8 @@
 // Conversions between screen points and rect transforms, through a camera or (null) straight to overlay
 // pixels.
 #pragma once
-#include "engine/camera.h"
-#include "engine/math.h"
+#include "engine/core/camera.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 

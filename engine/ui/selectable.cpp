@@ -1,7 +1,7 @@
 // Interactable checks.
 #include "engine/ui/selectable.h"
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 // Base of interactive controls: the interactable switch, which canvas groups above may override.
 #pragma once
-#include "engine/component.h"
-#include "engine/ref.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace Engine {
 

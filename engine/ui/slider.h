@@ -1,8 +1,8 @@
 // A slider: a value between a minimum and a maximum, shown by a fill and a handle, set by pressing and
 // dragging.
 #pragma once
-#include "engine/event.h"
-#include "engine/ref.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/selectable.h"
 

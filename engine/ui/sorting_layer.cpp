@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/statics.h"
+#include "engine/core/statics.h"
 
 namespace Engine {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/asset.h"
+#include "engine/core/asset.h"
 #include "engine/ui/sprite.h"
 
 namespace Engine {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/ui/font.h"
 #include "engine/ui/vertex_helper.h"
 

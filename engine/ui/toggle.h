@@ -1,7 +1,7 @@
 // An on/off switch: a click flips it, its graphic shows while it is on, changes raise onValueChanged.
 #pragma once
-#include "engine/event.h"
-#include "engine/ref.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/selectable.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/math.h"
-#include "engine/tween.h"
+#include "engine/core/math.h"
+#include "engine/tween/tween.h"
 
 namespace Engine {
 

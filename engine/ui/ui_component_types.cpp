@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/component_registry.h"
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/physics_2d.h"
+#include "engine/core/camera.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_2d.h"
 #include "engine/ui/aspect_ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -266,11 +266,12 @@ void RegisterTypes() {
                 })
         .Property("points", &PolygonCollider2D::SetPoints);
 }
-}  // namespace
-
-void RegisterUiComponentTypes() {
+void RegisterAll() {
     RegisterEnums();
     RegisterTypes();
 }
+}  // namespace
+
+void RegisterUiComponentTypes() { ComponentRegistry::AddBuiltins(&RegisterAll); }
 
 }  // namespace Engine

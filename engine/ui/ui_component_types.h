@@ -4,8 +4,8 @@
 
 namespace Engine {
 
-// Registers them with ComponentRegistry; the registry's built-in installer calls it, so they are part of the
-// built-in set (kept across Statics resets) and never dropped by the linker.
+// Adds them to ComponentRegistry's built-in set (kept across Statics resets); the player and the object-tree
+// builder call it before anything is made from data, so the linker never drops them.
 void RegisterUiComponentTypes();
 
 }  // namespace Engine

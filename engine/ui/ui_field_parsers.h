@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/field_parser.h"
+#include "engine/core/field_parser.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cmath>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace Engine::UIMath {
 

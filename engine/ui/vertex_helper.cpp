@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace Engine {
 

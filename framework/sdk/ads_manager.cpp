@@ -1,12 +1,10 @@
 // The ads component: host calls, the rewarded-video request and its result, and the video callbacks.
 #include "framework/sdk/ads_manager.h"
 
-#include "engine/log.h"
-#include "engine/time.h"
-#include "framework/app_setting.h"
-#include "framework/c_log.h"
-#include "framework/global_data.h"
-#include "framework/msg_dispatcher.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "framework/core/msg_dispatcher.h"
+#include "framework/log/c_log.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/bridge_call.h"
 #include "framework/sdk/bridge_instance.h"
@@ -15,6 +13,8 @@
 #include "framework/sdk/report_manager.h"
 #include "framework/sdk/util.h"
 #include "framework/sdk/varo_sdk_manager.h"
+#include "framework/settings/app_setting.h"
+#include "framework/settings/global_data.h"
 
 namespace VaroSDK {
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/sdk/vide_flag.h"
 

@@ -1,7 +1,7 @@
 // Static calls of the device SDK's ads template class.
 #include "framework/sdk/ads_manager_template.h"
 
-#include "engine/java_class.h"
+#include "engine/device/java_class.h"
 
 namespace VaroSDK::HostSDK {
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "engine/component.h"
-#include "engine/device_host.h"
+#include "engine/core/component.h"
+#include "engine/device/device_host.h"
 
 namespace VaroSDK {
 

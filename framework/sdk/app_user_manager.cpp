@@ -1,16 +1,16 @@
 // The user component's host calls and the age notice it loads and drives.
 #include "framework/sdk/app_user_manager.h"
 
-#include "engine/prefab.h"
-#include "engine/resources.h"
-#include "framework/app_setting.h"
-#include "framework/c_log.h"
-#include "framework/msg_dispatcher.h"
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "framework/core/msg_dispatcher.h"
+#include "framework/core/ui_module_seam.h"
+#include "framework/log/c_log.h"
 #include "framework/sdk/bridge_call.h"
 #include "framework/sdk/bridge_instance.h"
 #include "framework/sdk/game_act_helper.h"
 #include "framework/sdk/sdk_tool_manager.h"
-#include "framework/ui_module_seam.h"
+#include "framework/settings/app_setting.h"
 
 namespace VaroSDK {
 

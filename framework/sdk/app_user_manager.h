@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/ref.h"
-#include "framework/msg_args.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "framework/core/msg_args.h"
 #include "framework/sdk/i_anti_addiction.h"
 
 namespace VaroSDK {

@@ -1,7 +1,7 @@
 // Static calls of the device SDK's activity helper class.
 #include "framework/sdk/base_activity_helper.h"
 
-#include "engine/java_class.h"
+#include "engine/device/java_class.h"
 
 namespace VaroSDK::HostSDK {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/device_host.h"
+#include "engine/device/device_host.h"
 
 namespace VaroSDK::HostSDK {
 

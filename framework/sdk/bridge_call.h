@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "framework/app_setting.h"
-#include "framework/c_log.h"
+#include "framework/log/c_log.h"
+#include "framework/settings/app_setting.h"
 
 namespace VaroSDK {
 

@@ -1,8 +1,8 @@
 // The static Instance of a bridge component: a weak handle, so a destroyed component reads as none instead of
 // dangling, cleared with the process statics.
 #pragma once
-#include "engine/ref.h"
-#include "engine/statics.h"
+#include "engine/core/ref.h"
+#include "engine/core/statics.h"
 
 namespace VaroSDK {
 

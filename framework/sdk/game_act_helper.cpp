@@ -1,7 +1,7 @@
 // Static calls of the device SDK's app helper class, each through the one kept class object.
 #include "framework/sdk/game_act_helper.h"
 
-#include "engine/java_class.h"
+#include "engine/device/java_class.h"
 
 namespace VaroSDK::HostSDK {
 namespace {

@@ -1,7 +1,7 @@
 // Static calls of the device SDK's ads manager class.
 #include "framework/sdk/host_ads_manager.h"
 
-#include "engine/java_class.h"
+#include "engine/device/java_class.h"
 
 namespace VaroSDK::HostSDK {
 namespace {

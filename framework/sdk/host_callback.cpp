@@ -1,7 +1,7 @@
 // Parse of the device host's callback payloads.
 #include "framework/sdk/host_callback.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace VaroSDK::HostSDK {
 

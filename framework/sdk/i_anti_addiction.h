@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 class Transform;

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace VaroSDK::NewReport::JsonProperties {
 namespace {

@@ -2,10 +2,10 @@
 // play-time listeners, and the hooks through which settings code reaches the reports.
 #include "framework/sdk/report_manager.h"
 
-#include "engine/statics.h"
-#include "framework/c_log.h"
-#include "framework/msg_dispatcher.h"
-#include "framework/report_manager_seam.h"
+#include "engine/core/statics.h"
+#include "framework/core/msg_dispatcher.h"
+#include "framework/core/report_manager_seam.h"
+#include "framework/log/c_log.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/base_activity_helper.h"
 #include "framework/sdk/bridge_call.h"

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
-#include "framework/app_setting.h"
-#include "framework/msg_args.h"
+#include "engine/core/component.h"
+#include "framework/core/msg_args.h"
 #include "framework/sdk/play_time_report.h"
 #include "framework/sdk/report_classes.h"
 #include "framework/sdk/use_report_type.h"
+#include "framework/settings/app_setting.h"
 
 namespace VaroSDK {
 

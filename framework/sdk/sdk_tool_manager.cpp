@@ -2,17 +2,17 @@
 // and the hooks through which settings code reaches the toast, the install day and the debug flag.
 #include "framework/sdk/sdk_tool_manager.h"
 
-#include "engine/statics.h"
-#include "framework/app_setting.h"
-#include "framework/c_log.h"
-#include "framework/global_data.h"
+#include "engine/core/statics.h"
+#include "framework/core/sdk_tool_manager_seam.h"
+#include "framework/log/c_log.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/sdk/bridge_call.h"
 #include "framework/sdk/bridge_instance.h"
 #include "framework/sdk/game_act_helper.h"
 #include "framework/sdk/report_manager.h"
 #include "framework/sdk/sdk_define.h"
-#include "framework/sdk_tool_manager_seam.h"
+#include "framework/settings/app_setting.h"
+#include "framework/settings/global_data.h"
 
 namespace VaroSDK {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/device_host.h"
+#include "engine/core/component.h"
+#include "engine/device/device_host.h"
 #include "framework/sdk/cdn_type.h"
 #include "framework/sdk/team_type.h"
 

@@ -1,18 +1,19 @@
 // The bridge manager: start-up, function switches, button binding, host callbacks, back key and gesture.
 #include "framework/sdk/varo_sdk_manager.h"
 
-#include "engine/crash_reporter.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/screen.h"
-#include "engine/statics.h"
-#include "engine/time.h"
-#include "framework/c_log.h"
-#include "framework/game_frame_work_lang.h"
-#include "framework/msg_dispatcher.h"
-#include "framework/persistent_component.h"
-#include "framework/plain_name.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/device/crash_reporter.h"
+#include "framework/core/game_frame_work_lang_seam.h"
+#include "framework/core/msg_dispatcher.h"
+#include "framework/core/persistent_component.h"
+#include "framework/core/plain_name.h"
+#include "framework/core/sdk_extension_seam.h"
+#include "framework/log/c_log.h"
 #include "framework/sdk/ads_manager.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/sdk/app_user_manager.h"
@@ -21,11 +22,10 @@
 #include "framework/sdk/host_callback.h"
 #include "framework/sdk/i_varo_video_btn.h"
 #include "framework/sdk/report_manager.h"
+#include "framework/sdk/sdk_extension.h"
 #include "framework/sdk/sdk_tool_manager.h"
 #include "framework/sdk/util.h"
 #include "framework/sdk/video_btn_manager.h"
-#include "framework/sdk_extension.h"
-#include "framework/sdk_extension_seam.h"
 
 namespace VaroSDK {
 
@@ -46,7 +46,7 @@ void AdsVideoFunction() {
     if (VaroSDKManager::CloseAdsTips ||
         VaroSDKManager::Instance()->GetSDKOpenFunctionState(F::VideoIsReady, false))
         return;
-    SDKToolManager::ShowToast(GameFramework::GameFrameWorkLang::Get(VaroSDKManager::kNoAdsTips));
+    SDKToolManager::ShowToast(GameFramework::Seams::GameFrameWorkLang::Get(VaroSDKManager::kNoAdsTips));
 }
 void ShowShareFunction() {}
 void ShowLoginFunction() { AppUserManager::LoginComStatic(1); }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/event.h"
-#include "engine/game_object.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/ui/button.h"
 #include "framework/sdk/i_sdk.h"
 #include "framework/sdk/sdk_open_function.h"

@@ -1,7 +1,7 @@
 // The click and result event of the rewarded-video buttons: one bool (the click was accepted, the video
 // succeeded).
 #pragma once
-#include "engine/event.h"
+#include "engine/core/event.h"
 
 namespace GameFramework::SDK {
 

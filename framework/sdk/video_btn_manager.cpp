@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/asset_package.h"
-#include "engine/log.h"
-#include "engine/statics.h"
-#include "engine/text_asset.h"
-#include "framework/c_log.h"
-#include "framework/config_read.h"
+#include "engine/assets/asset_package.h"
+#include "engine/assets/text_asset.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "framework/log/c_log.h"
+#include "framework/resources/config_read.h"
 
 namespace GameFramework::SDK {
 

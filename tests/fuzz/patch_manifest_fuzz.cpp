@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/patch_manifest.h"
+#include "framework/manifest/patch_manifest.h"
 
 using namespace GameFramework;
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
-#include "engine/http_client.h"
-#include "engine/statics.h"
+#include "engine/core/statics.h"
+#include "engine/net/http_client.h"
 
 namespace TestSupport {
 

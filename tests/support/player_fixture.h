@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/log.h"
-#include "engine/player.h"
+#include "engine/core/log.h"
+#include "engine/player/player.h"
 
 namespace TestSupport {
 

@@ -1,7 +1,7 @@
 // The scripted device host of tests.
 #include "tests/support/scripted_device_host.h"
 
-#include "engine/host_messages.h"
+#include "engine/device/host_messages.h"
 
 namespace TestSupport {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/device_host.h"
+#include "engine/device/device_host.h"
 
 namespace TestSupport {
 

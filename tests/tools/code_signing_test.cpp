@@ -7,8 +7,8 @@
 #include <openssl/pem.h>
 #include <sys/stat.h>
 
-#include "engine/local_file.h"
-#include "framework/code_signature.h"
+#include "engine/core/local_file.h"
+#include "framework/files/code_signature.h"
 #include "tests/support/player_fixture.h"
 
 using ContentPacker::SigningError;

@@ -7,18 +7,18 @@
 #include <functional>
 #include <regex>
 
-#include "engine/application.h"
-#include "engine/asset_bundle_manifest.h"
-#include "engine/prefab.h"
-#include "engine/resources.h"
-#include "engine/text_asset.h"
-#include "framework/app_setting.h"
-#include "framework/code_signature.h"
-#include "framework/file_manager.h"
-#include "framework/keyword_encryption.h"
-#include "framework/md5_utils.h"
-#include "framework/patch_manifest.h"
-#include "framework/plain_name.h"
+#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/text_asset.h"
+#include "engine/core/application.h"
+#include "framework/core/plain_name.h"
+#include "framework/files/code_signature.h"
+#include "framework/files/file_manager.h"
+#include "framework/files/md5_utils.h"
+#include "framework/manifest/patch_manifest.h"
+#include "framework/settings/app_setting.h"
+#include "framework/settings/keyword_encryption.h"
 #include "tests/tools/packer_fixture.h"
 
 using namespace ContentPacker;

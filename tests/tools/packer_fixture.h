@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/local_file.h"
+#include "engine/core/local_file.h"
 #include "tests/support/player_fixture.h"
 #include "tools/code_signing.h"
 #include "tools/content_packer.h"

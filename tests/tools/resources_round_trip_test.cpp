@@ -1,14 +1,14 @@
 // What the packer writes into the app's data folder is what the version module and the loaders read.
 #include <gtest/gtest.h>
 
-#include "engine/prefab.h"
-#include "engine/text_asset.h"
-#include "framework/app_setting.h"
-#include "framework/assetbundle_module.h"
-#include "framework/game_frame_entry.h"
-#include "framework/res_load_helper.h"
-#include "framework/resources_module.h"
-#include "framework/version_mondule.h"
+#include "engine/assets/prefab.h"
+#include "engine/assets/text_asset.h"
+#include "framework/core/game_frame_entry.h"
+#include "framework/resources/assetbundle_module.h"
+#include "framework/resources/res_load_helper.h"
+#include "framework/resources/resources_module.h"
+#include "framework/resources/version_mondule.h"
+#include "framework/settings/app_setting.h"
 #include "tests/tools/packer_fixture.h"
 
 using namespace GameFramework;

@@ -3,13 +3,13 @@
 // packages, byte for byte.
 #include <gtest/gtest.h>
 
-#include "engine/asset_package.h"
-#include "engine/http_request.h"
-#include "engine/text_asset.h"
-#include "framework/code_signature.h"
-#include "framework/file_manager.h"
-#include "framework/md5_utils.h"
-#include "framework/patch_manifest.h"
+#include "engine/assets/asset_package.h"
+#include "engine/assets/text_asset.h"
+#include "engine/net/http_request.h"
+#include "framework/files/code_signature.h"
+#include "framework/files/file_manager.h"
+#include "framework/files/md5_utils.h"
+#include "framework/manifest/patch_manifest.h"
 #include "tests/support/content_server.h"
 #include "tests/tools/packer_fixture.h"
 

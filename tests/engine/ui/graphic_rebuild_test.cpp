@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mesh_modifier.h"

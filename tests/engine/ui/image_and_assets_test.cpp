@@ -1,7 +1,7 @@
 // Images (native size, aspect, slicing, fills), sprite atlases from descriptions, gradients, curves, colours.
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/animation_curve.h"
 #include "engine/ui/color_utility.h"
 #include "engine/ui/gradient.h"

@@ -2,8 +2,8 @@
 // points.
 #include <gtest/gtest.h>
 
-#include "engine/camera.h"
-#include "engine/input.h"
+#include "engine/core/camera.h"
+#include "engine/core/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"

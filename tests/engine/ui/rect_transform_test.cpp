@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/game_object.h"
-#include "engine/screen.h"
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/ui/aspect_ratio_fitter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"

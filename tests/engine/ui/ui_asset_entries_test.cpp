@@ -1,11 +1,11 @@
 // Sprite atlases and fonts travel in asset packages and load as the UI's own assets.
 #include <gtest/gtest.h>
 
-#include "engine/asset_package.h"
-#include "engine/asset_package_writer.h"
+#include "engine/assets/asset_package.h"
+#include "engine/assets/asset_package_writer.h"
 #include "engine/ui/font.h"
 #include "engine/ui/sprite_atlas.h"
-#include "tests/engine/asset_package_fixture.h"
+#include "tests/engine/assets/asset_package_fixture.h"
 
 using namespace Engine;
 

@@ -4,18 +4,18 @@
 
 #include <functional>
 
-#include "engine/asset_package.h"
-#include "engine/asset_package_writer.h"
-#include "engine/camera.h"
-#include "engine/component_registry.h"
-#include "engine/input.h"
-#include "engine/physics.h"
-#include "engine/physics_2d.h"
-#include "engine/prefab.h"
-#include "engine/resources.h"
-#include "engine/scene_manager.h"
-#include "engine/screen.h"
-#include "engine/statics.h"
+#include "engine/assets/asset_package.h"
+#include "engine/assets/asset_package_writer.h"
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "engine/core/camera.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/input.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/core/statics.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_2d.h"
 #include "engine/ui/aspect_ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -29,7 +29,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "tests/engine/asset_package_fixture.h"
+#include "tests/engine/assets/asset_package_fixture.h"
 
 using namespace Engine;
 using nlohmann::json;

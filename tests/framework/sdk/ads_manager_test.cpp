@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_messages.h"
-#include "engine/object.h"
-#include "engine/time.h"
-#include "framework/global_data.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/device/host_messages.h"
 #include "framework/sdk/ads_manager.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/base_activity_helper.h"
@@ -18,6 +17,7 @@
 #include "framework/sdk/host_callback.h"
 #include "framework/sdk/i_varo_video_btn.h"
 #include "framework/sdk/varo_sdk_manager.h"
+#include "framework/settings/global_data.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 #include "tests/framework/sdk/java_call_values.h"
 #include "tests/framework/sdk/message_recorder.h"

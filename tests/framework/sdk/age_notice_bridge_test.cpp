@@ -2,14 +2,14 @@
 // under the UI module's layer, and a missing asset, component, layer or destroyed notice.
 #include <gtest/gtest.h>
 
-#include "engine/asset_package_writer.h"
-#include "engine/component_registry.h"
-#include "engine/object.h"
-#include "engine/resources.h"
-#include "framework/msg_dispatcher.h"
+#include "engine/assets/asset_package_writer.h"
+#include "engine/assets/resources.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/object.h"
+#include "framework/core/msg_dispatcher.h"
+#include "framework/core/ui_module_seam.h"
 #include "framework/sdk/app_user_manager.h"
 #include "framework/sdk/game_act_helper.h"
-#include "framework/ui_module_seam.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 
 using namespace VaroSDK;

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/object.h"
-#include "framework/global_data.h"
+#include "engine/core/object.h"
+#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/sdk/app_user_manager.h"
 #include "framework/sdk/base_activity_helper.h"
@@ -13,7 +13,7 @@
 #include "framework/sdk/report_manager.h"
 #include "framework/sdk/sdk_define.h"
 #include "framework/sdk/sdk_tool_manager.h"
-#include "framework/sdk_tool_manager_seam.h"
+#include "framework/settings/global_data.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 #include "tests/framework/sdk/java_call_values.h"
 

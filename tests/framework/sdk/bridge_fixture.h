@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/device_host.h"
-#include "engine/game_object.h"
-#include "framework/app_setting.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/device/device_host.h"
+#include "framework/settings/app_setting.h"
 #include "tests/support/player_fixture.h"
 #include "tests/support/scripted_device_host.h"
 

@@ -1,9 +1,9 @@
 // The typed calls of the device SDK's classes and the parse of the host's callbacks.
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
-#include "engine/java_class.h"
-#include "engine/profile_device_host.h"
+#include "engine/core/game_object.h"
+#include "engine/device/java_class.h"
+#include "engine/device/profile_device_host.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/base_activity_helper.h"
 #include "framework/sdk/game_act_helper.h"

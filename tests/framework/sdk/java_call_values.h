@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/device_host.h"
+#include "engine/device/device_host.h"
 
 namespace TestSupport {
 

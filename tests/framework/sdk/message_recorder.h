@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/msg_dispatcher.h"
+#include "framework/core/msg_dispatcher.h"
 
 namespace TestSupport {
 

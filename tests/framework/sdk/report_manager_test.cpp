@@ -3,13 +3,13 @@
 // framework's reports through the settings hooks, and the play-time listeners.
 #include <gtest/gtest.h>
 
-#include "engine/object.h"
-#include "framework/global_data.h"
-#include "framework/msg_dispatcher.h"
-#include "framework/report_manager_seam.h"
+#include "engine/core/object.h"
+#include "framework/core/msg_dispatcher.h"
+#include "framework/core/report_manager_seam.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/base_activity_helper.h"
 #include "framework/sdk/report_manager.h"
+#include "framework/settings/global_data.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 #include "tests/framework/sdk/java_call_values.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/asset_package.h"
-#include "engine/asset_package_writer.h"
-#include "framework/config_read.h"
+#include "engine/assets/asset_package.h"
+#include "engine/assets/asset_package_writer.h"
+#include "framework/resources/config_read.h"
 #include "framework/sdk/varo_sdk_manager.h"
 #include "framework/sdk/video_btn_manager.h"
 #include "tests/framework/sdk/bridge_fixture.h"

@@ -1,0 +1,14 @@
+// Bitwise operators for an enum class whose members are flags, declared in the enum's own namespace.
+#pragma once
+#include <type_traits>
+
+#define HGAME_FLAG_OPERATORS(E)                                       \
+    constexpr E operator|(E a, E b) {                                 \
+        using U = std::underlying_type_t<E>;                          \
+        return static_cast<E>(static_cast<U>(a) | static_cast<U>(b)); \
+    }                                                                 \
+    constexpr E operator&(E a, E b) {                                 \
+        using U = std::underlying_type_t<E>;                          \
+        return static_cast<E>(static_cast<U>(a) & static_cast<U>(b)); \
+    }                                                                 \
+    constexpr E& operator|=(E& a, E b) { return a = a | b; }

@@ -1,0 +1,105 @@
+// Sandbox file reads and crash-safe writes.
+#include "engine/core/local_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "engine/core/application.h"
+#include "engine/core/statics.h"
+
+namespace Engine {
+namespace {
+std::function<bool(const std::filesystem::path&)>& Fault() {
+    static std::function<bool(const std::filesystem::path&)> fault;
+    return fault;
+}
+const bool kReset = Statics::OnReset([] { Fault() = nullptr; });
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    if (Fault() && Fault()(path)) {
+        SetError(error, "injected write failure: " + path.string());
+        return false;
+    }
+    std::error_code ec;
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::filesystem::create_directories(folder, ec);
+    static std::mt19937_64 rng{std::random_device{}()};
+    const auto temp = folder / (path.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "cannot create " + temp.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            SetError(error, "cannot write " + temp.string() + ": " + std::strerror(errno));
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        SetError(error, "cannot rename onto " + path.string() + ": " + std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> LocalPathOfUrl(std::string_view url) {
+    constexpr std::string_view jar = "jar:file://";
+    constexpr std::string_view file = "file://";
+    if (url.substr(0, jar.size()) == jar) {
+        url.remove_prefix(jar.size());
+        const size_t bang = url.find('!');
+        if (bang == std::string_view::npos) return std::filesystem::path(url);
+        std::string inner(url.substr(bang + 1));
+        while (!inner.empty() && inner.front() == '/') inner.erase(inner.begin());
+        return std::filesystem::path(std::string(url.substr(0, bang))) / inner;
+    }
+    if (url.substr(0, file.size()) == file) {
+        url.remove_prefix(file.size());
+        return std::filesystem::path(url);
+    }
+    if (url.find("://") != std::string_view::npos) return std::nullopt;
+    return std::filesystem::path(url);
+}
+
+std::optional<std::string> ReadLocalUrl(std::string_view url) {
+    auto path = LocalPathOfUrl(url);
+    if (!path) return std::nullopt;
+    return ReadFile(*path);
+}
+
+void SetWriteFaultForTests(std::function<bool(const std::filesystem::path&)> fault) {
+    Fault() = std::move(fault);
+}
+
+}  // namespace Engine

@@ -1,0 +1,669 @@
+// HTTP transfers on one process-wide libcurl multi handle, local file reads that answer the same way, and
+// the frame pump that fires their callbacks.
+#include "engine/net/http_request.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/core/local_file.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/net/http_client.h"
+
+namespace Engine {
+namespace {
+
+constexpr std::int64_t kLocalChunk = 256 * 1024;
+// A local read takes at most this much per request and frame, so a large file never stalls a frame.
+constexpr std::int64_t kLocalBudgetPerPump = 4 * 1024 * 1024;
+// Streamed bytes taken in between frames, per request; past it the transfer pauses until the pump. (A pause
+// resets libcurl's low-speed clock, so it is kept for transfers fast enough not to need that clock.)
+constexpr size_t kPendingCap = 1024 * 1024;
+
+using RequestPtr = std::shared_ptr<HttpRequest>;
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The transfers of the process. Lists hold the owning references the engine keeps while a request runs.
+struct Registry {
+    CURLM* multi = nullptr;
+    std::vector<RequestPtr> active;     // running, in the order they were sent
+    std::vector<RequestPtr> deferred;   // sent while libcurl was on the stack; added to the multi after it
+    std::vector<RequestPtr> reap;       // ended where their transfer could not be released yet
+    std::vector<RequestPtr> completed;  // ended; completion fires at the next pump
+    int curlDepth = 0;                  // > 0 while inside libcurl, where multi calls are forbidden
+    bool pumping = false;
+    bool waiting = false;  // inside WaitForActivity: streamed transfers pause rather than call back
+    std::string scratch;   // read buffer of streamed local reads
+};
+
+Registry& Reg() {
+    // Never destroyed: requests that outlive main must not find it gone.
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+CURLM* Multi() {
+    auto& r = Reg();
+    if (!r.multi) {
+        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (initialised) r.multi = curl_multi_init();
+    }
+    return r.multi;
+}
+
+template <class F>
+auto InCurl(F&& call) {
+    auto& r = Reg();
+    ++r.curlDepth;
+    struct Leave {
+        Registry& r;
+        ~Leave() { --r.curlDepth; }
+    } leave{r};
+    return call();
+}
+
+void Erase(std::vector<RequestPtr>& list, const HttpRequest* request) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const RequestPtr& p) { return p.get() == request; }),
+        list.end());
+}
+
+bool IsHttpUrl(std::string_view url) {
+    return StartsWithIgnoreCase(url, "http://") || StartsWithIgnoreCase(url, "https://");
+}
+
+// "bytes=N-" or "bytes=N-M"; other forms (several ranges, suffix ranges) are served whole.
+bool ParseRange(std::string_view value, std::int64_t& first, std::optional<std::int64_t>& last) {
+    value = Trim(value);
+    if (!StartsWithIgnoreCase(value, "bytes=")) return false;
+    value.remove_prefix(6);
+    const size_t dash = value.find('-');
+    if (dash == std::string_view::npos || dash == 0 || value.find(',') != std::string_view::npos)
+        return false;
+    const auto a = Trim(value.substr(0, dash)), b = Trim(value.substr(dash + 1));
+    if (std::from_chars(a.data(), a.data() + a.size(), first).ptr != a.data() + a.size() || first < 0)
+        return false;
+    if (b.empty()) {
+        last.reset();
+        return true;
+    }
+    std::int64_t end = 0;
+    if (std::from_chars(b.data(), b.data() + b.size(), end).ptr != b.data() + b.size() || end < first)
+        return false;
+    last = end;
+    return true;
+}
+
+std::string HttpErrorText(int status) {
+    return "The requested URL returned error: " + std::to_string(status);
+}
+
+}  // namespace
+
+struct HttpRequest::Impl {
+    static void RequireUnsent(const HttpRequest& q) {
+        if (q.state_ != HttpRequestState::Created)
+            throw std::logic_error("HttpRequest already sent: " + q.url_);
+    }
+
+    static bool CanReleaseNow(const HttpRequest& q) { return Reg().curlDepth == 0 && q.inCallback_ == 0; }
+
+    // Frees the transfer; an aborted request lets go of its callbacks too (the others do after completion).
+    static void Release(HttpRequest& q) {
+        if (q.easy_) {
+            auto* easy = static_cast<CURL*>(q.easy_);
+            if (q.inMulti_ && Reg().multi) curl_multi_remove_handle(Reg().multi, easy);
+            curl_easy_cleanup(easy);
+            q.easy_ = nullptr;
+            q.inMulti_ = false;
+        }
+        if (q.headerList_) curl_slist_free_all(static_cast<curl_slist*>(q.headerList_));
+        q.headerList_ = nullptr;
+        delete[] q.errorBuffer_;
+        q.errorBuffer_ = nullptr;
+        if (q.localFd_ >= 0) ::close(q.localFd_);
+        q.localFd_ = -1;
+        q.pending_ = std::string();
+        if (q.state_ == HttpRequestState::Aborted) ClearCallbacks(q);
+    }
+
+    static void ClearCallbacks(HttpRequest& q) {
+        q.onResponse_ = nullptr;
+        q.onData_ = nullptr;
+        q.onCompleted_ = nullptr;
+    }
+
+    // Ends a running request; its completion (unless aborted) fires at the next pump.
+    static void End(HttpRequest& q, HttpRequestState state, std::string error) {
+        if (q.isDone()) return;
+        auto self = q.shared_from_this();
+        auto& r = Reg();
+        q.state_ = state;
+        q.error_ = std::move(error);
+        Erase(r.active, &q);
+        Erase(r.deferred, &q);
+        if (state != HttpRequestState::Aborted) r.completed.push_back(self);
+        if (CanReleaseNow(q))
+            Release(q);
+        else
+            r.reap.push_back(self);
+    }
+
+    static void CallbackFailed(HttpRequest& q, const std::string& what) {
+        Debug::LogError("HttpRequest: a callback of " + q.url_ + " threw: " + what);
+        const std::string error = "callback threw: " + what;
+        if (!q.isDone()) {
+            End(q, HttpRequestState::Failed, error);
+        } else if (q.state_ == HttpRequestState::Succeeded) {
+            q.state_ = HttpRequestState::Failed;
+            q.error_ = error;
+        }
+    }
+
+    // Runs a user callback; an exception is logged and fails the request. False when it threw.
+    template <class F>
+    static bool Invoke(HttpRequest& q, F&& call) {
+        std::string what;
+        ++q.inCallback_;
+        try {
+            call();
+            --q.inCallback_;
+            return true;
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+            what = "unknown exception";
+        }
+        --q.inCallback_;
+        CallbackFailed(q, what);
+        return false;
+    }
+
+    // OnResponse before the first chunk; false when the request ended inside it.
+    static bool Announce(HttpRequest& q) {
+        if (!q.announced_) {
+            q.announced_ = true;
+            if (q.easy_) {
+                long code = 0;
+                curl_easy_getinfo(static_cast<CURL*>(q.easy_), CURLINFO_RESPONSE_CODE, &code);
+                q.status_ = static_cast<int>(code);
+            }
+            if (q.onResponse_ && q.status_ != 0) Invoke(q, [&] { q.onResponse_(q); });
+        }
+        return !q.isDone();
+    }
+
+    static size_t Write(char* data, size_t size, size_t count, void* user) noexcept {
+        auto& q = *static_cast<HttpRequest*>(user);
+        const size_t length = size * count;
+        try {
+            if (q.isDone()) return 0;  // aborted or failed meanwhile: stop the transfer
+            if (length == 0) return 0;
+            if (!q.onData_) {
+                q.body_.append(data, length);
+                q.received_ += static_cast<std::int64_t>(length);
+                return length;
+            }
+            // Between frames the bytes wait for the pump, so no callback runs outside it.
+            if (Reg().waiting) {
+                if (q.pending_.size() >= kPendingCap) {
+                    q.paused_ = true;
+                    return CURL_WRITEFUNC_PAUSE;
+                }
+                q.pending_.append(data, length);
+                return length;
+            }
+            if (!Announce(q)) return 0;
+            q.received_ += static_cast<std::int64_t>(length);
+            if (!Invoke(q, [&] { q.onData_(q, std::string_view(data, length)); })) return 0;
+            return q.isDone() ? 0 : length;
+        } catch (const std::exception& e) {
+            End(q, HttpRequestState::Failed, e.what());
+        } catch (...) {
+            End(q, HttpRequestState::Failed, "unknown exception");
+        }
+        return 0;
+    }
+
+    static size_t Header(char* data, size_t size, size_t count, void* user) noexcept {
+        auto& q = *static_cast<HttpRequest*>(user);
+        const size_t length = size * count;
+        try {
+            const std::string_view line = Trim(std::string_view(data, length));
+            if (line.substr(0, 5) == "HTTP/") {
+                q.responseHeaders_.clear();  // a new response (after a redirect or a 100 Continue)
+            } else if (const size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+                q.responseHeaders_.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                                std::string(Trim(line.substr(colon + 1))));
+            }
+            return length;
+        } catch (...) {
+            return 0;
+        }
+    }
+
+    static void StartCurl(HttpRequest& q) {
+        CURL* easy = Multi() ? curl_easy_init() : nullptr;
+        if (!easy) return End(q, HttpRequestState::Failed, "libcurl could not be initialised");
+        q.easy_ = easy;
+        q.errorBuffer_ = new char[CURL_ERROR_SIZE];
+        q.errorBuffer_[0] = '\0';
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, q.errorBuffer_);
+        curl_easy_setopt(easy, CURLOPT_URL, q.url_.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, q.maxRedirects_ > 0 ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(q.maxRedirects_));
+        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Write);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &q);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::Header);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &q);
+        if (q.connectTimeout_ > 0)
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                             static_cast<long>(std::ceil(q.connectTimeout_ * 1000)));
+        if (q.timeout_ > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(q.timeout_ * 1000)));
+        if (q.lowSpeedLimit_ > 0 && q.lowSpeedTime_ > 0) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, q.lowSpeedLimit_);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                             std::max(1L, static_cast<long>(std::ceil(q.lowSpeedTime_))));
+        }
+        if (q.post_) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, q.postBody_.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.postBody_.size()));
+        }
+        curl_slist* list = nullptr;
+        bool expect = false;
+        for (const auto& [name, value] : q.requestHeaders_) {
+            expect = expect || EqualsIgnoreCase(name, "Expect");
+            list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
+        }
+        // A large POST would otherwise wait for "100 Continue" first.
+        if (!expect) list = curl_slist_append(list, "Expect:");
+        q.headerList_ = list;
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+        if (Reg().curlDepth > 0)
+            Reg().deferred.push_back(q.shared_from_this());
+        else
+            AddToMulti(q);
+    }
+
+    static void AddToMulti(HttpRequest& q) {
+        const CURLMcode code = curl_multi_add_handle(Reg().multi, static_cast<CURL*>(q.easy_));
+        if (code != CURLM_OK) return End(q, HttpRequestState::Failed, curl_multi_strerror(code));
+        q.inMulti_ = true;
+    }
+
+    static void StartLocal(HttpRequest& q) {
+        q.local_ = true;
+        const auto path = q.url_.empty() ? std::nullopt : LocalPathOfUrl(q.url_);
+        if (!path) return End(q, HttpRequestState::Failed, "Unsupported URL: " + q.url_);
+        const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            if (fd >= 0) ::close(fd);
+            q.status_ = 404;
+            return End(q, HttpRequestState::Failed, "Couldn't open file " + path->string());
+        }
+        q.localFd_ = fd;
+        const std::int64_t size = info.st_size;
+        std::int64_t first = 0;
+        std::optional<std::int64_t> last;
+        const auto range = std::find_if(q.requestHeaders_.begin(), q.requestHeaders_.end(),
+                                        [](const auto& h) { return EqualsIgnoreCase(h.first, "Range"); });
+        if (range != q.requestHeaders_.end() && ParseRange(range->second, first, last)) {
+            if (first >= size) {
+                q.status_ = 416;
+                q.responseHeaders_.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+                return End(q, HttpRequestState::Failed, HttpErrorText(416));
+            }
+            const std::int64_t end = std::min(last.value_or(size - 1), size - 1);
+            if (::lseek(fd, first, SEEK_SET) != first)
+                return End(q, HttpRequestState::Failed, "Couldn't read file " + path->string());
+            q.status_ = 206;
+            q.localRemaining_ = end - first + 1;
+            q.responseHeaders_.emplace_back(
+                "Content-Range",
+                "bytes " + std::to_string(first) + "-" + std::to_string(end) + "/" + std::to_string(size));
+        } else {
+            q.status_ = 200;
+            q.localRemaining_ = size;
+        }
+        q.responseHeaders_.emplace_back("Content-Length", std::to_string(q.localRemaining_));
+    }
+
+    static void StepLocal(HttpRequest& q) {
+        if (!Announce(q)) return;
+        std::int64_t budget = kLocalBudgetPerPump;
+        auto& scratch = Reg().scratch;
+        while (q.localRemaining_ > 0 && budget > 0 && !q.isDone()) {
+            const std::int64_t want = std::min(kLocalChunk, q.localRemaining_);
+            char* target;
+            if (q.onData_) {
+                scratch.resize(static_cast<size_t>(want));
+                target = scratch.data();
+            } else {
+                q.body_.resize(q.body_.size() + static_cast<size_t>(want));
+                target = q.body_.data() + q.body_.size() - want;
+            }
+            ssize_t got;
+            do got = ::read(q.localFd_, target, static_cast<size_t>(want));
+            while (got < 0 && errno == EINTR);
+            if (!q.onData_) q.body_.resize(q.body_.size() - want + std::max<ssize_t>(got, 0));
+            if (got <= 0) {
+                const std::string why = got < 0 ? std::strerror(errno) : "file ended early";
+                return End(q, HttpRequestState::Failed, "Couldn't read file " + q.url_ + ": " + why);
+            }
+            q.localRemaining_ -= got;
+            q.received_ += got;
+            budget -= got;
+            if (q.onData_ &&
+                !Invoke(q, [&] { q.onData_(q, std::string_view(target, static_cast<size_t>(got))); }))
+                return;
+        }
+        if (!q.isDone() && q.localRemaining_ == 0) End(q, HttpRequestState::Succeeded, "");
+    }
+
+    // Hands over what arrived while the app waited; false when the request ended.
+    static bool DeliverPending(HttpRequest& q) {
+        if (q.pending_.empty()) return !q.isDone();
+        if (!Announce(q)) return false;
+        std::string chunk;
+        chunk.swap(q.pending_);
+        q.received_ += static_cast<std::int64_t>(chunk.size());
+        Invoke(q, [&] { q.onData_(q, chunk); });
+        if (q.isDone()) return false;
+        chunk.clear();
+        q.pending_.swap(chunk);  // keeps the buffer for the next wait
+        return true;
+    }
+
+    static void FinishCurl(HttpRequest& q, CURLcode code) {
+        if (q.isDone()) return;
+        long status = 0;
+        curl_easy_getinfo(static_cast<CURL*>(q.easy_), CURLINFO_RESPONSE_CODE, &status);
+        q.status_ = static_cast<int>(status);
+        if (code == CURLE_OK) return End(q, HttpRequestState::Succeeded, "");
+        std::string error = q.errorBuffer_ && q.errorBuffer_[0] ? q.errorBuffer_ : curl_easy_strerror(code);
+        End(q, HttpRequestState::Failed, std::move(error));
+    }
+
+    static void FireCompletion(HttpRequest& q) {
+        if (q.state_ != HttpRequestState::Aborted && !q.announced_) {
+            q.announced_ = true;
+            if (q.onResponse_ && q.status_ != 0) Invoke(q, [&] { q.onResponse_(q); });
+        }
+        auto done = std::move(q.onCompleted_);
+        q.onCompleted_ = nullptr;
+        if (done && q.state_ != HttpRequestState::Aborted) {
+            ++q.inCallback_;
+            try {
+                done(q);
+            } catch (const std::exception& e) {
+                Debug::LogError("HttpRequest: a callback of " + q.url_ + " threw: " + e.what());
+            } catch (...) {
+                Debug::LogError("HttpRequest: a callback of " + q.url_ + " threw: unknown exception");
+            }
+            --q.inCallback_;
+        }
+        if (q.inCallback_ == 0) ClearCallbacks(q);
+    }
+
+    static void Reap() {
+        auto& r = Reg();
+        auto pending = std::move(r.reap);
+        r.reap.clear();
+        for (auto& q : pending) {
+            if (q->inCallback_ == 0)
+                Release(*q);
+            else
+                r.reap.push_back(q);
+        }
+    }
+
+    static void AddDeferred() {
+        auto& r = Reg();
+        auto pending = std::move(r.deferred);
+        r.deferred.clear();
+        for (auto& q : pending)
+            if (!q->isDone()) AddToMulti(*q);
+    }
+
+    static void Pump() {
+        auto& r = Reg();
+        AddDeferred();
+        if (r.multi) {
+            for (auto& q : std::vector<RequestPtr>(r.active)) {
+                if (!DeliverPending(*q) || !q->paused_) continue;
+                q->paused_ = false;
+                InCurl([&] { return curl_easy_pause(static_cast<CURL*>(q->easy_), CURLPAUSE_CONT); });
+            }
+            int running = 0;
+            InCurl([&] { return curl_multi_perform(r.multi, &running); });
+            // Resolve messages to requests before anything is released, so a reused handle address can't
+            // mislead.
+            std::vector<std::pair<RequestPtr, CURLcode>> finished;
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(r.multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                for (auto& q : r.active)
+                    if (q->easy_ == message->easy_handle) finished.emplace_back(q, message->data.result);
+            }
+            Reap();
+            AddDeferred();
+            for (auto& [q, code] : finished) FinishCurl(*q, code);
+        }
+        for (auto& q : std::vector<RequestPtr>(r.active))
+            if (q->local_ && !q->isDone()) StepLocal(*q);
+        auto completed = std::move(r.completed);
+        r.completed.clear();
+        for (auto& q : completed) FireCompletion(*q);
+        Reap();
+    }
+
+    static void Wait(double maxSeconds) {
+        auto& r = Reg();
+        const int ms = static_cast<int>(std::ceil(maxSeconds * 1000));
+        InCurl([&] { return curl_multi_poll(r.multi, nullptr, 0, ms, nullptr); });
+        // Take in what arrived so its socket stops waking the wait; streamed bodies stay paused until the
+        // pump.
+        r.waiting = true;
+        int running = 0;
+        InCurl([&] { return curl_multi_perform(r.multi, &running); });
+        r.waiting = false;
+    }
+
+    static void ResetAll() {
+        auto& r = Reg();
+        // Dropping callbacks may run destructors that touch other requests, so work on lists taken out.
+        for (int round = 0; round < 8; ++round) {
+            std::vector<RequestPtr> all;
+            for (auto* list : {&r.active, &r.deferred, &r.reap, &r.completed}) {
+                all.insert(all.end(), list->begin(), list->end());
+                list->clear();
+            }
+            if (all.empty()) break;
+            for (auto& q : all) {
+                if (!q->isDone()) {
+                    q->state_ = HttpRequestState::Aborted;
+                    q->error_ = "aborted";
+                }
+                Release(*q);
+                ClearCallbacks(*q);
+            }
+        }
+        if (r.multi) curl_multi_cleanup(r.multi);
+        r.multi = nullptr;
+        r.scratch = std::string();
+    }
+};
+
+namespace {
+const bool kReset = Statics::OnReset([] { HttpRequest::Impl::ResetAll(); });
+}
+
+HttpRequest::HttpRequest(std::string url, bool post, std::string postBody)
+    : url_(std::move(url)), post_(post), postBody_(std::move(postBody)) {}
+
+HttpRequest::~HttpRequest() {
+    if (easy_) {
+        if (inMulti_ && Reg().multi) curl_multi_remove_handle(Reg().multi, static_cast<CURL*>(easy_));
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+    }
+    if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    delete[] errorBuffer_;
+    if (localFd_ >= 0) ::close(localFd_);
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url) {
+    return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url), false, {}));
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::Post(std::string url, std::string body) {
+    return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url), true, std::move(body)));
+}
+
+HttpRequest& HttpRequest::SetHeader(std::string name, std::string value) {
+    Impl::RequireUnsent(*this);
+    for (auto& [n, v] : requestHeaders_) {
+        if (EqualsIgnoreCase(n, name)) {
+            n = std::move(name);
+            v = std::move(value);
+            return *this;
+        }
+    }
+    requestHeaders_.emplace_back(std::move(name), std::move(value));
+    return *this;
+}
+
+HttpRequest& HttpRequest::SetConnectTimeout(double seconds) {
+    Impl::RequireUnsent(*this);
+    connectTimeout_ = seconds;
+    return *this;
+}
+
+HttpRequest& HttpRequest::SetTimeout(double seconds) {
+    Impl::RequireUnsent(*this);
+    timeout_ = seconds;
+    return *this;
+}
+
+HttpRequest& HttpRequest::SetLowSpeedTimeout(long bytesPerSecond, double seconds) {
+    Impl::RequireUnsent(*this);
+    lowSpeedLimit_ = bytesPerSecond;
+    lowSpeedTime_ = seconds;
+    return *this;
+}
+
+HttpRequest& HttpRequest::SetMaxRedirects(int count) {
+    Impl::RequireUnsent(*this);
+    maxRedirects_ = std::max(0, count);
+    return *this;
+}
+
+HttpRequest& HttpRequest::OnResponse(Callback callback) {
+    Impl::RequireUnsent(*this);
+    onResponse_ = std::move(callback);
+    return *this;
+}
+
+HttpRequest& HttpRequest::OnData(DataCallback callback) {
+    Impl::RequireUnsent(*this);
+    onData_ = std::move(callback);
+    return *this;
+}
+
+HttpRequest& HttpRequest::OnCompleted(Callback callback) {
+    Impl::RequireUnsent(*this);
+    onCompleted_ = std::move(callback);
+    return *this;
+}
+
+void HttpRequest::Send() {
+    if (state_ == HttpRequestState::Aborted) return;
+    Impl::RequireUnsent(*this);
+    state_ = HttpRequestState::Running;
+    Reg().active.push_back(shared_from_this());
+    if (IsHttpUrl(url_))
+        Impl::StartCurl(*this);
+    else
+        Impl::StartLocal(*this);
+}
+
+void HttpRequest::Abort() {
+    if (state_ == HttpRequestState::Created) {
+        state_ = HttpRequestState::Aborted;
+        error_ = "aborted";
+        Impl::ClearCallbacks(*this);
+    } else if (isDone()) {
+        // Finished but perhaps not yet told: the owner no longer wants to hear.
+        announced_ = true;
+        onCompleted_ = nullptr;
+    } else {
+        Impl::End(*this, HttpRequestState::Aborted, "aborted");
+    }
+}
+
+std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) const {
+    for (const auto& [n, v] : responseHeaders_)
+        if (EqualsIgnoreCase(n, name)) return v;
+    return std::nullopt;
+}
+
+namespace Http {
+
+void Pump() {
+    auto& r = Reg();
+    if (r.pumping || r.curlDepth > 0) return;
+    r.pumping = true;
+    struct Leave {
+        Registry& r;
+        ~Leave() { r.pumping = false; }
+    } leave{r};
+    HttpRequest::Impl::Pump();
+}
+
+void WaitForActivity(double maxSeconds) {
+    if (maxSeconds <= 0) return;
+    auto& r = Reg();
+    if (r.pumping || r.curlDepth > 0 || !r.multi) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(maxSeconds));
+        return;
+    }
+    HttpRequest::Impl::Wait(maxSeconds);
+}
+
+}  // namespace Http
+}  // namespace Engine

@@ -1,0 +1,138 @@
+// XXTEA with the length word layout of the stored text files.
+#include "framework/files/xxtea_helper.h"
+
+#include <vector>
+
+namespace GameFramework {
+namespace {
+constexpr std::uint32_t kDelta = 0x9E3779B9u;
+
+std::uint32_t Mix(std::uint32_t y, std::uint32_t z, std::uint32_t sum, std::uint32_t p, std::uint32_t e,
+                  const XXTEAHelper::Key& k) {
+    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
+}
+
+std::vector<std::uint32_t> ToWords(std::string_view data, size_t extra) {
+    std::vector<std::uint32_t> words((data.size() + 3) / 4 + extra, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        words[i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])) << (8 * (i % 4));
+    return words;
+}
+
+std::string ToBytes(const std::vector<std::uint32_t>& words, size_t length) {
+    std::string out(length, '\0');
+    for (size_t i = 0; i < length; ++i) out[i] = static_cast<char>((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    return out;
+}
+
+void AppendUtf16(std::vector<std::uint8_t>& out, std::uint32_t unit) {
+    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(unit >> 8));
+}
+
+// UTF-8 to UTF-16 little-endian; a malformed byte stands for itself as one unit, so any text gives a key.
+std::vector<std::uint8_t> Utf16Le(std::string_view text) {
+    std::vector<std::uint8_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = len != 0 && i + len <= text.size();
+        for (size_t j = 1; ok && j < len; ++j) {
+            const auto c = static_cast<unsigned char>(text[i + j]);
+            ok = (c >> 6) == 2;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            AppendUtf16(out, b);
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            AppendUtf16(out, 0xD800 + (cp >> 10));
+            AppendUtf16(out, 0xDC00 + (cp & 0x3FF));
+        } else {
+            AppendUtf16(out, cp);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+XXTEAHelper::Key XXTEAHelper::KeyOfBytes(std::span<const std::uint8_t> key) {
+    Key k{};
+    for (size_t i = 0; i < key.size() && i < 16; ++i)
+        k[i / 4] |= static_cast<std::uint32_t>(key[i]) << (8 * (i % 4));
+    return k;
+}
+
+XXTEAHelper::Key XXTEAHelper::KeyOfString(std::string_view key) { return KeyOfBytes(Utf16Le(key)); }
+
+void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
+    const size_t n = v.size();
+    if (n < 2) return;
+    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n);
+    std::uint32_t sum = 0, z = v[n - 1], y;
+    do {
+        sum += kDelta;
+        const std::uint32_t e = (sum >> 2) & 3;
+        std::uint32_t p = 0;
+        for (; p < n - 1; ++p) {
+            y = v[p + 1];
+            z = v[p] += Mix(y, z, sum, p, e, key);
+        }
+        y = v[0];
+        z = v[n - 1] += Mix(y, z, sum, p, e, key);
+    } while (--rounds);
+}
+
+void XXTEAHelper::DecryptWords(std::span<std::uint32_t> v, const Key& key) {
+    const size_t n = v.size();
+    if (n < 2) return;
+    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n);
+    std::uint32_t sum = rounds * kDelta, y = v[0], z;
+    do {
+        const std::uint32_t e = (sum >> 2) & 3;
+        std::uint32_t p = static_cast<std::uint32_t>(n - 1);
+        for (; p > 0; --p) {
+            z = v[p - 1];
+            y = v[p] -= Mix(y, z, sum, p, e, key);
+        }
+        z = v[n - 1];
+        y = v[0] -= Mix(y, z, sum, p, e, key);
+        sum -= kDelta;
+    } while (--rounds);
+}
+
+std::string XXTEAHelper::Encrypt(std::string_view data, std::span<const std::uint8_t> key) {
+    if (data.empty()) return {};
+    auto words = ToWords(data, 1);
+    words.back() = static_cast<std::uint32_t>(data.size());
+    EncryptWords(words, KeyOfBytes(key));
+    return ToBytes(words, words.size() * 4);
+}
+
+std::string XXTEAHelper::Encrypt(std::string_view data, std::string_view key) {
+    return Encrypt(data, Utf16Le(key));
+}
+
+std::string XXTEAHelper::Decrypt(std::string_view data, std::span<const std::uint8_t> key) {
+    if (data.empty()) return {};
+    auto words = ToWords(data, 0);
+    DecryptWords(words, KeyOfBytes(key));
+    // The length word must fit the words before it; anything longer means the bytes are not ours.
+    const std::uint64_t length = words.back();
+    const std::uint64_t capacity = 4 * static_cast<std::uint64_t>(words.size() - 1);
+    if (length > capacity)
+        throw DecryptError("enciphered text is damaged: length word " + std::to_string(length) +
+                           " exceeds the " + std::to_string(capacity) + " bytes before it");
+    return ToBytes(words, static_cast<size_t>(length));
+}
+
+std::string XXTEAHelper::Decrypt(std::string_view data, std::string_view key) {
+    return Decrypt(data, Utf16Le(key));
+}
+
+}  // namespace GameFramework

@@ -1,0 +1,168 @@
+// The download manager: its scene object, the queueing of downloads, the URI map and the events.
+#include "framework/net/download_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "framework/core/game_framework_exception.h"
+#include "framework/core/persistent_component.h"
+#include "framework/net/http_download_agent_helper.h"
+
+namespace GameFramework {
+namespace {
+Engine::Ref<DownloadManager> g_instance;
+int g_serial = 0;
+const bool kReset = Engine::Statics::OnReset([] {
+    g_instance.Reset();
+    g_serial = 0;
+});
+}  // namespace
+
+DownloadManager::DownloadManager()
+    : m_TaskPool(std::make_shared<TaskPool<DownloadTask>>(20)), m_DownloadCounter(1.f, 10.f) {}
+
+DownloadManager::~DownloadManager() = default;
+
+DownloadManager* DownloadManager::Instance() {
+    if (auto* live = g_instance.Get()) return live;
+    auto* manager = FindOrCreatePersistentComponent<DownloadManager>(kObjectName);
+    g_instance = manager;
+    return manager;
+}
+
+int DownloadManager::AddDownload(const std::string& downloadPath, const std::string& downloadUri) {
+    return AddDownload(downloadPath, downloadUri, 0, std::any());
+}
+int DownloadManager::AddDownload(const std::string& downloadPath, const std::string& downloadUri,
+                                 int priority) {
+    return AddDownload(downloadPath, downloadUri, priority, std::any());
+}
+int DownloadManager::AddDownload(const std::string& downloadPath, const std::string& downloadUri,
+                                 std::any userData) {
+    return AddDownload(downloadPath, downloadUri, 0, std::move(userData));
+}
+
+int DownloadManager::AddDownload(const std::string& downloadPath, const std::string& downloadUri,
+                                 int priority, std::any userData) {
+    if (downloadPath.empty()) throw GameFrameworkException("Download path is invalid.");
+    if (downloadUri.empty()) throw GameFrameworkException("Download uri is invalid.");
+    if (m_TaskPool->TotalAgentCount() < m_TaskPool->Capacity() &&
+        m_TaskPool->WaitingTaskCount() >= m_TaskPool->FreeAgentCount())
+        AddAgent();
+    auto task = std::make_shared<DownloadTask>(++g_serial, downloadPath, downloadUri, priority, m_FlushSize,
+                                               m_Timeout, std::move(userData));
+    m_TaskPool->AddTask(task);
+    m_DownloadUriMap.try_emplace(downloadUri, task);
+    return task->SerialId();
+}
+
+void DownloadManager::AddAgent() {
+    IDownloadAgentHelper* helper = nullptr;
+    if (m_AgentHelperFactory) {
+        helper = m_AgentHelperFactory(transform());
+    } else {
+        auto* helperObject = Engine::GameObject::Create(HttpDownloadAgentHelper::kTypeName, transform());
+        helper = helperObject->AddComponent<HttpDownloadAgentHelper>();
+    }
+    auto agent = std::make_shared<DownloadAgent>(helper);
+    const Engine::Ref<DownloadManager> self(this);
+    agent->DownloadAgentStart = [self](DownloadAgent& a) {
+        if (auto* m = self.Get()) m->OnDownloadAgentStart(a);
+    };
+    agent->DownloadAgentUpdate = [self](DownloadAgent& a, std::int64_t delta) {
+        if (auto* m = self.Get()) m->OnDownloadAgentUpdate(a, delta);
+    };
+    agent->DownloadAgentSuccess = [self](DownloadAgent& a, std::int64_t length) {
+        if (auto* m = self.Get()) m->OnDownloadAgentSuccess(a, length);
+    };
+    agent->DownloadAgentFailure = [self](DownloadAgent& a, const std::string& message) {
+        if (auto* m = self.Get()) m->OnDownloadAgentFailure(a, message);
+    };
+    m_TaskPool->AddAgent(std::move(agent));
+}
+
+void DownloadManager::DropUri(const DownloadTask& task, bool onlyIfMapped) {
+    auto it = m_DownloadUriMap.find(task.DownloadUri);
+    if (it == m_DownloadUriMap.end()) return;
+    if (onlyIfMapped && it->second.get() != &task) return;
+    m_DownloadUriMap.erase(it);
+}
+
+bool DownloadManager::RemoveDownload(int serialId) {
+    const auto task = m_TaskPool->RemoveTask(serialId);
+    if (!task) return false;
+    DropUri(*task, true);
+    return true;
+}
+
+int DownloadManager::RemoveAllDownloads() {
+    const auto removed = m_TaskPool->RemoveAllTasks();
+    m_DownloadUriMap.clear();
+    return static_cast<int>(removed.size());
+}
+
+bool DownloadManager::HaveDownTask(int serialId) const { return m_TaskPool->FindTask(serialId) != nullptr; }
+
+bool DownloadManager::HaveDownTask(const std::string& downloadUri, int& serialId) const {
+    auto it = m_DownloadUriMap.find(downloadUri);
+    if (it == m_DownloadUriMap.end()) return false;
+    serialId = it->second->SerialId();
+    return true;
+}
+
+bool DownloadManager::ChangeDownTaskPriority(int serialId, int priority) {
+    return m_TaskPool->ChangePriority(serialId, priority);
+}
+
+std::vector<std::shared_ptr<const DownloadTask>> DownloadManager::GetAllDownloadInfos() const {
+    auto tasks = m_TaskPool->GetAllTasks();
+    return {tasks.begin(), tasks.end()};
+}
+
+void DownloadManager::Update() {
+    const auto pool = m_TaskPool;  // a handler may destroy this manager
+    const auto elapse = static_cast<float>(Engine::Time::deltaTime());
+    const auto realElapse = static_cast<float>(Engine::Time::unscaledDeltaTime());
+    pool->Update(elapse, realElapse);
+    m_DownloadCounter.Update(elapse, realElapse);
+}
+
+void DownloadManager::OnDestroy() {
+    m_TaskPool->Shutdown();
+    m_DownloadUriMap.clear();
+}
+
+void DownloadManager::OnDownloadAgentStart(DownloadAgent& agent) {
+    const auto task = agent.Task();
+    DownloadStartEventArgs e(task->SerialId(), task->DownloadPath, task->DownloadUri, agent.CurrentLength(),
+                             task->UserData);
+    DownloadStart.Raise(this, e);
+}
+
+void DownloadManager::OnDownloadAgentUpdate(DownloadAgent& agent, std::int64_t deltaLength) {
+    m_DownloadCounter.RecordDeltaLength(deltaLength);
+    if (DownloadUpdate.Empty()) return;
+    const auto task = agent.Task();
+    DownloadUpdateEventArgs e(task->SerialId(), task->DownloadPath, task->DownloadUri, agent.CurrentLength(),
+                              task->UserData);
+    DownloadUpdate.Raise(this, e);
+}
+
+void DownloadManager::OnDownloadAgentSuccess(DownloadAgent& agent, std::int64_t length) {
+    const auto task = agent.Task();
+    DownloadSuccessEventArgs e(task->SerialId(), task->DownloadPath, task->DownloadUri, length,
+                               task->UserData);
+    // Dropped first, so a handler that queues the same uri again gets the map entry.
+    DropUri(*task, false);
+    DownloadSuccess.Raise(this, e);
+}
+
+void DownloadManager::OnDownloadAgentFailure(DownloadAgent& agent, const std::string& errorMessage) {
+    const auto task = agent.Task();
+    DownloadFailureEventArgs e(task->SerialId(), task->DownloadPath, task->DownloadUri, errorMessage,
+                               task->UserData);
+    DropUri(*task, false);
+    DownloadFailure.Raise(this, e);
+}
+
+}  // namespace GameFramework

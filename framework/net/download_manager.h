@@ -1,0 +1,94 @@
+// Downloads files over HTTP straight to disk, several at a time in priority order, reported by four events.
+#pragma once
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "framework/core/game_framework_event.h"
+#include "framework/net/download_agent.h"
+#include "framework/net/download_counter.h"
+#include "framework/net/download_event_args.h"
+#include "framework/net/download_task.h"
+#include "framework/net/task_pool.h"
+
+namespace GameFramework {
+
+class DownloadManager : public Engine::Component {
+public:
+    static constexpr const char* kObjectName = "DownloadManager";
+    // Makes the helper of a new agent: a component on its own object below parent.
+    using AgentHelperFactory = std::function<IDownloadAgentHelper*(Engine::Transform* parent)>;
+
+    DownloadManager();
+    ~DownloadManager() override;
+
+    // The single manager, on a scene object "DownloadManager" kept across scene loads.
+    static DownloadManager* Instance();
+
+    // Queues a download of uri into the file path; returns its serial id. Throws on an empty path or uri.
+    int AddDownload(const std::string& downloadPath, const std::string& downloadUri);
+    int AddDownload(const std::string& downloadPath, const std::string& downloadUri, int priority);
+    int AddDownload(const std::string& downloadPath, const std::string& downloadUri, std::any userData);
+    int AddDownload(const std::string& downloadPath, const std::string& downloadUri, int priority,
+                    std::any userData);
+
+    // A waiting or running download; a running one is stopped and its ".download" file left behind.
+    bool RemoveDownload(int serialId);
+    int RemoveAllDownloads();
+    bool HaveDownTask(int serialId) const;
+    // The first queued task of that uri still unfinished.
+    bool HaveDownTask(const std::string& downloadUri, int& serialId) const;
+    bool ChangeDownTaskPriority(int serialId, int priority);
+    std::vector<std::shared_ptr<const DownloadTask>> GetAllDownloadInfos() const;
+
+    bool Paused() const { return m_TaskPool->Paused(); }
+    void SetPaused(bool paused) { m_TaskPool->SetPaused(paused); }
+    int TotalAgentCount() const { return m_TaskPool->TotalAgentCount(); }
+    int FreeAgentCount() const { return m_TaskPool->FreeAgentCount(); }
+    int WorkingAgentCount() const { return m_TaskPool->WorkingAgentCount(); }
+    int WaitingTaskCount() const { return m_TaskPool->WaitingTaskCount(); }
+    int WorkingTaskCapacity() const { return m_TaskPool->Capacity(); }
+    void SetWorkingTaskCapacity(int capacity) { m_TaskPool->SetCapacity(capacity); }
+    // Bytes written between two flushes to disk; copied into each new task.
+    int FlushSize() const { return m_FlushSize; }
+    void SetFlushSize(int bytes) { m_FlushSize = bytes; }
+    // Real-time seconds a download may take from its start; copied into each new task.
+    float Timeout() const { return m_Timeout; }
+    void SetTimeout(float seconds) { m_Timeout = seconds; }
+    // Bytes per second over the last seconds.
+    float CurrentSpeed() const { return m_DownloadCounter.CurrentSpeed(); }
+
+    // Agents created from now on get their helper from factory (the HTTP helper when empty).
+    void SetAgentHelperFactory(AgentHelperFactory factory) { m_AgentHelperFactory = std::move(factory); }
+
+    // Raised with the manager as sender; handlers may add and remove downloads.
+    GameFrameworkEvent<DownloadStartEventArgs> DownloadStart;
+    GameFrameworkEvent<DownloadUpdateEventArgs> DownloadUpdate;
+    GameFrameworkEvent<DownloadSuccessEventArgs> DownloadSuccess;
+    GameFrameworkEvent<DownloadFailureEventArgs> DownloadFailure;
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void AddAgent();
+    void DropUri(const DownloadTask& task, bool onlyIfMapped);
+    void OnDownloadAgentStart(DownloadAgent& agent);
+    void OnDownloadAgentUpdate(DownloadAgent& agent, std::int64_t deltaLength);
+    void OnDownloadAgentSuccess(DownloadAgent& agent, std::int64_t length);
+    void OnDownloadAgentFailure(DownloadAgent& agent, const std::string& errorMessage);
+
+    std::shared_ptr<TaskPool<DownloadTask>> m_TaskPool;
+    DownloadCounter m_DownloadCounter;
+    int m_FlushSize = 1024 * 1024;
+    float m_Timeout = 300.f;
+    std::map<std::string, std::shared_ptr<DownloadTask>> m_DownloadUriMap;
+    AgentHelperFactory m_AgentHelperFactory;
+};
+
+}  // namespace GameFramework

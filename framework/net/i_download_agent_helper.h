@@ -1,0 +1,75 @@
+// The transfer behind a download agent: a component that streams one URI and reports blocks, lengths and the
+// end.
+#pragma once
+#include <any>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "framework/core/game_framework_event.h"
+#include "framework/core/game_framework_event_args.h"
+
+namespace GameFramework {
+
+// A block of the body as it arrived; valid for the call only.
+class DownloadAgentHelperUpdateBytesEventArgs : public GameFrameworkEventArgs {
+public:
+    static constexpr const char* kEventName = "DownloadAgentHelperUpdateBytes";
+    explicit DownloadAgentHelperUpdateBytesEventArgs(std::string_view bytes) : m_Bytes(bytes) {}
+    std::string_view GetBytes() const { return m_Bytes; }
+    void Clear() override { m_Bytes = {}; }
+
+private:
+    std::string_view m_Bytes;
+};
+
+class DownloadAgentHelperUpdateLengthEventArgs : public GameFrameworkEventArgs {
+public:
+    static constexpr const char* kEventName = "DownloadAgentHelperUpdateLength";
+    explicit DownloadAgentHelperUpdateLengthEventArgs(std::int64_t deltaLength) : DeltaLength(deltaLength) {}
+    std::int64_t DeltaLength;
+    void Clear() override { DeltaLength = 0; }
+};
+
+class DownloadAgentHelperCompleteEventArgs : public GameFrameworkEventArgs {
+public:
+    static constexpr const char* kEventName = "DownloadAgentHelperComplete";
+    explicit DownloadAgentHelperCompleteEventArgs(std::int64_t length) : Length(length) {}
+    std::int64_t Length;
+    void Clear() override { Length = 0; }
+};
+
+class DownloadAgentHelperErrorEventArgs : public GameFrameworkEventArgs {
+public:
+    static constexpr const char* kEventName = "DownloadAgentHelperError";
+    DownloadAgentHelperErrorEventArgs(bool deleteDownloading, std::string errorMessage)
+        : DeleteDownloading(deleteDownloading), ErrorMessage(std::move(errorMessage)) {}
+    // The partial file is useless (the server refused the range): delete it.
+    bool DeleteDownloading;
+    std::string ErrorMessage;
+    void Clear() override {
+        DeleteDownloading = false;
+        ErrorMessage.clear();
+    }
+};
+
+class IDownloadAgentHelper : public Engine::Component {
+public:
+    GameFrameworkEvent<DownloadAgentHelperUpdateBytesEventArgs> DownloadAgentHelperUpdateBytes;
+    GameFrameworkEvent<DownloadAgentHelperUpdateLengthEventArgs> DownloadAgentHelperUpdateLength;
+    GameFrameworkEvent<DownloadAgentHelperCompleteEventArgs> DownloadAgentHelperComplete;
+    GameFrameworkEvent<DownloadAgentHelperErrorEventArgs> DownloadAgentHelperError;
+
+    virtual void Download(const std::string& downloadUri, const std::any& userData) = 0;
+    // From byte fromPosition to the end.
+    virtual void Download(const std::string& downloadUri, std::int64_t fromPosition,
+                          const std::any& userData) = 0;
+    // Bytes fromPosition to toPosition, both included.
+    virtual void Download(const std::string& downloadUri, std::int64_t fromPosition, std::int64_t toPosition,
+                          const std::any& userData) = 0;
+    // Stops and forgets the current transfer; nothing more is reported for it.
+    virtual void Reset() = 0;
+};
+
+}  // namespace GameFramework

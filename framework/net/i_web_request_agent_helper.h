@@ -1,0 +1,48 @@
+// The transfer behind a web request agent: a component that sends one request and reports its outcome.
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/core/component.h"
+#include "framework/core/game_framework_event.h"
+#include "framework/core/game_framework_event_args.h"
+
+namespace GameFramework {
+
+class WebRequestAgentHelperCompleteEventArgs : public GameFrameworkEventArgs {
+public:
+    static constexpr const char* kEventName = "WebRequestAgentHelperComplete";
+    explicit WebRequestAgentHelperCompleteEventArgs(std::string bytes)
+        : m_WebResponseBytes(std::move(bytes)) {}
+    const std::string& GetWebResponseBytes() const { return m_WebResponseBytes; }
+    void Clear() override { m_WebResponseBytes.clear(); }
+
+private:
+    std::string m_WebResponseBytes;
+};
+
+class WebRequestAgentHelperErrorEventArgs : public GameFrameworkEventArgs {
+public:
+    static constexpr const char* kEventName = "WebRequestAgentHelperError";
+    explicit WebRequestAgentHelperErrorEventArgs(std::string message) : ErrorMessage(std::move(message)) {}
+    std::string ErrorMessage;
+    void Clear() override { ErrorMessage.clear(); }
+};
+
+class IWebRequestAgentHelper : public Engine::Component {
+public:
+    using Headers = std::map<std::string, std::string>;
+
+    GameFrameworkEvent<WebRequestAgentHelperCompleteEventArgs> WebRequestAgentHelperComplete;
+    GameFrameworkEvent<WebRequestAgentHelperErrorEventArgs> WebRequestAgentHelperError;
+
+    // A GET.
+    virtual void Request(const std::string& webRequestUri, const Headers& headers) = 0;
+    // A POST with postData as the raw body.
+    virtual void Request(const std::string& webRequestUri, const std::string& postData,
+                         const Headers& headers) = 0;
+    // Stops and forgets the current request; nothing more is reported for it.
+    virtual void Reset() = 0;
+};
+
+}  // namespace GameFramework

@@ -1,0 +1,134 @@
+// The web request manager: its scene object, the queueing of requests and the callbacks' codes.
+#include "framework/net/web_request_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "framework/core/game_framework_exception.h"
+#include "framework/core/persistent_component.h"
+#include "framework/log/c_log.h"
+#include "framework/net/http_web_request_agent_helper.h"
+
+namespace GameFramework {
+namespace {
+Engine::Ref<WebRequestManager> g_instance;
+int g_serial = 0;
+const bool kReset = Engine::Statics::OnReset([] {
+    g_instance.Reset();
+    g_serial = 0;
+});
+
+// The callback's argument object lives for the call only; receivers copy what they keep.
+void Deliver(const WebRequestTask& task, int code, WebRequestBaseEventArgs& e) {
+    if (const auto& callback = task.ResultCallBack())
+        InvokeGuarded("Web request callback", [&] { callback(code, e); });
+    e.Clear();
+}
+}  // namespace
+
+WebRequestManager::WebRequestManager() : m_TaskPool(std::make_shared<TaskPool<WebRequestTask>>(20)) {}
+
+WebRequestManager::~WebRequestManager() = default;
+
+WebRequestManager* WebRequestManager::Instance() {
+    if (auto* live = g_instance.Get()) return live;
+    auto* manager = FindOrCreatePersistentComponent<WebRequestManager>(kObjectName);
+    g_instance = manager;
+    return manager;
+}
+
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, std::nullopt, 0, {}, std::move(callback));
+}
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, const std::string& postData,
+                                     WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, postData, 0, {}, std::move(callback));
+}
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, int priority,
+                                     WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, std::nullopt, priority, {}, std::move(callback));
+}
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, const std::string& postData,
+                                     int priority, WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, postData, priority, {}, std::move(callback));
+}
+
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri,
+                                     const std::optional<std::string>& postData, int priority,
+                                     std::any userData, WebRequestCallBack callback) {
+    if (webRequestUri.empty()) throw GameFrameworkException("无效的web地址");
+    if (m_TaskPool->FreeAgentCount() <= 0) {
+        if (m_TaskPool->TotalAgentCount() < m_TaskPool->Capacity())
+            AddAgent();
+        else
+            CLog::DefaultLog("当前任务池最大任务代理数量为[" + std::to_string(m_TaskPool->Capacity()) +
+                             "],已达到最大上线");
+    }
+    auto task = std::make_shared<WebRequestTask>(++g_serial, webRequestUri, postData, priority, m_Timeout,
+                                                 std::move(userData), m_HttpHead, std::move(callback));
+    const int serialId = task->SerialId();
+    m_TaskPool->AddTask(std::move(task));
+    return serialId;
+}
+
+void WebRequestManager::AddAgent() {
+    auto* helperObject = Engine::GameObject::Create(HttpWebRequestAgentHelper::kTypeName, transform());
+    auto* helper = helperObject->AddComponent<HttpWebRequestAgentHelper>();
+    auto agent = std::make_shared<WebRequestAgent>(helper);
+    const Engine::Ref<WebRequestManager> self(this);
+    agent->WebRequestAgentStart = [self](WebRequestAgent& a) {
+        if (auto* m = self.Get()) m->OnWebRequestAgentStart(a);
+    };
+    agent->WebRequestAgentSuccess = [self](WebRequestAgent& a, const std::string& bytes) {
+        if (auto* m = self.Get()) m->OnWebRequestAgentSuccess(a, bytes);
+    };
+    agent->WebRequestAgentFailure = [self](WebRequestAgent& a, const std::string& message) {
+        if (auto* m = self.Get()) m->OnWebRequestAgentFailure(a, message);
+    };
+    m_TaskPool->AddAgent(std::move(agent));
+}
+
+void WebRequestManager::SetRequestHeader(const std::string& key, const std::string& value) {
+    m_HttpHead[key] = value;
+}
+
+void WebRequestManager::ClearRequestHeader() { m_HttpHead.clear(); }
+
+bool WebRequestManager::RemoveWebRequest(int serialId) { return m_TaskPool->RemoveTask(serialId) != nullptr; }
+
+int WebRequestManager::RemoveAllWebRequests() {
+    return static_cast<int>(m_TaskPool->RemoveAllTasks().size());
+}
+
+std::vector<std::shared_ptr<const WebRequestTask>> WebRequestManager::GetAllWebRequestInfos() const {
+    auto tasks = m_TaskPool->GetAllTasks();
+    return {tasks.begin(), tasks.end()};
+}
+
+void WebRequestManager::Update() {
+    const auto pool = m_TaskPool;  // a callback may destroy this manager
+    pool->Update(static_cast<float>(Engine::Time::deltaTime()),
+                 static_cast<float>(Engine::Time::unscaledDeltaTime()));
+}
+
+void WebRequestManager::OnDestroy() { m_TaskPool->Shutdown(); }
+
+void WebRequestManager::OnWebRequestAgentStart(WebRequestAgent& agent) {
+    const auto task = agent.Task();  // the callback may remove it
+    WebRequestStartEventArgs e(task->SerialId(), task->WebRequestUri, task->UserData);
+    Deliver(*task, kStart, e);
+}
+
+void WebRequestManager::OnWebRequestAgentSuccess(WebRequestAgent& agent, const std::string& bytes) {
+    const auto task = agent.Task();  // the callback may remove it
+    WebRequestSuccessEventArgs e(task->SerialId(), task->WebRequestUri, task->UserData, bytes);
+    Deliver(*task, kSuccess, e);
+}
+
+void WebRequestManager::OnWebRequestAgentFailure(WebRequestAgent& agent, const std::string& errorMessage) {
+    const auto task = agent.Task();  // the callback may remove it
+    WebRequestFailureEventArgs e(task->SerialId(), task->WebRequestUri, task->UserData, errorMessage);
+    Deliver(*task, kFailure, e);
+}
+
+}  // namespace GameFramework

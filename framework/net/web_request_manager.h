@@ -1,0 +1,74 @@
+// Small HTTP fetches into memory (version files, manifests), queued by priority and reported to a callback:
+// code 0 on start, then exactly one of code 1 (success) or code 2 (failure).
+#pragma once
+#include <any>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "framework/net/task_pool.h"
+#include "framework/net/web_request_agent.h"
+#include "framework/net/web_request_event_args.h"
+#include "framework/net/web_request_task.h"
+
+namespace GameFramework {
+
+class WebRequestManager : public Engine::Component {
+public:
+    using WebRequestCallBack = TaskBase::ResultCallBackType;
+    static constexpr const char* kObjectName = "WebRequestManager";
+    static constexpr int kStart = 0, kSuccess = 1, kFailure = 2;
+
+    WebRequestManager();
+    ~WebRequestManager() override;
+
+    // The single manager, on a scene object "WebRequestManager" kept across scene loads.
+    static WebRequestManager* Instance();
+
+    int AddWebRequest(const std::string& webRequestUri, WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, const std::string& postData,
+                      WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, int priority, WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, const std::string& postData, int priority,
+                      WebRequestCallBack callback);
+    // Every overload ends here; no post data means a GET. Throws on an empty uri. Returns the serial id.
+    int AddWebRequest(const std::string& webRequestUri, const std::optional<std::string>& postData,
+                      int priority, std::any userData, WebRequestCallBack callback);
+
+    // Headers that requests created from now on copy.
+    void SetRequestHeader(const std::string& key, const std::string& value);
+    void ClearRequestHeader();
+
+    // A waiting or running request; a running one is aborted and reports nothing more.
+    bool RemoveWebRequest(int serialId);
+    int RemoveAllWebRequests();
+    std::vector<std::shared_ptr<const WebRequestTask>> GetAllWebRequestInfos() const;
+
+    int TotalAgentCount() const { return m_TaskPool->TotalAgentCount(); }
+    int FreeAgentCount() const { return m_TaskPool->FreeAgentCount(); }
+    int WorkingAgentCount() const { return m_TaskPool->WorkingAgentCount(); }
+    int WaitingTaskCount() const { return m_TaskPool->WaitingTaskCount(); }
+    int WorkingTaskCapacity() const { return m_TaskPool->Capacity(); }
+    void SetWorkingTaskCapacity(int capacity) { m_TaskPool->SetCapacity(capacity); }
+    // Real-time seconds a request may take; copied into each new task.
+    float Timeout() const { return m_Timeout; }
+    void SetTimeout(float seconds) { m_Timeout = seconds; }
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void AddAgent();
+    void OnWebRequestAgentStart(WebRequestAgent& agent);
+    void OnWebRequestAgentSuccess(WebRequestAgent& agent, const std::string& bytes);
+    void OnWebRequestAgentFailure(WebRequestAgent& agent, const std::string& errorMessage);
+
+    std::shared_ptr<TaskPool<WebRequestTask>> m_TaskPool;
+    float m_Timeout = 30.f;
+    std::map<std::string, std::string> m_HttpHead;
+};
+
+}  // namespace GameFramework

@@ -1,0 +1,496 @@
+// HttpRequest against real libcurl and the loopback content server, and local reads through the same API.
+#include "engine/net/http_request.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "engine/core/statics.h"
+#include "engine/net/http_client.h"
+#include "tests/support/content_server.h"
+#include "tests/support/player_fixture.h"
+
+using namespace Engine;
+using TestSupport::ContentServer;
+using TestSupport::WriteTestFile;
+
+namespace {
+
+std::string Pattern(size_t size) {
+    std::string s(size, '\0');
+    std::uint32_t x = 12345;
+    for (auto& ch : s) {
+        x = x * 1103515245u + 12345u;
+        ch = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+// CPU time the calling thread has used so far.
+std::chrono::microseconds ThreadCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+struct Trace {
+    int responses = 0, completions = 0;
+    std::vector<size_t> chunkSizes;
+    std::vector<int> chunkStatus;
+    std::string streamed;
+    bool responseBeforeData = true;
+};
+
+// Wires every callback of a request into a trace.
+std::shared_ptr<HttpRequest> Traced(std::shared_ptr<HttpRequest> request, Trace& trace, bool stream) {
+    request->OnResponse([&trace](HttpRequest&) { ++trace.responses; });
+    if (stream) {
+        request->OnData([&trace](HttpRequest& r, std::string_view chunk) {
+            if (trace.responses == 0) trace.responseBeforeData = false;
+            trace.chunkSizes.push_back(chunk.size());
+            trace.chunkStatus.push_back(r.status());
+            trace.streamed.append(chunk);
+        });
+    }
+    request->OnCompleted([&trace](HttpRequest&) { ++trace.completions; });
+    return request;
+}
+
+}  // namespace
+
+class HttpRequestTest : public TestSupport::PlayerTest {
+protected:
+    // Sends and steps frames until the request is done.
+    std::shared_ptr<HttpRequest> Run(std::shared_ptr<HttpRequest> request) {
+        request->Send();
+        EXPECT_TRUE(StepUntilReal([&] { return request->isDone(); })) << request->url();
+        Step();  // a request that failed inside Send completes at the next frame
+        return request;
+    }
+
+    ContentServer server;
+};
+
+// ---- plain transfers -------------------------------------------------------------------------------------
+
+TEST_F(HttpRequestTest, GetFetchesTheBodyIntoMemoryWithStatusAndHeaders) {
+    server.AddFile("/v/AppVersionInfo.txt", "version=1.2.3");
+    Trace trace;
+    auto request = Run(Traced(HttpRequest::Get(server.Url("/v/AppVersionInfo.txt")), trace, false));
+
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(request->body(), "version=1.2.3");
+    EXPECT_EQ(request->bytesReceived(), 13);
+    EXPECT_EQ(request->ResponseHeader("content-length"), "13");
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(trace.responses, 1);
+    EXPECT_EQ(trace.completions, 1);
+    EXPECT_EQ(server.RequestCount("/v/AppVersionInfo.txt"), 1);
+}
+
+TEST_F(HttpRequestTest, ErrorStatusesFailWithoutBody) {
+    server.AddFile("/forbidden", "secret");
+    server.SetFault("/forbidden", {.status = 403});
+    server.AddFile("/broken", "x");
+    server.SetFault("/broken", {.status = 500});
+    struct Case {
+        const char* path;
+        int status;
+    };
+    for (const Case& c : {Case{"/missing", 404}, Case{"/forbidden", 403}, Case{"/broken", 500}}) {
+        SCOPED_TRACE(c.path);
+        Trace trace;
+        auto request = Run(Traced(HttpRequest::Get(server.Url(c.path)), trace, true));
+        EXPECT_EQ(request->state(), HttpRequestState::Failed);
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_EQ(request->error(), "The requested URL returned error: " + std::to_string(c.status));
+        EXPECT_TRUE(trace.chunkSizes.empty());
+        EXPECT_EQ(request->body(), "");
+        EXPECT_EQ(trace.responses, 1);
+        EXPECT_EQ(trace.completions, 1);
+    }
+}
+
+TEST_F(HttpRequestTest, PostSendsBodyAndHeaders) {
+    server.AddFile("/report", "ok");
+    auto request = HttpRequest::Post(server.Url("/report"), R"({"event":"activity_success"})");
+    request->SetHeader("Content-Type", "text/plain")
+        .SetHeader("content-type", "application/json;charset=UTF-8")
+        .SetHeader("X-Game", "hub");
+    Run(request);
+
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_EQ(request->body(), "ok");
+    const auto seen = server.Requests("/report");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, R"({"event":"activity_success"})");
+    EXPECT_EQ(seen[0].Header("Content-Type"), "application/json;charset=UTF-8");
+    EXPECT_EQ(seen[0].Header("X-Game"), "hub");
+    EXPECT_EQ(seen[0].Header("Expect"), std::nullopt);
+}
+
+TEST_F(HttpRequestTest, RedirectsAreFollowedAndBounded) {
+    server.AddFile("/new/Mainfest.fest", "manifest");
+    server.SetFault("/old/Mainfest.fest", {.redirectTo = "/new/Mainfest.fest"});
+    auto moved = Run(HttpRequest::Get(server.Url("/old/Mainfest.fest")));
+    EXPECT_TRUE(moved->succeeded());
+    EXPECT_EQ(moved->status(), 200);
+    EXPECT_EQ(moved->body(), "manifest");
+    EXPECT_EQ(server.RequestCount("/old/Mainfest.fest"), 1);
+    EXPECT_EQ(server.RequestCount("/new/Mainfest.fest"), 1);
+
+    server.SetFault("/loop", {.redirectTo = "/loop"});
+    auto loop = HttpRequest::Get(server.Url("/loop"));
+    loop->SetMaxRedirects(3);
+    Run(loop);
+    EXPECT_EQ(loop->state(), HttpRequestState::Failed);
+    EXPECT_NE(loop->error().find("redirect"), std::string::npos) << loop->error();
+    EXPECT_EQ(server.RequestCount("/loop"), 4);
+}
+
+// ---- streamed bodies and resume --------------------------------------------------------------------------
+
+TEST_F(HttpRequestTest, StreamedBodyArrivesInChunksWithStatusKnown) {
+    const std::string content = Pattern(3 * 1024 * 1024 + 17);
+    server.AddFile("/core.ab", content);
+    Trace trace;
+    auto request = Run(Traced(HttpRequest::Get(server.Url("/core.ab")), trace, true));
+
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_GT(trace.chunkSizes.size(), 1u);
+    EXPECT_TRUE(trace.streamed == content);
+    EXPECT_EQ(request->body(), "");  // streamed bodies are not kept
+    EXPECT_EQ(request->bytesReceived(), static_cast<std::int64_t>(content.size()));
+    EXPECT_TRUE(trace.responseBeforeData);
+    EXPECT_EQ(trace.responses, 1);
+    for (int status : trace.chunkStatus) EXPECT_EQ(status, 200);
+}
+
+TEST_F(HttpRequestTest, RangeRequestsResumeAndRejectStartsPastTheEnd) {
+    const std::string content = Pattern(5000);
+    server.AddFile("/pkg.ab", content);
+    WriteTestFile(dataPath / "assets" / "pkg.ab", content);
+    struct Case {
+        std::string url;
+        const char* range;
+        int status;
+        std::string body;
+        const char* contentRange;
+    };
+    const std::string jar = "jar:file://" + dataPath.string() + "!/assets/pkg.ab";
+    const std::vector<Case> cases = {
+        {server.Url("/pkg.ab"), "bytes=1000-", 206, content.substr(1000), "bytes 1000-4999/5000"},
+        {server.Url("/pkg.ab"), "bytes=10-19", 206, content.substr(10, 10), "bytes 10-19/5000"},
+        {server.Url("/pkg.ab"), "bytes=5000-", 416, "", "bytes */5000"},
+        {jar, "bytes=1000-", 206, content.substr(1000), "bytes 1000-4999/5000"},
+        {jar, "bytes=10-19", 206, content.substr(10, 10), "bytes 10-19/5000"},
+        {jar, "bytes=5000-", 416, "", "bytes */5000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + " " + c.range);
+        Trace trace;
+        auto request = Traced(HttpRequest::Get(c.url), trace, true);
+        request->SetHeader("Range", c.range);
+        Run(request);
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_EQ(request->succeeded(), c.status == 206);
+        EXPECT_TRUE(trace.streamed == c.body);
+        EXPECT_EQ(request->ResponseHeader("Content-Range"), c.contentRange);
+    }
+}
+
+TEST_F(HttpRequestTest, BrokenTransfersFailAndNeverReportSuccess) {
+    const std::string content = Pattern(5000);
+    server.AddFile("/dropped", content);
+    server.SetFault("/dropped", {.dropAfterBytes = 1000});
+    server.AddFile("/refused", content);
+    server.SetFault("/refused", {.refuse = true});
+    server.AddFile("/stalled", content);
+    server.SetFault("/stalled", {.stall = std::chrono::seconds(30)});
+    server.AddFile("/slow", content);
+    server.SetFault("/slow", {.trickleBytes = 10, .trickleInterval = std::chrono::milliseconds(300)});
+
+    struct Case {
+        const char* path;
+        std::function<void(HttpRequest&)> setUp;
+        int status;
+        std::size_t received;
+    };
+    const std::vector<Case> cases = {
+        {"/dropped", [](HttpRequest&) {}, 200, 1000},
+        {"/refused", [](HttpRequest&) {}, 0, 0},
+        {"/stalled", [](HttpRequest& r) { r.SetTimeout(0.3); }, 0, 0},
+        {"/slow", [](HttpRequest& r) { r.SetLowSpeedTimeout(1000, 1); }, 200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Trace trace;
+        auto request = Traced(HttpRequest::Get(server.Url(c.path)), trace, true);
+        c.setUp(*request);
+        const auto start = std::chrono::steady_clock::now();
+        Run(request);
+        EXPECT_EQ(request->state(), HttpRequestState::Failed);
+        EXPECT_FALSE(request->error().empty());
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_EQ(trace.completions, 1);
+        if (c.received) {
+            EXPECT_EQ(trace.streamed.size(), c.received);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    }
+}
+
+TEST_F(HttpRequestTest, ConnectionRefusedFailsWithCurlsText) {
+    int port;
+    {
+        ContentServer gone;
+        port = gone.port();
+    }
+    auto request = Run(HttpRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/x"));
+    EXPECT_EQ(request->state(), HttpRequestState::Failed);
+    EXPECT_EQ(request->status(), 0);
+    EXPECT_NE(request->error().find("onnect"), std::string::npos) << request->error();
+}
+
+// ---- callbacks: when they run, and what they may do -----------------------------------------------------
+
+TEST_F(HttpRequestTest, CallbacksNeverRunInsideSendOrTheIdleWait) {
+    const std::string content = Pattern(3 * 1024 * 1024);
+    server.AddFile("/big", content);
+    server.SetFault("/big", {.trickleBytes = 64 * 1024, .trickleInterval = std::chrono::milliseconds(5)});
+    int calls = 0;
+    std::string streamed;
+    std::vector<std::shared_ptr<HttpRequest>> requests = {
+        HttpRequest::Get("ftp://127.0.0.1/x"),                        // unsupported: fails at once
+        HttpRequest::Get("file://" + (sandbox / "absent").string()),  // missing file: fails at once
+        HttpRequest::Get(server.Url("/big")),
+    };
+    for (auto& r : requests) {
+        r->OnResponse([&](HttpRequest&) { ++calls; });
+        r->OnData([&](HttpRequest&, std::string_view chunk) {
+            ++calls;
+            streamed.append(chunk);
+        });
+        r->OnCompleted([&](HttpRequest&) { ++calls; });
+        r->Send();
+    }
+    EXPECT_EQ(calls, 0);
+    // More than a megabyte arrives meanwhile, so the transfer also pauses inside libcurl: still no callback.
+    for (int i = 0; i < 30; ++i) Http::WaitForActivity(0.01);
+    EXPECT_EQ(calls, 0);
+    Step();
+    EXPECT_GE(calls, 3);  // both failures completed, and the streamed body began
+    EXPECT_EQ(requests[0]->error(), "Unsupported URL: ftp://127.0.0.1/x");
+    EXPECT_EQ(requests[1]->status(), 404);
+    EXPECT_TRUE(StepUntilReal([&] {
+        for (int i = 0; i < 5; ++i) Http::WaitForActivity(0.005);
+        return requests[2]->isDone();
+    }));
+    EXPECT_TRUE(requests[2]->succeeded());
+    EXPECT_TRUE(streamed == content);
+}
+
+TEST_F(HttpRequestTest, AbortOrDropInsideOwnCallbackIsSafeAndSilencesIt) {
+    server.AddFile("/big", Pattern(2 * 1024 * 1024));
+    WriteTestFile(dataPath / "assets" / "big", Pattern(9 * 1024 * 1024));
+    const std::string local = "jar:file://" + dataPath.string() + "!/assets/big";
+    enum class Where { OnResponse, OnData };
+    struct Case {
+        std::string url;
+        Where where;
+    };
+    for (const Case& c :
+         {Case{server.Url("/big"), Where::OnResponse}, Case{server.Url("/big"), Where::OnData},
+          Case{local, Where::OnResponse}, Case{local, Where::OnData}}) {
+        SCOPED_TRACE(c.url + (c.where == Where::OnData ? " OnData" : " OnResponse"));
+        auto held = HttpRequest::Get(c.url);
+        std::weak_ptr<HttpRequest> watch = held;
+        int chunks = 0, completions = 0;
+        auto stop = [&](HttpRequest& self) {
+            self.Abort();
+            held.reset();  // the owner lets go inside the callback
+        };
+        held->OnResponse([&](HttpRequest& self) {
+            if (c.where == Where::OnResponse) stop(self);
+        });
+        held->OnData([&](HttpRequest& self, std::string_view) {
+            ++chunks;
+            if (c.where == Where::OnData) stop(self);
+        });
+        held->OnCompleted([&](HttpRequest&) { ++completions; });
+        held->Send();
+        EXPECT_TRUE(StepUntilReal([&] { return !held; }));
+        StepFrames(5);
+        EXPECT_EQ(chunks, c.where == Where::OnData ? 1 : 0);
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(watch.expired());  // released once the transfer let go
+    }
+
+    // Ended inside Send, then aborted before a frame could tell anyone: stays silent.
+    auto failed = HttpRequest::Get("file://" + (sandbox / "absent").string());
+    int calls = 0;
+    failed->OnResponse([&](HttpRequest&) { ++calls; }).OnCompleted([&](HttpRequest&) { ++calls; });
+    failed->Send();
+    failed->Abort();
+    StepFrames(2);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpRequestTest, ThrowingCallbackIsLoggedAndFailsTheRequest) {
+    server.AddFile("/a", Pattern(100000));
+    WriteTestFile(dataPath / "a", "local");
+    for (const std::string& url : {server.Url("/a"), "file://" + (dataPath / "a").string()}) {
+        SCOPED_TRACE(url);
+        log->Clear();
+        auto request = HttpRequest::Get(url);
+        int chunks = 0;
+        HttpRequestState seen = HttpRequestState::Created;
+        request->OnData([&](HttpRequest&, std::string_view) {
+            ++chunks;
+            throw std::runtime_error("disk full");
+        });
+        request->OnCompleted([&](HttpRequest& r) { seen = r.state(); });
+        Run(request);
+        EXPECT_EQ(chunks, 1);
+        EXPECT_EQ(seen, HttpRequestState::Failed);
+        EXPECT_EQ(request->error(), "callback threw: disk full");
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "threw: disk full"));
+    }
+}
+
+TEST_F(HttpRequestTest, CompletionMayStartAndAbortOtherRequests) {
+    server.AddFile("/first", "1");
+    server.AddFile("/second", "2");
+    server.SetFault("/stalled", {.stall = std::chrono::seconds(30)});
+    auto stalled = HttpRequest::Get(server.Url("/stalled"));
+    bool stalledCompleted = false;
+    stalled->OnCompleted([&](HttpRequest&) { stalledCompleted = true; });
+    stalled->Send();
+    std::shared_ptr<HttpRequest> second;
+    auto first = HttpRequest::Get(server.Url("/first"));
+    first->OnCompleted([&](HttpRequest&) {
+        stalled->Abort();
+        second = HttpRequest::Get(server.Url("/second"));
+        second->Send();
+    });
+    Run(first);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(StepUntilReal([&] { return second->isDone(); }));
+    EXPECT_EQ(second->body(), "2");
+    EXPECT_EQ(stalled->state(), HttpRequestState::Aborted);
+    StepFrames(3);
+    EXPECT_FALSE(stalledCompleted);
+}
+
+TEST_F(HttpRequestTest, SettingUpASentRequestThrowsAndResetAbortsRunningOnes) {
+    server.SetFault("/stalled", {.stall = std::chrono::seconds(30)});
+    auto request = HttpRequest::Get(server.Url("/stalled"));
+    bool completed = false;
+    request->OnCompleted([&](HttpRequest&) { completed = true; });
+    request->Send();
+    EXPECT_THROW(request->SetHeader("A", "b"), std::logic_error);
+    EXPECT_THROW(request->Send(), std::logic_error);
+    StepFrames(3);
+    Statics::ResetAll();
+    EXPECT_EQ(request->state(), HttpRequestState::Aborted);
+    StepFrames(3);
+    EXPECT_FALSE(completed);
+}
+
+// ---- local files ---------------------------------------------------------------------------------------
+
+TEST_F(HttpRequestTest, LocalUrlsReadFilesLikeAServer) {
+    WriteTestFile(dataPath / "assets" / "GADConfig", "gad");
+    WriteTestFile(persistent / "UserData.txt", "user");
+    struct Case {
+        std::string url;
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"jar:file://" + dataPath.string() + "!/assets/GADConfig", 200, "gad"},
+        {"file://" + (persistent / "UserData.txt").string(), 200, "user"},
+        {(persistent / "UserData.txt").string(), 200, "user"},
+        {"file://" + (persistent / "missing.txt").string(), 404, ""},
+        {"file://" + persistent.string(), 404, ""},  // a folder is not a file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Trace trace;
+        auto request = Run(Traced(HttpRequest::Get(c.url), trace, false));
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_EQ(request->succeeded(), c.status == 200);
+        EXPECT_EQ(request->body(), c.body);
+        EXPECT_EQ(trace.responses, 1);
+        EXPECT_EQ(trace.completions, 1);
+        if (c.status == 404) {
+            EXPECT_EQ(request->error().rfind("Couldn't open file ", 0), 0u) << request->error();
+        }
+    }
+}
+
+TEST_F(HttpRequestTest, LargeLocalFileIsReadAcrossFrames) {
+    const std::string content = Pattern(9 * 1024 * 1024 + 5);
+    WriteTestFile(dataPath / "assets" / "Data" / "XRD", content);
+    Trace trace;
+    auto request =
+        Traced(HttpRequest::Get("jar:file://" + dataPath.string() + "!/assets/Data/XRD"), trace, true);
+    request->Send();
+    Step();
+    EXPECT_FALSE(request->isDone());
+    EXPECT_LT(trace.streamed.size(), content.size());
+    EXPECT_GT(trace.streamed.size(), 0u);
+    EXPECT_TRUE(StepUntilReal([&] { return request->isDone(); }));
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_TRUE(trace.streamed == content);
+    EXPECT_EQ(request->ResponseHeader("Content-Length"), std::to_string(content.size()));
+}
+
+// ---- the app's idle wait -------------------------------------------------------------------------------
+
+TEST_F(HttpRequestTest, PlayerRunWaitsIdleWhileATransferTrickles) {
+    options.clock = std::make_shared<RealClock>();
+    RestartPlayer();
+    const std::string content = Pattern(40 * 1024);
+    server.AddFile("/slow", content);
+    server.SetFault("/slow", {.trickleBytes = 4096, .trickleInterval = std::chrono::milliseconds(50)});
+    Trace trace;
+    auto request = Traced(HttpRequest::Get(server.Url("/slow")), trace, true);
+    request->Send();
+
+    const auto cpuBefore = ThreadCpuTime();
+    const auto start = std::chrono::steady_clock::now();
+    player().Run([&] {
+        return !request->isDone() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+    });
+    const auto wall = std::chrono::steady_clock::now() - start;
+    const auto cpu = ThreadCpuTime() - cpuBefore;
+
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_TRUE(trace.streamed == content);
+    EXPECT_LT(cpu, wall / 2) << "the frame loop spins instead of waiting";
+}
+
+TEST_F(HttpRequestTest, IdleWaitSleepsWhileStreamedBytesWaitForThePump) {
+    server.AddFile("/fast", Pattern(16 * 1024 * 1024));
+    server.SetFault("/fast", {.trickleBytes = 256 * 1024, .trickleInterval = std::chrono::milliseconds(1)});
+    auto request = HttpRequest::Get(server.Url("/fast"));
+    request->OnData([](HttpRequest&, std::string_view) {});
+    request->Send();
+
+    const auto cpuBefore = ThreadCpuTime();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400))
+        Http::WaitForActivity(0.05);
+    const auto wall = std::chrono::steady_clock::now() - start;
+    const auto cpu = ThreadCpuTime() - cpuBefore;
+    EXPECT_LT(cpu, wall / 2) << "the wait spins on a paused transfer";
+    EXPECT_EQ(request->bytesReceived(), 0);
+    EXPECT_TRUE(StepUntilReal([&] { return request->isDone(); }));
+    EXPECT_EQ(request->bytesReceived(), 16 * 1024 * 1024);
+}

@@ -1,0 +1,128 @@
+// The framework host: pause arbitration across its sources, focus, and the game-info table.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "framework/core/game_frame_entry.h"
+#include "framework/core/game_frame_work_mono.h"
+#include "framework/core/msg_dispatcher.h"
+#include "tests/support/player_fixture.h"
+
+using namespace GameFramework;
+using Source = GameFrameWorkMono::EPauseSource;
+
+class GameFrameWorkMonoTest : public TestSupport::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        MsgDispatcher::AddEventListener("GF_NewGamePause",
+                                        {&pauses, "pause", [this](const MsgArgs& a) {
+                                             pauses.push_back({*a.Get<bool>(0), *a.Get<Source>(1)});
+                                         }});
+        MsgDispatcher::AddEventListener("GF_GameFocus", {&focus, "focus", [this](const MsgArgs& a) {
+                                                             focus.push_back(*a.Get<bool>(0));
+                                                         }});
+    }
+    struct Pause {
+        bool paused;
+        Source source;
+        bool operator==(const Pause&) const = default;
+    };
+    std::vector<Pause> pauses;
+    std::vector<bool> focus;
+};
+
+TEST_F(GameFrameWorkMonoTest, InitCreatesPersistentHostOnce) {
+    GameFrameWorkMono::Init();
+    EXPECT_TRUE(log->Contains("初始化GameFrameWorkMono"));
+    auto* host = GameFrameWorkMono::Instance();
+    EXPECT_TRUE(host->IsInitialized);
+    EXPECT_EQ(host->gameObject()->name(), "GameFrameWorkMono");
+    EXPECT_TRUE(host->gameObject()->keptAcrossLoads());
+    EXPECT_EQ(GameFrameWorkMono::Instance(), host);
+    auto* um = UpdateManager::Instance();
+    EXPECT_EQ(um->gameObject()->name(), "UpdateManager");
+    EXPECT_EQ(UpdateManager::Instance(), um);
+}
+
+TEST_F(GameFrameWorkMonoTest, ActivePauseIsNotLiftedByFocusOrResume) {
+    GameFrameWorkMono::Init();
+    GameFrameEntry::PauseGame(true, true);
+    EXPECT_EQ(Engine::Time::timeScale(), 0);
+    player().SetApplicationFocus(false);
+    player().SetApplicationFocus(true);
+    player().SetApplicationPause(false);
+    EXPECT_TRUE(GameFrameEntry::IsPauseGame());
+    GameFrameEntry::PauseGame(false, true);
+    EXPECT_FALSE(GameFrameEntry::IsPauseGame());
+    EXPECT_TRUE(log->Contains("GamePause：游戏继续  来源[ActiveTriggerPause]"));
+    EXPECT_EQ(pauses,
+              (std::vector<Pause>{{true, Source::ActiveTriggerPause}, {false, Source::ActiveTriggerPause}}));
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+}
+
+TEST_F(GameFrameWorkMonoTest, HigherSourceTakesOverAndLiftsLowerPause) {
+    GameFrameWorkMono::Init();
+    player().SetApplicationPause(true);
+    GameFrameEntry::PauseGame(true, false);
+    EXPECT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(GameFrameWorkMono::Instance()->PauseSource, Source::ActiveTriggerPause);
+    player().SetApplicationPause(false);
+    EXPECT_TRUE(GameFrameEntry::IsPauseGame());
+    GameFrameEntry::PauseGame(false, false);
+    EXPECT_TRUE(log->Contains("GamePause：游戏继续  来源[ActiveTriggerPause]"));
+
+    pauses.clear();
+    player().SetApplicationPause(true);
+    GameFrameEntry::PauseGame(false, false);
+    EXPECT_TRUE(log->Contains(
+        "GamePause：被更高优先级来源解除暂停  来源[ActiveTriggerPause]  当前状态来源[AppPause]"));
+    EXPECT_EQ(pauses, (std::vector<Pause>{{true, Source::AppPause}, {false, Source::AppPause}}));
+}
+
+TEST_F(GameFrameWorkMonoTest, EventsBeforeInitDoNothing) {
+    GameFrameWorkMono::Instance();
+    player().SetApplicationPause(true);
+    player().SetApplicationFocus(false);
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(focus.empty());
+}
+
+class GameInfoTest : public TestSupport::PlayerTest,
+                     public ::testing::WithParamInterface<std::tuple<const char*, const char*, bool>> {};
+
+TEST_P(GameInfoTest, LoadsTheTableOnTheHostsFirstFrame) {
+    auto [content, expectLine, loaded] = GetParam();
+    if (content) TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig", content);
+    GameFrameWorkMono::Init();
+    StepFrames(3);
+    EXPECT_EQ(GameFrameEntry::GameInfos.has_value(), loaded);
+    if (*expectLine) {
+        EXPECT_TRUE(log->Contains(expectLine)) << expectLine;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameInfoTest,
+    ::testing::Values(
+        std::make_tuple(R"([{"GameIndex":1,"GameName":"a","GPAssetPackType":3,"GPAssetPackName":"p"},
+                           {"GameIndex":2,"GameName":"a"}])",
+                        "多玩法信息表中有重复的GameName=[a]", true),
+        std::make_tuple(R"([])", "加载多玩法信息配置表成功[]", true), std::make_tuple(nullptr, "", false),
+        std::make_tuple("{not json", "GADConfig: the game-info table is not a JSON list", false),
+        std::make_tuple(R"([{"GameName":5}])", "GADConfig: a game-info record has a field of the wrong type",
+                        false)));
+
+TEST_F(GameFrameWorkMonoTest, FirstRecordOfADuplicateNameWins) {
+    TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig",
+                               R"([{"GameIndex":1,"GameName":"a","GPAssetPackType":3,"GPAssetPackName":"p"},
+                                   {"GameIndex":2,"GameName":"a"},{"GameIndex":3,"GameName":"b"}])");
+    GameFrameWorkMono::Init();
+    StepFrames(3);
+    ASSERT_TRUE(GameFrameEntry::GameInfos);
+    auto& table = *GameFrameEntry::GameInfos;
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_EQ(table.at("a").GameIndex, 1);
+    EXPECT_EQ(table.at("a").GPAssetPackType, GPAssetPackType::Ondemand);
+    EXPECT_EQ(table.at("a").GPAssetPackName, "p");
+}

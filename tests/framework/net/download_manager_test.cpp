@@ -1,0 +1,403 @@
+// The download manager against the loopback content server and real libcurl, with files in the sandbox.
+#include "framework/net/download_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/local_file.h"
+#include "framework/core/game_framework_exception.h"
+#include "tests/support/content_server.h"
+#include "tests/support/player_fixture.h"
+
+using namespace GameFramework;
+using TestSupport::ContentServer;
+using TestSupport::WriteTestFile;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Pattern(size_t size, unsigned seed = 7) {
+    std::string s(size, '\0');
+    std::uint32_t x = seed;
+    for (auto& ch : s) {
+        x = x * 1103515245u + 12345u;
+        ch = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+// What the four events said, in order, as "<kind> <serial id>" plus the details the tests look at.
+struct Journal {
+    std::vector<std::string> lines;
+    std::map<int, std::string> errors;
+    std::map<int, std::int64_t> lengths;
+    int finished = 0;
+
+    void Attach(DownloadManager& m) {
+        m.DownloadStart.Add([this](Engine::Object*, const DownloadStartEventArgs& e) { Line("start", e); });
+        m.DownloadUpdate.Add([this](Engine::Object*, const DownloadUpdateEventArgs& e) {
+            if (lines.empty() || lines.back() != "update " + std::to_string(e.SerialId)) Line("update", e);
+            lengths[e.SerialId] = e.CurrentLength;
+        });
+        m.DownloadSuccess.Add([this](Engine::Object*, const DownloadSuccessEventArgs& e) {
+            Line("success", e);
+            lengths[e.SerialId] = e.CurrentLength;
+            ++finished;
+        });
+        m.DownloadFailure.Add([this](Engine::Object*, const DownloadFailureEventArgs& e) {
+            Line("failure", e);
+            errors[e.SerialId] = e.ErrorMessage;
+            ++finished;
+        });
+    }
+    void Line(const char* kind, const DownloadBaseEventArgs& e) {
+        lines.push_back(std::string(kind) + " " + std::to_string(e.SerialId));
+    }
+    int Count(const std::string& kind) const {
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(kind + " ", 0) == 0; }));
+    }
+};
+
+class DownloadManagerTest : public TestSupport::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        manager = DownloadManager::Instance();
+        journal.Attach(*manager);
+        target = persistent / "Patch" / "pkg.bin";
+    }
+    bool FinishAll(int count, double seconds = 20) {
+        return StepUntilReal([&] { return journal.finished >= count; }, seconds);
+    }
+    void StepRealFor(std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        StepUntilReal([&] { return std::chrono::steady_clock::now() >= until; }, 30);
+    }
+    static fs::path Temporary(const fs::path& path) { return path.string() + ".download"; }
+
+    ContentServer server;
+    DownloadManager* manager = nullptr;
+    Journal journal;
+    fs::path target;
+};
+
+TEST_F(DownloadManagerTest, InstanceLivesOnAPersistentObjectOfItsName) {
+    auto* object = Engine::GameObject::Find("DownloadManager");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetComponent<DownloadManager>(), manager);
+    EXPECT_TRUE(object->keptAcrossLoads());
+    EXPECT_EQ(DownloadManager::Instance(), manager);
+    EXPECT_EQ(manager->FlushSize(), 1048576);
+    EXPECT_EQ(manager->Timeout(), 300.f);
+}
+
+TEST_F(DownloadManagerTest, ADownloadGrowsInItsTemporaryFileAndReplacesTheTargetOnlyWhenComplete) {
+    const std::string body = Pattern(3 * 1024 * 1024 + 17);
+    server.AddFile("/pkg.bin", body);
+    ContentServer::Fault slow;
+    slow.trickleBytes = 256 * 1024;
+    slow.trickleInterval = 20ms;
+    server.SetFault("/pkg.bin", slow);
+    WriteTestFile(target, "old version");
+    bool sawPartial = false;
+    manager->DownloadUpdate.Add([&](Engine::Object* sender, const DownloadUpdateEventArgs& e) {
+        EXPECT_EQ(sender, manager);
+        if (e.CurrentLength >= static_cast<std::int64_t>(body.size())) return;
+        // While it runs the target keeps its old content and the new bytes go to "<path>.download".
+        EXPECT_EQ(Engine::ReadFile(target), "old version");
+        EXPECT_TRUE(fs::exists(Temporary(target)));
+        sawPartial = true;
+    });
+
+    const int id = manager->AddDownload(target.string(), server.Url("/pkg.bin"), std::string("user"));
+    EXPECT_EQ(id, 1);
+    EXPECT_TRUE(journal.lines.empty());  // nothing is raised inside AddDownload
+    int mapped = 0;
+    EXPECT_TRUE(manager->HaveDownTask(server.Url("/pkg.bin"), mapped));
+    EXPECT_EQ(mapped, id);
+    ASSERT_TRUE(FinishAll(1));
+
+    EXPECT_TRUE(sawPartial);
+    EXPECT_EQ(journal.lines.front(), "start 1");
+    EXPECT_EQ(journal.lines.back(), "success 1");
+    EXPECT_EQ(journal.lengths[1], static_cast<std::int64_t>(body.size()));
+    EXPECT_EQ(Engine::ReadFile(target), body);
+    EXPECT_FALSE(fs::exists(Temporary(target)));
+    EXPECT_FALSE(manager->HaveDownTask(server.Url("/pkg.bin"), mapped));
+    EXPECT_GT(manager->CurrentSpeed(), 0.f);
+    Step();
+    EXPECT_EQ(manager->WorkingAgentCount(), 0);
+    EXPECT_EQ(manager->FreeAgentCount(), 1);
+    // No resume: the file is fetched whole, from byte 0.
+    EXPECT_EQ(server.Requests("/pkg.bin").at(0).Header("Range"), std::nullopt);
+}
+
+TEST_F(DownloadManagerTest, AMissingFolderIsCreated) {
+    server.AddFile("/a.bin", "abc");
+    const fs::path deep = persistent / "x" / "y" / "z" / "a.bin";
+    manager->AddDownload(deep.string(), server.Url("/a.bin"));
+    ASSERT_TRUE(FinishAll(1));
+    EXPECT_EQ(Engine::ReadFile(deep), "abc");
+}
+
+TEST_F(DownloadManagerTest, AFailedDownloadLeavesTheOldFileAndItsTemporaryFileAsTheFaultDecides) {
+    struct Case {
+        const char* name;
+        ContentServer::Fault fault;
+        std::string error;  // empty: any text
+        bool temporaryLeft;
+        std::size_t temporarySize;
+    };
+    ContentServer::Fault drop;
+    drop.dropAfterBytes = 100000;
+    ContentServer::Fault notFound;
+    notFound.status = 404;
+    ContentServer::Fault badRange;
+    badRange.status = 416;
+    ContentServer::Fault refuse;
+    refuse.refuse = true;
+    const Case cases[] = {
+        {"dropped mid-body", drop, "", true, 100000},
+        {"404", notFound, "The requested URL returned error: 404", true, 0},
+        {"416", badRange, "The requested URL returned error: 416", false, 0},
+        {"refused", refuse, "", true, 0},
+    };
+    server.AddFile("/pkg.bin", Pattern(300000));
+    WriteTestFile(target, "old version");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetFault("/pkg.bin", c.fault);
+        const int id = manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+        ASSERT_TRUE(FinishAll(journal.finished + 1));
+        EXPECT_EQ(journal.lines.back(), "failure " + std::to_string(id));
+        EXPECT_EQ(journal.Count("success"), 0);
+        EXPECT_FALSE(journal.errors[id].empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(journal.errors[id], c.error);
+        }
+        EXPECT_EQ(Engine::ReadFile(target), "old version");
+        ASSERT_EQ(fs::exists(Temporary(target)), c.temporaryLeft);
+        if (c.temporaryLeft) {
+            EXPECT_EQ(fs::file_size(Temporary(target)), c.temporarySize);
+        }
+    }
+    // The next download of the path starts again from byte 0 and completes.
+    server.ClearFaults();
+    manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+    ASSERT_TRUE(FinishAll(journal.finished + 1));
+    EXPECT_EQ(Engine::ReadFile(target), Pattern(300000));
+    EXPECT_EQ(server.Requests("/pkg.bin").back().Header("Range"), std::nullopt);
+}
+
+TEST_F(DownloadManagerTest, A404LeavesNoFileAtThePath) {
+    manager->AddDownload(target.string(), server.Url("/nothing.bin"));
+    ASSERT_TRUE(FinishAll(1));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"start 1", "failure 1"}));
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(DownloadManagerTest, EmptyPathOrUriThrowsAndQueuesNothing) {
+    const std::pair<std::string, std::string> cases[] = {{"", "http://127.0.0.1/x"}, {target.string(), ""}};
+    const char* texts[] = {"Download path is invalid.", "Download uri is invalid."};
+    for (int i = 0; i < 2; ++i) {
+        try {
+            manager->AddDownload(cases[i].first, cases[i].second);
+            ADD_FAILURE() << "no exception";
+        } catch (const GameFrameworkException& e) {
+            EXPECT_STREQ(e.what(), texts[i]);
+        }
+    }
+    EXPECT_EQ(manager->WaitingTaskCount(), 0);
+    EXPECT_EQ(manager->TotalAgentCount(), 0);
+}
+
+TEST_F(DownloadManagerTest, AFileErrorWhilePreparingFailsTheTaskAndFreesTheAgent) {
+    server.AddFile("/a.bin", "abc");
+    WriteTestFile(persistent / "blocker", "a file where a folder should be");
+    manager->AddDownload((persistent / "blocker" / "a.bin").string(), server.Url("/a.bin"));
+    EXPECT_TRUE(journal.lines.empty());  // the failure comes from the frame step, not from AddDownload
+    Step();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"failure 1"}));
+    EXPECT_FALSE(journal.errors[1].empty());
+    EXPECT_TRUE(log->Contains("exception="));
+    EXPECT_EQ(manager->WorkingAgentCount(), 0);
+    EXPECT_EQ(server.RequestCount("/a.bin"), 0);
+}
+
+TEST_F(DownloadManagerTest, TheWholeDownloadTimesOutAfter300SecondsWhileDataStillTrickles) {
+    server.AddFile("/slow.bin", Pattern(200000));
+    ContentServer::Fault trickle;
+    trickle.trickleBytes = 1000;
+    trickle.trickleInterval = 20ms;
+    server.SetFault("/slow.bin", trickle);
+    manager->AddDownload(target.string(), server.Url("/slow.bin"));
+    ASSERT_TRUE(StepUntilReal([&] { return journal.Count("update") > 0; }));
+    const std::int64_t before = journal.lengths[1];
+    // Data keeps arriving between these frames, and does not reset the clock.
+    for (int i = 0; i < 2; ++i) {
+        StepRealFor(100ms);
+        Step(100.0);
+    }
+    EXPECT_EQ(journal.finished, 0);
+    StepRealFor(100ms);
+    Step(100.0);
+    ASSERT_EQ(journal.finished, 1);
+    EXPECT_GT(journal.lengths[1], before);
+    EXPECT_EQ(journal.errors[1], "Timeout");
+    EXPECT_TRUE(log->Contains("任务超时了=30"));  // 300 and the real time of the small frames
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::exists(Temporary(target)));
+    // The transfer was stopped: no further event.
+    StepRealFor(300ms);
+    EXPECT_EQ(journal.lines.back(), "failure 1");
+    EXPECT_EQ(journal.finished, 1);
+}
+
+TEST_F(DownloadManagerTest, TwentyFiveDownloadsRunAtMostTwentyAtOnce) {
+    ContentServer::Fault slow;
+    slow.trickleBytes = 16 * 1024;
+    slow.trickleInterval = 10ms;
+    for (int i = 0; i < 25; ++i) {
+        server.AddFile("/f" + std::to_string(i), Pattern(64 * 1024, i));
+        server.SetFault("/f" + std::to_string(i), slow);
+    }
+    for (int i = 0; i < 25; ++i)
+        manager->AddDownload((persistent / ("f" + std::to_string(i))).string(),
+                             server.Url("/f" + std::to_string(i)));
+    EXPECT_EQ(manager->TotalAgentCount(), 20);
+    int running = 0, most = 0, mostAgents = 0;
+    manager->DownloadStart.Add(
+        [&](Engine::Object*, const DownloadStartEventArgs&) { most = std::max(most, ++running); });
+    manager->DownloadSuccess.Add([&](Engine::Object*, const DownloadSuccessEventArgs&) { --running; });
+    ASSERT_TRUE(StepUntilReal([&] {
+        mostAgents = std::max(mostAgents, manager->TotalAgentCount());
+        return journal.finished == 25;
+    }));
+    EXPECT_EQ(journal.Count("success"), 25);
+    EXPECT_EQ(most, 20);
+    EXPECT_EQ(mostAgents, 20);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(Engine::ReadFile(persistent / ("f" + std::to_string(i))), Pattern(64 * 1024, i));
+}
+
+TEST_F(DownloadManagerTest, WaitingDownloadsStartByPriorityThenInTheOrderAdded) {
+    ContentServer::Fault stall;
+    stall.stall = 300ms;
+    server.AddFile("/block", "b");
+    server.SetFault("/block", stall);
+    server.AddFile("/q", "q");
+    manager->SetWorkingTaskCapacity(1);
+    manager->AddDownload((persistent / "block").string(), server.Url("/block"));
+    Step();
+    const int low = manager->AddDownload((persistent / "low").string(), server.Url("/q"), -100);
+    const int first = manager->AddDownload((persistent / "first").string(), server.Url("/q"), 0);
+    const int second = manager->AddDownload((persistent / "second").string(), server.Url("/q"));
+    EXPECT_EQ(manager->TotalAgentCount(), 1);
+    ASSERT_TRUE(FinishAll(4));
+    std::vector<std::string> starts;
+    for (const auto& line : journal.lines)
+        if (line.rfind("start ", 0) == 0) starts.push_back(line);
+    EXPECT_EQ(starts,
+              (std::vector<std::string>{"start 1", "start " + std::to_string(first),
+                                        "start " + std::to_string(second), "start " + std::to_string(low)}));
+}
+
+// A helper that reports more bytes than it handed over, as a broken transfer layer would.
+class ShortCountHelper : public IDownloadAgentHelper {
+public:
+    void Download(const std::string&, const std::any&) override { pending_ = true; }
+    void Download(const std::string&, std::int64_t, const std::any&) override { pending_ = true; }
+    void Download(const std::string&, std::int64_t, std::int64_t, const std::any&) override {
+        pending_ = true;
+    }
+    void Reset() override { pending_ = false; }
+    void Update() override {
+        if (!pending_) return;
+        DownloadAgentHelperUpdateBytesEventArgs bytes("abc");
+        DownloadAgentHelperUpdateBytes.Raise(this, bytes);
+        DownloadAgentHelperUpdateLengthEventArgs length(3);
+        DownloadAgentHelperUpdateLength.Raise(this, length);
+        // Complete keeps being reported until the agent resets this helper.
+        DownloadAgentHelperCompleteEventArgs complete(5);
+        DownloadAgentHelperComplete.Raise(this, complete);
+    }
+
+private:
+    bool pending_ = false;
+};
+
+TEST_F(DownloadManagerTest, ALengthMismatchFailsTheTaskInsteadOfThrowingEveryFrame) {
+    manager->SetAgentHelperFactory([](Engine::Transform* parent) -> IDownloadAgentHelper* {
+        return Engine::GameObject::Create("ShortCountHelper", parent)->AddComponent<ShortCountHelper>();
+    });
+    WriteTestFile(target, "old version");
+    manager->AddDownload(target.string(), "http://127.0.0.1/unused");
+    StepFrames(5);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"start 1", "update 1", "failure 1"}));
+    EXPECT_EQ(journal.errors[1], "Internal download error.");
+    EXPECT_FALSE(fs::exists(Temporary(target)));
+    EXPECT_EQ(Engine::ReadFile(target), "old version");
+    EXPECT_EQ(manager->WorkingAgentCount(), 0);
+    EXPECT_TRUE(log->Texts(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(DownloadManagerTest, HandlersMayAddAndRemoveDownloadsWhileAnEventIsDelivered) {
+    server.AddFile("/a", "aaa");
+    server.AddFile("/b", "bbb");
+    ContentServer::Fault stall;
+    stall.stall = 400ms;
+    server.AddFile("/slow", "s");
+    server.SetFault("/slow", stall);
+    int slowId = 0, chainedId = 0;
+    // The first download removes itself as it starts and queues a replacement.
+    const int self = manager->AddDownload((persistent / "self").string(), server.Url("/a"));
+    manager->DownloadStart.Add([&](Engine::Object*, const DownloadStartEventArgs& e) {
+        if (e.SerialId != self) return;
+        EXPECT_TRUE(manager->RemoveDownload(self));
+        EXPECT_FALSE(manager->HaveDownTask(self));
+        slowId = manager->AddDownload((persistent / "slow").string(), server.Url("/slow"));
+        manager->AddDownload((persistent / "b").string(), server.Url("/b"));
+    });
+    // Success of "b" drops the slow one and chains another; a handler unsubscribing itself is fine too.
+    GameFrameworkEvent<DownloadSuccessEventArgs>::Token token = 0;
+    token = manager->DownloadSuccess.Add([&](Engine::Object*, const DownloadSuccessEventArgs& e) {
+        if (e.DownloadUri != server.Url("/b")) return;
+        EXPECT_TRUE(manager->RemoveDownload(slowId));
+        chainedId = manager->AddDownload((persistent / "chained").string(), server.Url("/a"));
+        manager->DownloadSuccess.Remove(token);
+    });
+    ASSERT_TRUE(StepUntilReal([&] { return chainedId != 0 && !manager->HaveDownTask(chainedId); }));
+    StepRealFor(600ms);
+    EXPECT_EQ(Engine::ReadFile(persistent / "b"), "bbb");
+    EXPECT_EQ(Engine::ReadFile(persistent / "chained"), "aaa");
+    EXPECT_FALSE(fs::exists(persistent / "self"));
+    EXPECT_FALSE(fs::exists(persistent / "slow"));
+    EXPECT_EQ(journal.Count("failure"), 0);
+    EXPECT_EQ(journal.Count("success"), 2);
+    int mapped = 0;
+    EXPECT_FALSE(manager->HaveDownTask(server.Url("/slow"), mapped));
+    EXPECT_EQ(manager->TotalAgentCount(), manager->FreeAgentCount());
+}
+
+TEST_F(DownloadManagerTest, PausedManagerStartsNothingUntilResumed) {
+    server.AddFile("/a", "aaa");
+    manager->SetPaused(true);
+    manager->AddDownload(target.string(), server.Url("/a"));
+    StepFrames(10);
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_EQ(manager->GetAllDownloadInfos().size(), 1u);
+    EXPECT_EQ(manager->GetAllDownloadInfos()[0]->Status, DownloadStatus::Todo);
+    manager->SetPaused(false);
+    ASSERT_TRUE(FinishAll(1));
+    EXPECT_EQ(Engine::ReadFile(target), "aaa");
+}
+
+}  // namespace
