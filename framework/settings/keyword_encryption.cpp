@@ -20,7 +20,7 @@ std::map<std::string, std::string>& Table() {
     static std::map<std::string, std::string> table;
     return table;
 }
-const bool kReset = Engine::Statics::OnReset([] { Table().clear(); });
+const bool kReset = Engine::Statics::OnReset([] { Table().clear(); }, Engine::Statics::Layer::Framework);
 
 std::string_view Trim(std::string_view s) {
     constexpr std::string_view ws = " \t\r\n\v\f";
