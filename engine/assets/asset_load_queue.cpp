@@ -18,7 +18,7 @@ std::deque<Job>& Jobs() {
     static std::deque<Job> jobs;
     return jobs;
 }
-const bool kReset = Statics::OnReset([] { Jobs().clear(); });
+const bool kReset = Statics::OnReset([] { Jobs().clear(); }, Statics::Layer::Engine);
 }  // namespace
 
 void Add(Step step) {

@@ -69,11 +69,13 @@ Loaders& R() {
 }
 
 // Whatever was registered before the first reset (static initialisation) is the set every reset restores.
-const bool kReset = Statics::OnReset([] {
-    static std::optional<Loaders> baseline;
-    if (!baseline) baseline = R();
-    R() = *baseline;
-});
+const bool kReset = Statics::OnReset(
+    [] {
+        static std::optional<Loaders> baseline;
+        if (!baseline) baseline = R();
+        R() = *baseline;
+    },
+    Statics::Layer::Engine);
 }  // namespace
 
 void AssetLoaders::Register(std::string typeName, Loader loader) {

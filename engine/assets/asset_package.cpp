@@ -75,10 +75,12 @@ public:
 };
 
 namespace {
-const bool kReset = Statics::OnReset([] {
-    for (auto& p : S().loaded) AssetPackageJobs::Close(*p);
-    S() = PackageState{};
-});
+const bool kReset = Statics::OnReset(
+    [] {
+        for (auto& p : S().loaded) AssetPackageJobs::Close(*p);
+        S() = PackageState{};
+    },
+    Statics::Layer::Engine);
 
 // Parses and checks the header and index against the real file size; never trusts a size it read.
 bool ReadIndex(int fd, std::uint64_t fileSize, std::uint64_t offset, std::string& name,

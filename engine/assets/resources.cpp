@@ -16,7 +16,7 @@ ResourcesState& S() {
     static ResourcesState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = ResourcesState{}; });
+const bool kReset = Statics::OnReset([] { S() = ResourcesState{}; }, Statics::Layer::Engine);
 }  // namespace
 
 std::string Resources::PackagePath() { return Application::dataPath() + "/" + kPackageFileName; }

@@ -18,7 +18,7 @@ AppState& S() {
     static AppState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = AppState{}; });
+const bool kReset = Statics::OnReset([] { S() = AppState{}; }, Statics::Layer::Engine);
 }  // namespace
 
 const char* RuntimePlatformName(RuntimePlatform platform) {

@@ -42,7 +42,7 @@ public:
 private:
     static std::vector<Ref<T>>& Items() {
         static std::vector<Ref<T>> items;
-        static const bool reset = Statics::OnReset([] { Items().clear(); });
+        static const bool reset = Statics::OnReset([] { Items().clear(); }, Statics::Layer::Engine);
         (void)reset;
         return items;
     }

@@ -56,10 +56,12 @@ std::vector<void (*)()>& Installers() {
     return installers;
 }
 
-const bool kReset = Statics::OnReset([] {
-    if (!Baseline()) Baseline() = R();
-    Storage() = *Baseline();
-});
+const bool kReset = Statics::OnReset(
+    [] {
+        if (!Baseline()) Baseline() = R();
+        Storage() = *Baseline();
+    },
+    Statics::Layer::Engine);
 
 const ComponentRegistry::Setter* FindSetter(std::type_index type, const std::string& name, int depth = 0) {
     if (depth > 32) return nullptr;  // a cycle of Base<> declarations

@@ -47,7 +47,7 @@ InputState& S() {
     static InputState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = InputState{}; });
+const bool kReset = Statics::OnReset([] { S() = InputState{}; }, Statics::Layer::Engine);
 
 void Push(Injected e) { S().pending.push_back(e); }
 

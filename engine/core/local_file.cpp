@@ -18,7 +18,7 @@ std::function<bool(const std::filesystem::path&)>& Fault() {
     static std::function<bool(const std::filesystem::path&)> fault;
     return fault;
 }
-const bool kReset = Statics::OnReset([] { Fault() = nullptr; });
+const bool kReset = Statics::OnReset([] { Fault() = nullptr; }, Statics::Layer::Engine);
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);

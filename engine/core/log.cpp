@@ -19,10 +19,12 @@ LogState& State() {
     static LogState state;
     return state;
 }
-const bool kReset = Statics::OnReset([] {
-    // Sinks belong to whoever added them; only the console switch is process state.
-    Debug::EnableConsole(false);
-});
+const bool kReset = Statics::OnReset(
+    [] {
+        // Sinks belong to whoever added them; only the console switch is process state.
+        Debug::EnableConsole(false);
+    },
+    Statics::Layer::Engine);
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {

@@ -15,7 +15,7 @@ std::optional<nlohmann::json>& Store() {
     static std::optional<nlohmann::json> store;
     return store;
 }
-const bool kReset = Statics::OnReset([] { Store().reset(); });
+const bool kReset = Statics::OnReset([] { Store().reset(); }, Statics::Layer::Engine);
 
 nlohmann::json& Data() {
     auto& store = Store();

@@ -26,7 +26,7 @@ SceneState& S() {
     static SceneState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = SceneState{}; });
+const bool kReset = Statics::OnReset([] { S() = SceneState{}; }, Statics::Layer::Engine);
 }  // namespace
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) {

@@ -18,7 +18,7 @@ ScreenState& S() {
     static ScreenState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = ScreenState{}; });
+const bool kReset = Statics::OnReset([] { S() = ScreenState{}; }, Statics::Layer::Engine);
 }  // namespace
 
 int Screen::width() { return S().width; }

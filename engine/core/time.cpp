@@ -17,7 +17,7 @@ TimeState& S() {
     static TimeState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = TimeState{}; });
+const bool kReset = Statics::OnReset([] { S() = TimeState{}; }, Statics::Layer::Engine);
 }  // namespace
 
 RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}

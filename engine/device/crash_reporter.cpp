@@ -7,7 +7,7 @@ namespace Engine {
 
 namespace {
 int g_enableCount = 0;
-const bool kReset = Statics::OnReset([] { g_enableCount = 0; });
+const bool kReset = Statics::OnReset([] { g_enableCount = 0; }, Statics::Layer::Engine);
 }  // namespace
 
 void CrashReporter::EnableExceptionHandler() { ++g_enableCount; }

@@ -9,7 +9,7 @@ std::shared_ptr<DeviceHost>& Current() {
     static std::shared_ptr<DeviceHost> host;
     return host;
 }
-const bool kReset = Statics::OnReset([] { Current().reset(); });
+const bool kReset = Statics::OnReset([] { Current().reset(); }, Statics::Layer::Engine);
 
 void AppendQuoted(std::string& out, const std::string& text) {
     out += '"';

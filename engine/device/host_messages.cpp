@@ -17,7 +17,7 @@ std::vector<Message>& Queue() {
     static std::vector<Message> q;
     return q;
 }
-const bool kReset = Statics::OnReset([] { Queue().clear(); });
+const bool kReset = Statics::OnReset([] { Queue().clear(); }, Statics::Layer::Engine);
 }  // namespace
 
 void HostMessages::Post(std::string objectName, std::string method, std::string argument) {

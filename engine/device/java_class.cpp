@@ -17,7 +17,7 @@ Table& Classes() {
     static Table table;
     return table;
 }
-const bool kReset = Statics::OnReset([] { Classes() = Table{}; });
+const bool kReset = Statics::OnReset([] { Classes() = Table{}; }, Statics::Layer::Engine);
 }  // namespace
 
 JavaClass& JavaClass::Get(const std::string& className) {

@@ -523,7 +523,7 @@ struct HttpRequest::Impl {
 };
 
 namespace {
-const bool kReset = Statics::OnReset([] { HttpRequest::Impl::ResetAll(); });
+const bool kReset = Statics::OnReset([] { HttpRequest::Impl::ResetAll(); }, Statics::Layer::Engine);
 }
 
 HttpRequest::HttpRequest(std::string url, bool post, std::string postBody)

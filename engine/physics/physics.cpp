@@ -16,7 +16,7 @@ Ref<GameObject>& Pressed() {
     static Ref<GameObject> pressed;
     return pressed;
 }
-const bool kReset = Statics::OnReset([] { Pressed().Reset(); });
+const bool kReset = Statics::OnReset([] { Pressed().Reset(); }, Statics::Layer::Engine);
 
 template <class F>
 void SendToHandlers(GameObject* go, const char* hook, F call) {

@@ -18,7 +18,7 @@ TweenState& S() {
     static TweenState s;
     return s;
 }
-const bool kReset = Statics::OnReset([] { S() = TweenState{}; });
+const bool kReset = Statics::OnReset([] { S() = TweenState{}; }, Statics::Layer::Engine);
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;

@@ -16,7 +16,7 @@ std::vector<Ref<Graphic>>& Queue() {
     static std::vector<Ref<Graphic>> queue;
     return queue;
 }
-const bool kReset = Statics::OnReset([] { Queue().clear(); });
+const bool kReset = Statics::OnReset([] { Queue().clear(); }, Statics::Layer::Engine);
 }  // namespace
 
 void RegisterGraphicForRebuild(Graphic* graphic) {

@@ -90,7 +90,8 @@ std::shared_ptr<Font> Font::FromJsonText(std::string_view text, std::string* err
 
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
-    static const bool reset = Statics::OnReset([] { font.reset(); });  // requests are per test
+    static const bool reset =
+        Statics::OnReset([] { font.reset(); }, Statics::Layer::Engine);  // requests are per test
     (void)reset;
     if (!font) font = std::make_shared<Font>(FontMetrics{"Default", 32, 32, 16, {}});
     return font;

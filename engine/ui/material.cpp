@@ -9,7 +9,7 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Shaders() {
     static std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;
     return shaders;
 }
-const bool kReset = Statics::OnReset([] { Shaders().clear(); });
+const bool kReset = Statics::OnReset([] { Shaders().clear(); }, Statics::Layer::Engine);
 
 template <class Map, class T>
 T Read(const Map& map, const std::string& name, T fallback) {

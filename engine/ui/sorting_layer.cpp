@@ -15,7 +15,7 @@ std::vector<Layer>& Layers() {
     static std::vector<Layer> layers{{"Default", 0}};
     return layers;
 }
-const bool kReset = Statics::OnReset([] { Layers() = {{"Default", 0}}; });
+const bool kReset = Statics::OnReset([] { Layers() = {{"Default", 0}}; }, Statics::Layer::Engine);
 }  // namespace
 
 int SortingLayer::Add(std::string name) {

@@ -34,13 +34,15 @@ std::vector<std::function<void()>>& ShutdownSteps() {
     static std::vector<std::function<void()>> steps;
     return steps;
 }
-const bool kReset = Engine::Statics::OnReset([] {
-    R() = Registry{};
-    GameFrameEntry::GameMenuSceneName.clear();
-    GameFrameEntry::IsGoGameMenu = false;
-    GameFrameEntry::GameInfos.reset();
-    GameFrameEntry::disposableActions.clear();
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        R() = Registry{};
+        GameFrameEntry::GameMenuSceneName.clear();
+        GameFrameEntry::IsGoGameMenu = false;
+        GameFrameEntry::GameInfos.reset();
+        GameFrameEntry::disposableActions.clear();
+    },
+    Engine::Statics::Layer::Framework);
 
 // Walks node by node, taking the next node after each call, so modules added behind the current one are
 // included; stops when the list was emptied meanwhile.

@@ -18,10 +18,12 @@ namespace GameFramework {
 namespace {
 Engine::Ref<GameFrameWorkMono> g_host;
 Engine::Ref<UpdateManager> g_updateManager;
-const bool kReset = Engine::Statics::OnReset([] {
-    g_host.Reset();
-    g_updateManager.Reset();
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        g_host.Reset();
+        g_updateManager.Reset();
+    },
+    Engine::Statics::Layer::Framework);
 }  // namespace
 
 std::string ToString(GameFrameWorkMono::EPauseSource source) {

@@ -10,7 +10,7 @@ Table& Handlers() {
     static Table table;
     return table;
 }
-const bool kReset = Engine::Statics::OnReset([] { Handlers().clear(); });
+const bool kReset = Engine::Statics::OnReset([] { Handlers().clear(); }, Engine::Statics::Layer::Framework);
 }  // namespace
 
 void MsgDispatcher::AddEventListener(const std::string& name, EventHandler handler) {

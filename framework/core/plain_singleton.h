@@ -20,7 +20,8 @@ public:
 
 private:
     static inline std::unique_ptr<T> instance_;
-    static inline const bool kReset = Engine::Statics::OnReset([] { instance_.reset(); });
+    static inline const bool kReset =
+        Engine::Statics::OnReset([] { instance_.reset(); }, Engine::Statics::Layer::Framework);
 };
 
 }  // namespace GameFramework

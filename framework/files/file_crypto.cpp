@@ -10,7 +10,8 @@ std::string& Key() {
     static std::string key = FileCrypto::kDefaultFileKey;
     return key;
 }
-const bool kReset = Engine::Statics::OnReset([] { Key() = FileCrypto::kDefaultFileKey; });
+const bool kReset =
+    Engine::Statics::OnReset([] { Key() = FileCrypto::kDefaultFileKey; }, Engine::Statics::Layer::Framework);
 }  // namespace
 
 const std::string& FileCrypto::FileKey() { return Key(); }

@@ -7,9 +7,9 @@
 #include "engine/core/local_file.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
-#include "framework/core/game_frame_work_lang_seam.h"
-#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/files/file_crypto.h"
+#include "framework/files/i_text_table.h"
+#include "framework/files/i_toast_presenter.h"
 #include "framework/log/c_log.h"
 
 namespace GameFramework {
@@ -23,7 +23,7 @@ struct FileManagerAccess {
 };
 
 namespace {
-const bool kReset = Engine::Statics::OnReset(&FileManagerAccess::Reset);
+const bool kReset = Engine::Statics::OnReset(&FileManagerAccess::Reset, Engine::Statics::Layer::Framework);
 }  // namespace
 
 FileManager& FileManager::Instance() { return FileManagerAccess::Make(); }
@@ -76,7 +76,7 @@ void FileManager::ShowSaveErrorNotice() {
     const double now = Engine::Time::time();
     if (now <= m_NoticeTime) return;
     m_NoticeTime = now + 3;
-    Seams::SDKToolManager::ShowToast(Seams::GameFrameWorkLang::Get("GF.SaveDataError"));
+    Engine::Upcall<IToastPresenter>::Get().Show(Engine::Upcall<ITextTable>::Get().Text("GF.SaveDataError"));
 }
 
 }  // namespace GameFramework

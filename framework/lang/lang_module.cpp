@@ -7,13 +7,12 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/statics.h"
 #include "framework/core/game_frame_entry.h"
-#include "framework/core/game_frame_work_lang_seam.h"
 #include "framework/lang/game_frame_work_lang.h"
+#include "framework/lang/i_project_lang_settings.h"
 #include "framework/log/c_log.h"
 #include "framework/resources/config_read.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/settings/global_data.h"
-#include "framework/settings/project_setting_seam.h"
 #include "framework/ui/ui_module.h"
 
 namespace GameFramework {
@@ -24,17 +23,14 @@ LocalELangLibrary LangModule::LangLibrary = LocalELangLibrary::ZH_CN;
 bool LangModule::IsChinaPhone = true;
 
 namespace {
-const bool kReset = Engine::Statics::OnReset([] {
-    LangModule::LangTypeStatic = ELangType::ZH_CN;
-    LangModule::DefaultLangType = ELangType::EN;
-    LangModule::LangLibrary = LocalELangLibrary::ZH_CN;
-    LangModule::IsChinaPhone = true;
-});
-// The file services reach the framework's texts through their seam; the target holds no state of its own,
-// so it stays wired across resets.
-const bool kGameFrameWorkLangWired = (
-    Seams::GameFrameWorkLang::Target = [](const std::string& key) { return GameFrameWorkLang::Get(key); },
-    true);
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        LangModule::LangTypeStatic = ELangType::ZH_CN;
+        LangModule::DefaultLangType = ELangType::EN;
+        LangModule::LangLibrary = LocalELangLibrary::ZH_CN;
+        LangModule::IsChinaPhone = true;
+    },
+    Engine::Statics::Layer::Framework);
 
 // Reads a table's rows into map by id; a repeated id logs the error and keeps the first row.
 template <class Row>
@@ -96,7 +92,8 @@ void LangModule::SetLocalLangLibrary(LocalELangLibrary library, ELangType defaul
 }
 
 ELangType LangModule::GetAPPLangType(LocalELangLibrary library, ELangType defaultLang) {
-    if (auto project = Seams::ProjectSetting::GetLang(); project && project->VerifyLangValue) {
+    if (auto project = Engine::Upcall<IProjectLangSettings>::Get().LangFields();
+        project && project->VerifyLangValue) {
         defaultLang = project->DefaultLang;
         library = project->LangLibrary;
         CLog::LangLog("使用工程配置文件里面填写的语言设置：DefaultLang=[" + ToString(defaultLang) +
@@ -192,6 +189,8 @@ bool LangModule::LoadImageTable() {
     m_ImageTableLoaded = true;
     return true;
 }
+
+std::string LangModule::FrameworkTexts::Text(const std::string& key) { return GameFrameWorkLang::Get(key); }
 
 std::string LangModule::Get(const std::string& key) {
     std::string text = key;

@@ -1,11 +1,14 @@
 // The language module: chooses the app's language at start-up and answers localized texts and images by key
-// from the game's tables "LanguageConfig" and "MLanguageImageConfig".
+// from the game's tables "LanguageConfig" and "MLanguageImageConfig"; while it lives and is not shut down it
+// also answers the framework's built-in texts to the file services and the SDK bridge.
 #pragma once
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/upcall.h"
 #include "framework/core/game_frame_module.h"
+#include "framework/files/i_text_table.h"
 #include "framework/lang/lang_data.h"
 #include "framework/settings/lang_type.h"
 
@@ -32,7 +35,10 @@ public:
     void Init() override { FinishInit(); }
     void Start() override {}
     void Update(float, float) override {}
-    void Shutdown() override { IsInit = false; }
+    void Shutdown() override {
+        IsInit = false;
+        m_FrameworkTextsBinding.Reset();
+    }
 
     ELangType LangType() const { return m_LangType; }
     // A language change: refused (default language instead) when the library lacks it; otherwise the
@@ -58,6 +64,12 @@ public:
     static std::string ReplaceLineBreaks(std::string text);
 
 private:
+    // GameFrameWorkLang::Get, for the libraries below this one.
+    class FrameworkTexts final : public ITextTable {
+    public:
+        std::string Text(const std::string& key) override;
+    };
+
     bool LoadLangTable();
     bool LoadImageTable();
 
@@ -67,6 +79,9 @@ private:
     bool m_LangTableLoaded = false;
     bool m_ImageTableLoaded = false;
     const std::vector<std::string> m_EmptyImage{"", ""};
+    FrameworkTexts m_FrameworkTexts;
+    Engine::UpcallBinding<ITextTable> m_FrameworkTextsBinding =
+        Engine::Upcall<ITextTable>::Install(m_FrameworkTexts);
 };
 
 }  // namespace GameFramework

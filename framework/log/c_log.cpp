@@ -14,10 +14,12 @@ namespace {
 constexpr LogTAG kDefaultTags = static_cast<LogTAG>(0xFFFFFF);
 bool g_show = true;
 LogTAG g_tags = kDefaultTags;
-const bool kReset = Engine::Statics::OnReset([] {
-    g_show = true;
-    g_tags = kDefaultTags;
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        g_show = true;
+        g_tags = kDefaultTags;
+    },
+    Engine::Statics::Layer::Framework);
 }  // namespace
 
 bool CLog::IsShowLog() { return g_show; }

@@ -6,7 +6,7 @@
 namespace GameFramework::MainThread {
 namespace {
 std::thread::id g_id;
-const bool kReset = Engine::Statics::OnReset([] { g_id = {}; });
+const bool kReset = Engine::Statics::OnReset([] { g_id = {}; }, Engine::Statics::Layer::Framework);
 }  // namespace
 
 void Record() { g_id = std::this_thread::get_id(); }

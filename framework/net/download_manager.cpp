@@ -12,10 +12,12 @@ namespace GameFramework {
 namespace {
 Engine::Ref<DownloadManager> g_instance;
 int g_serial = 0;
-const bool kReset = Engine::Statics::OnReset([] {
-    g_instance.Reset();
-    g_serial = 0;
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        g_instance.Reset();
+        g_serial = 0;
+    },
+    Engine::Statics::Layer::Framework);
 }  // namespace
 
 DownloadManager::DownloadManager()

@@ -13,10 +13,12 @@ namespace GameFramework {
 namespace {
 Engine::Ref<WebRequestManager> g_instance;
 int g_serial = 0;
-const bool kReset = Engine::Statics::OnReset([] {
-    g_instance.Reset();
-    g_serial = 0;
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        g_instance.Reset();
+        g_serial = 0;
+    },
+    Engine::Statics::Layer::Framework);
 
 // The callback's argument object lives for the call only; receivers copy what they keep.
 void Deliver(const WebRequestTask& task, int code, WebRequestBaseEventArgs& e) {

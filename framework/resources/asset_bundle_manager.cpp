@@ -35,7 +35,7 @@ State& S() {
     static State s;
     return s;
 }
-const bool kReset = Engine::Statics::OnReset([] { S() = State{}; });
+const bool kReset = Engine::Statics::OnReset([] { S() = State{}; }, Engine::Statics::Layer::Framework);
 
 // The loaded package of that name; forgets one that was unloaded behind the manager's back.
 PackagePtr FindLoaded(const std::string& name) {

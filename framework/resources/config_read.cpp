@@ -16,10 +16,12 @@ std::shared_ptr<Engine::AssetPackage>& Bundle() {
     static std::shared_ptr<Engine::AssetPackage> bundle;
     return bundle;
 }
-const bool kReset = Engine::Statics::OnReset([] {
-    Bundle().reset();
-    ConfigRead::IsUserJsonUtility = false;
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        Bundle().reset();
+        ConfigRead::IsUserJsonUtility = false;
+    },
+    Engine::Statics::Layer::Framework);
 const bool kShutdownStep = GameFrameEntry::AddShutdownStep([] { ConfigRead::IsUserJsonUtility = false; });
 }  // namespace
 

@@ -8,10 +8,10 @@
 #include "engine/net/http_request.h"
 #include "framework/core/game_frame_entry.h"
 #include "framework/core/game_frame_work_mono.h"
-#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/files/file_manager.h"
 #include "framework/files/xxtea_helper.h"
 #include "framework/log/c_log.h"
+#include "framework/resources/i_store_asset_packs.h"
 #include "framework/resources/manifest_bundle_services.h"
 #include "framework/resources/resources_module.h"
 #include "framework/settings/app_setting.h"
@@ -19,7 +19,8 @@
 
 namespace GameFramework {
 namespace {
-const bool kReset = Engine::Statics::OnReset([] { VersionMondule::CachedServices().clear(); });
+const bool kReset = Engine::Statics::OnReset([] { VersionMondule::CachedServices().clear(); },
+                                             Engine::Statics::Layer::Framework);
 
 // Starts a GET of url on the platform's HTTP client.
 std::shared_ptr<Engine::HttpRequest> Get(std::string url) {
@@ -138,7 +139,7 @@ Engine::Routine VersionMondule::LoadAssetPackABFiles(std::shared_ptr<VersionMond
     if (const auto& infos = GameFrameEntry::GameInfos)
         if (auto it = infos->find(AppSetting::MineGameName()); it != infos->end())
             packName = it->second.GPAssetPackName;
-    const std::string folder = Seams::SDKToolManager::GetGoogleAssetPath(packName);
+    const std::string folder = Engine::Upcall<IStoreAssetPacks>::Get().PackFolder(packName);
     if (folder.empty()) {
         CLog::Error("谷歌资源未下载完成");
         co_return;

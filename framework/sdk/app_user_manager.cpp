@@ -3,14 +3,15 @@
 
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
+#include "framework/core/game_frame_entry.h"
 #include "framework/core/msg_dispatcher.h"
-#include "framework/core/ui_module_seam.h"
 #include "framework/log/c_log.h"
 #include "framework/sdk/bridge_call.h"
 #include "framework/sdk/bridge_instance.h"
 #include "framework/sdk/game_act_helper.h"
 #include "framework/sdk/sdk_tool_manager.h"
 #include "framework/settings/app_setting.h"
+#include "framework/ui/ui_module.h"
 
 namespace VaroSDK {
 
@@ -76,8 +77,10 @@ void AppUserManager::ShowAntiAddiction(bool IsTop, float OffsetY, const std::str
         CLog::Error("AppUserManager: ShowAntiAddiction without an age notice; nothing shown");
         return;
     }
-    Engine::Transform* parent = GameFramework::Seams::UIModule::GetLayer(kNoticeLayer);
-    const auto rect = GameFramework::Seams::UIModule::RootRect();
+    // The registered UI module, never a new one: without its canvas there is nowhere to place the notice.
+    const auto ui = GameFramework::GameFrameEntry::HaveModule<GameFramework::UIModule>();
+    Engine::Transform* parent = ui ? ui->GetLayer(kNoticeLayer) : nullptr;
+    const auto rect = ui ? ui->RootRect() : std::nullopt;
     if (!parent || !rect) {
         CLog::Error(
             "AppUserManager: ShowAntiAddiction without the UI module's \"UIMessage\" layer or root; nothing "

@@ -23,7 +23,8 @@ public:
 
 private:
     static inline Engine::Ref<T> ref_;
-    static inline const bool kReset = Engine::Statics::OnReset([] { ref_.Reset(); });
+    static inline const bool kReset =
+        Engine::Statics::OnReset([] { ref_.Reset(); }, Engine::Statics::Layer::Framework);
 };
 
 }  // namespace VaroSDK

@@ -1,10 +1,9 @@
 // The report component: event gating by kind, the report-object cache, the framework's reports, the
-// play-time listeners, and the hooks through which settings code reaches the reports.
+// play-time listeners, and the settings' user-data reports.
 #include "framework/sdk/report_manager.h"
 
 #include "engine/core/statics.h"
 #include "framework/core/msg_dispatcher.h"
-#include "framework/core/report_manager_seam.h"
 #include "framework/log/c_log.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/base_activity_helper.h"
@@ -20,7 +19,6 @@ using GameFramework::AppSetting;
 using GameFramework::CLog;
 using GameFramework::MsgArgs;
 using GameFramework::MsgDispatcher;
-using Seam = GameFramework::Seams::ReportManager;
 
 int ReportManager::mode_Level = 0;
 UseReportType ReportManager::useReportType = UseReportType::ALL;
@@ -30,10 +28,12 @@ constexpr const char* kMineGameExitLogic = "MineGameExitLogic";
 constexpr const char* kGameFocus = "GF_GameFocus";
 constexpr const char* kNewGamePause = "GF_NewGamePause";
 
-const bool kReset = Engine::Statics::OnReset([] {
-    ReportManager::mode_Level = 0;
-    ReportManager::useReportType = UseReportType::ALL;
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        ReportManager::mode_Level = 0;
+        ReportManager::useReportType = UseReportType::ALL;
+    },
+    Engine::Statics::Layer::Framework);
 
 const std::string& OrEmptyMark(const std::string& id) {
     static const std::string kEmpty = "空";
@@ -47,25 +47,17 @@ void ReportManager::Awake() {
     BridgeInstance<ReportManager>::Set(this);
     m_levelReport = std::make_unique<LevelReport>();
     InitReportManager();
-    Seam::Reportclient_errorHook = [](int errorId, const std::string& errorMsg) {
-        if (auto* r = Instance()) r->Reportclient_error(errorId, errorMsg);
-    };
-    Seam::ReportSaveUserDataHook = [](const std::string& info) {
-        if (auto* r = Instance()) r->ReportSaveUserData(info);
-    };
-    Seam::ReportLoginUserIDChangeHook = [](const std::string& preUserId, const std::string& userId) {
-        if (auto* r = Instance()) r->ReportLoginUserIDChange(preUserId, userId);
-    };
+    m_UserDataReports = Engine::Upcall<GameFramework::IUserDataReports>::Install(*this);
 }
 
 void ReportManager::OnDestroy() {
     RemoveListeners();
-    // A newer component may have taken over; only the current one lets go of the statics.
-    if (!BridgeInstance<ReportManager>::Release(this)) return;
-    Seam::Reportclient_errorHook = nullptr;
-    Seam::ReportSaveUserDataHook = nullptr;
-    Seam::ReportLoginUserIDChangeHook = nullptr;
+    ReleaseUpcalls();
+    // A newer component may have taken over; only the current one lets go of the instance.
+    BridgeInstance<ReportManager>::Release(this);
 }
+
+void ReportManager::ReleaseUpcalls() { m_UserDataReports.Reset(); }
 
 void ReportManager::InitReportManager() {
     if (IsalreadyAddListener) return;

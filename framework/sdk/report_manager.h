@@ -6,15 +6,18 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/upcall.h"
 #include "framework/core/msg_args.h"
 #include "framework/sdk/play_time_report.h"
 #include "framework/sdk/report_classes.h"
 #include "framework/sdk/use_report_type.h"
 #include "framework/settings/app_setting.h"
+#include "framework/settings/i_user_data_reports.h"
 
 namespace VaroSDK {
 
-class ReportManager : public Engine::Component {
+// Sends the settings' user-data reports while it lives.
+class ReportManager : public Engine::Component, private GameFramework::IUserDataReports {
 public:
     using NewReportJsonProperties = NewReport::JsonProperties::NewReportJsonProperties;
 
@@ -31,6 +34,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Stops answering the settings' reports now (the bridge is shut down before its object goes).
+    void ReleaseUpcalls();
     // Registers the pause, focus and exit listeners once per component.
     void InitReportManager();
 
@@ -92,6 +97,14 @@ public:
     std::map<std::string, int>& GameModelLoopTimers() { return dicGameModelLoopTimer; }
 
 private:
+    void ClientError(int errorId, const std::string& errorMsg) override {
+        Reportclient_error(errorId, errorMsg);
+    }
+    void UserDataSaved(const std::string& info) override { ReportSaveUserData(info); }
+    void LoginUserIdChanged(const std::string& preUserId, const std::string& userId) override {
+        ReportLoginUserIDChange(preUserId, userId);
+    }
+
     template <class T>
     void SendVideoReport(const std::string& video_name, const std::string* video_param1,
                          const std::string* video_param2);
@@ -107,6 +120,7 @@ private:
     ReportTimer gameTimer_, modeTimer_;
     std::map<std::string, int> dicGameModelLoopTimer;
     bool IsalreadyAddListener = false;
+    Engine::UpcallBinding<GameFramework::IUserDataReports> m_UserDataReports;
 };
 
 template <class T>

@@ -1,9 +1,8 @@
 // The tool component: its host calls, the content-server key choice and team URLs, the first-frame checks,
-// and the hooks through which settings code reaches the toast, the install day and the debug flag.
+// and its answers to the lower libraries (toast, install day, debug flag, store asset packs).
 #include "framework/sdk/sdk_tool_manager.h"
 
 #include "engine/core/statics.h"
-#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/log/c_log.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/sdk/bridge_call.h"
@@ -22,11 +21,11 @@ using GameFramework::CLog;
 using GameFramework::LogTAG;
 using GameFramework::TeamType;
 using H = HostSDK::GameActHelper;
-using Seam = GameFramework::Seams::SDKToolManager;
 
 namespace {
 constexpr int kDomesticCountryCode = 100;
-const bool kReset = Engine::Statics::OnReset([] { SDKToolManager::LoadDomainConfigHook = nullptr; });
+const bool kReset = Engine::Statics::OnReset([] { SDKToolManager::LoadDomainConfigHook = nullptr; },
+                                             Engine::Statics::Layer::Framework);
 }  // namespace
 
 SDKToolManager* SDKToolManager::Instance() { return BridgeInstance<SDKToolManager>::Get(); }
@@ -35,23 +34,20 @@ void SDKToolManager::Awake() {
     BridgeInstance<SDKToolManager>::Set(this);
     IsDebugVer = IsDebugVersion();
     if (AppSetting::IsIgnoreSDK) IsDebugVer = true;
-    Seam::ShowToastHook = [](const std::string& msg) { ShowToast(msg); };
-    Seam::GetDaysByFirstLaunchHook = [] { return GetDaysByFirstLaunch(); };
-    Seam::IsDebugVerHook = [] {
-        const SDKToolManager* tool = Instance();
-        return tool && tool->IsDebugVer;
-    };
-    Seam::GetGoogleAssetPathHook = [](const std::string& moduleName) {
-        return GetGoogleAssetPath(moduleName).value_or("");
-    };
+    m_Toasts = Engine::Upcall<GameFramework::IToastPresenter>::Install(*this);
+    m_InstallInfo = Engine::Upcall<GameFramework::IInstallInfo>::Install(*this);
+    m_AssetPacks = Engine::Upcall<GameFramework::IStoreAssetPacks>::Install(*this);
 }
 
 void SDKToolManager::OnDestroy() {
-    if (!BridgeInstance<SDKToolManager>::Release(this)) return;
-    Seam::ShowToastHook = nullptr;
-    Seam::GetDaysByFirstLaunchHook = nullptr;
-    Seam::IsDebugVerHook = nullptr;
-    Seam::GetGoogleAssetPathHook = nullptr;
+    ReleaseUpcalls();
+    BridgeInstance<SDKToolManager>::Release(this);
+}
+
+void SDKToolManager::ReleaseUpcalls() {
+    m_Toasts.Reset();
+    m_InstallInfo.Reset();
+    m_AssetPacks.Reset();
 }
 
 void SDKToolManager::Start() {

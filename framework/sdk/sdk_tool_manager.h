@@ -5,13 +5,22 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/upcall.h"
 #include "engine/device/device_host.h"
+#include "framework/files/i_toast_presenter.h"
+#include "framework/resources/i_store_asset_packs.h"
 #include "framework/sdk/cdn_type.h"
 #include "framework/sdk/team_type.h"
+#include "framework/settings/i_install_info.h"
 
 namespace VaroSDK {
 
-class SDKToolManager : public Engine::Component {
+// Shows the file services' toasts, answers the install day and debug flag of the global flags and finds
+// the version module's store asset packs while it lives.
+class SDKToolManager : public Engine::Component,
+                       private GameFramework::IToastPresenter,
+                       private GameFramework::IInstallInfo,
+                       private GameFramework::IStoreAssetPacks {
 public:
     static constexpr const char* kTestPackageToast = "请注意，这个包是测试包！！！！";
     static constexpr const char* kIllegalDomainToast = "错误!，非法的域名获取模式";
@@ -68,6 +77,20 @@ public:
     // The first frame: the test-package toast and the domain mode.
     void Start() override;
     void OnDestroy() override;
+    // Stops answering the lower libraries now (the bridge is shut down before its object goes).
+    void ReleaseUpcalls();
+
+private:
+    void Show(const std::string& msg) override { ShowToast(msg); }
+    int DaysSinceFirstLaunch() override { return GetDaysByFirstLaunch(); }
+    bool IsDebugBuild() override { return IsDebugVer; }
+    std::string PackFolder(const std::string& moduleName) override {
+        return GetGoogleAssetPath(moduleName).value_or("");
+    }
+
+    Engine::UpcallBinding<GameFramework::IToastPresenter> m_Toasts;
+    Engine::UpcallBinding<GameFramework::IInstallInfo> m_InstallInfo;
+    Engine::UpcallBinding<GameFramework::IStoreAssetPacks> m_AssetPacks;
 };
 
 }  // namespace VaroSDK

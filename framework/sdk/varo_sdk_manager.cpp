@@ -8,11 +8,10 @@
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/device/crash_reporter.h"
-#include "framework/core/game_frame_work_lang_seam.h"
 #include "framework/core/msg_dispatcher.h"
 #include "framework/core/persistent_component.h"
 #include "framework/core/plain_name.h"
-#include "framework/core/sdk_extension_seam.h"
+#include "framework/files/i_text_table.h"
 #include "framework/log/c_log.h"
 #include "framework/sdk/ads_manager.h"
 #include "framework/sdk/app_info_manager.h"
@@ -22,7 +21,6 @@
 #include "framework/sdk/host_callback.h"
 #include "framework/sdk/i_varo_video_btn.h"
 #include "framework/sdk/report_manager.h"
-#include "framework/sdk/sdk_extension.h"
 #include "framework/sdk/sdk_tool_manager.h"
 #include "framework/sdk/util.h"
 #include "framework/sdk/video_btn_manager.h"
@@ -39,14 +37,16 @@ using F = SDKOpenFunction;
 bool VaroSDKManager::CloseAdsTips = false;
 
 namespace {
-const bool kReset = Engine::Statics::OnReset([] { VaroSDKManager::CloseAdsTips = false; });
+const bool kReset =
+    Engine::Statics::OnReset([] { VaroSDKManager::CloseAdsTips = false; }, Engine::Statics::Layer::Framework);
 
 // The click actions the start routine registers, in its order.
 void AdsVideoFunction() {
     if (VaroSDKManager::CloseAdsTips ||
         VaroSDKManager::Instance()->GetSDKOpenFunctionState(F::VideoIsReady, false))
         return;
-    SDKToolManager::ShowToast(GameFramework::Seams::GameFrameWorkLang::Get(VaroSDKManager::kNoAdsTips));
+    SDKToolManager::ShowToast(
+        Engine::Upcall<GameFramework::ITextTable>::Get().Text(VaroSDKManager::kNoAdsTips));
 }
 void ShowShareFunction() {}
 void ShowLoginFunction() { AppUserManager::LoginComStatic(1); }
@@ -86,12 +86,13 @@ void VaroSDKManager::Awake() {
     RegisterMessage("notifyScreenSizeChanged", [this](const std::string& d) { notifyScreenSizeChanged(d); });
     RegisterMessage("applicationWillResignActive",
                     [this](const std::string&) { applicationWillResignActive(); });
-    GameFramework::Seams::SDKExtension::IsOpenHook = [](int function, bool refresh) {
-        return GameFramework::SDKExtension::IsOpen(static_cast<SDKOpenFunction>(function), refresh);
-    };
+    m_Switches = Engine::Upcall<GameFramework::IFunctionSwitches>::Install(*this);
 }
 
-void VaroSDKManager::OnDestroy() { BridgeInstance<VaroSDKManager>::Release(this); }
+void VaroSDKManager::OnDestroy() {
+    m_Switches.Reset();
+    BridgeInstance<VaroSDKManager>::Release(this);
+}
 
 void VaroSDKManager::InitSDK() {
     Engine::Debug::Log("初始化SDK");
@@ -219,8 +220,12 @@ void VaroSDKManager::AdddStartGameAction(StartGameAction action) { StartGame = s
 void VaroSDKManager::Shutdown() {
     IsInstance = false;
     BridgeInstance<VaroSDKManager>::Release(this);
+    // The object goes at the end of the frame; until then nothing below may reach this bridge.
+    m_Switches.Reset();
     // Inactive at once, so an Instance asked before the end of the frame builds a new object.
     if (Engine::GameObject* object = m_SdkObject.Get()) {
+        if (auto* reports = object->GetComponent<ReportManager>()) reports->ReleaseUpcalls();
+        if (auto* tool = object->GetComponent<SDKToolManager>()) tool->ReleaseUpcalls();
         object->SetActive(false);
         Engine::Destroy(object);
     }

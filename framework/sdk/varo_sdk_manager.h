@@ -16,13 +16,16 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/upcall.h"
 #include "engine/ui/button.h"
 #include "framework/sdk/i_sdk.h"
 #include "framework/sdk/sdk_open_function.h"
+#include "framework/settings/i_function_switches.h"
 
 namespace VaroSDK {
 
-class VaroSDKManager : public Engine::Component {
+// Answers the global flags' function switches while it lives and is not shut down.
+class VaroSDKManager : public Engine::Component, private GameFramework::IFunctionSwitches {
 public:
     static constexpr const char* adsObjName = "VaroSDKManager";
     static constexpr const char* kNotFound = "VaroSDKManager对象未找到";
@@ -75,7 +78,8 @@ public:
     void ChangeVideoBtnState(bool IsReady);
     void SetButtonGay(Engine::Button* btn, bool i);
     void AdddStartGameAction(StartGameAction action);
-    // Destroys the persistent object and forgets the manager; the next Instance starts afresh.
+    // Destroys the persistent object and forgets the manager, whose components stop answering the lower
+    // libraries at once; the next Instance starts afresh.
     void Shutdown();
 
     // Host callbacks.
@@ -106,6 +110,9 @@ public:
     void OnDestroy() override;
 
 private:
+    bool IsOpen(int function, bool refresh) override {
+        return GetSDKOpenFunctionState(static_cast<SDKOpenFunction>(function), refresh);
+    }
     void InitVaroSDK();
     template <class T>
     void AddBridgeComponent();
@@ -125,6 +132,7 @@ private:
     int EffectiveClick = 0;
     // End of the current window, in real time.
     double ClearTimer = 0;
+    Engine::UpcallBinding<GameFramework::IFunctionSwitches> m_Switches;
 };
 
 }  // namespace VaroSDK

@@ -22,7 +22,7 @@ TableState& S() {
     static TableState s;
     return s;
 }
-const bool kReset = Engine::Statics::OnReset([] { S() = TableState{}; });
+const bool kReset = Engine::Statics::OnReset([] { S() = TableState{}; }, Engine::Statics::Layer::Framework);
 
 bool IsInteger(const nlohmann::json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
 

@@ -31,23 +31,25 @@ std::string AppSetting::s_mineGameModelName = "None";
 namespace {
 std::string g_mineGameName;
 
-const bool kReset = Engine::Statics::OnReset([] {
-    g_mineGameName.clear();
-    AppSetting::EPlatformType = EReleasePlatform::None;
-    AppSetting::IsReleaseAB = false;
-    AppSetting::IsVersionPackage = false;
-    AppSetting::IsIgnoreSDK = false;
-    AppSetting::IsGameColletion = false;
-    AppSetting::Webgl_dy_RemoteURL.clear();
-    AppSetting::IsPortrait = false;
-    AppSetting::isHeightCtrWidthFixedWidth = true;
-    AppSetting::IsBangs = false;
-    AppSetting::BangsPixel = 0;
-    AppSetting::GameId = 0;
-    AppSetting::DynamicABFile.clear();
-    AppSetting::appBuildTestApkVer.clear();
-    AppSetting::SetMineGameModel(MineGameModel::None);
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        g_mineGameName.clear();
+        AppSetting::EPlatformType = EReleasePlatform::None;
+        AppSetting::IsReleaseAB = false;
+        AppSetting::IsVersionPackage = false;
+        AppSetting::IsIgnoreSDK = false;
+        AppSetting::IsGameColletion = false;
+        AppSetting::Webgl_dy_RemoteURL.clear();
+        AppSetting::IsPortrait = false;
+        AppSetting::isHeightCtrWidthFixedWidth = true;
+        AppSetting::IsBangs = false;
+        AppSetting::BangsPixel = 0;
+        AppSetting::GameId = 0;
+        AppSetting::DynamicABFile.clear();
+        AppSetting::appBuildTestApkVer.clear();
+        AppSetting::SetMineGameModel(MineGameModel::None);
+    },
+    Engine::Statics::Layer::Framework);
 
 // The data path's second-to-last "/"-separated part, when it has one.
 std::optional<std::string> PackageFolderName(const std::string& dataPath) {

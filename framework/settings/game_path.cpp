@@ -15,7 +15,7 @@ namespace GameFramework {
 
 namespace {
 std::unique_ptr<GamePath> g_instance;
-const bool kReset = Engine::Statics::OnReset([] { g_instance.reset(); });
+const bool kReset = Engine::Statics::OnReset([] { g_instance.reset(); }, Engine::Statics::Layer::Framework);
 
 using Engine::RuntimePlatform;
 

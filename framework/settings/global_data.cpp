@@ -4,10 +4,10 @@
 #include "engine/core/statics.h"
 #include "framework/core/game_frame_entry.h"
 #include "framework/core/msg_dispatcher.h"
-#include "framework/core/report_manager_seam.h"
-#include "framework/core/sdk_extension_seam.h"
-#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/settings/app_setting.h"
+#include "framework/settings/i_function_switches.h"
+#include "framework/settings/i_install_info.h"
+#include "framework/settings/i_user_data_reports.h"
 
 namespace GameFramework {
 
@@ -24,19 +24,21 @@ bool GlobalData::s_JumpVideo = false;
 bool GlobalData::s_HideVideo = false;
 
 namespace {
-const bool kReset = Engine::Statics::OnReset([] {
-    GlobalData::MineAppName = "-1";
-    GlobalData::EngineType = 0;
-    GlobalData::GameName.clear();
-    GlobalData::appDefaultLangType = ELangType::ZH_CN;
-    GlobalData::localELangLibrary = LocalELangLibrary::ZH_CN;
-    GlobalData::IsUseApplicationFocus = true;
-    GlobalData::IsFirstStartGame = true;
-    GlobalData::IsLookVideo = false;
-    GlobalData::UseGameCollectionNetVersion = false;
-    GlobalData::JumpVideo(false);
-    GlobalData::HideVideo(false);
-});
+const bool kReset = Engine::Statics::OnReset(
+    [] {
+        GlobalData::MineAppName = "-1";
+        GlobalData::EngineType = 0;
+        GlobalData::GameName.clear();
+        GlobalData::appDefaultLangType = ELangType::ZH_CN;
+        GlobalData::localELangLibrary = LocalELangLibrary::ZH_CN;
+        GlobalData::IsUseApplicationFocus = true;
+        GlobalData::IsFirstStartGame = true;
+        GlobalData::IsLookVideo = false;
+        GlobalData::UseGameCollectionNetVersion = false;
+        GlobalData::JumpVideo(false);
+        GlobalData::HideVideo(false);
+    },
+    Engine::Statics::Layer::Framework);
 }  // namespace
 
 bool GlobalData::JumpVideo() { return !IsReleaseVersion() && s_JumpVideo; }
@@ -44,10 +46,12 @@ void GlobalData::JumpVideo(bool on) { s_JumpVideo = on; }
 bool GlobalData::HideVideo() { return !IsReleaseVersion() && s_HideVideo; }
 void GlobalData::HideVideo(bool on) { s_HideVideo = on; }
 
-bool GlobalData::ActiveVideoBtn() { return Seams::SDKExtension::IsOpen(Seams::SDKExtension::kAdsVideo); }
-int GlobalData::InstallDay() { return Seams::SDKToolManager::GetDaysByFirstLaunch(); }
+bool GlobalData::ActiveVideoBtn() {
+    return Engine::Upcall<IFunctionSwitches>::Get().IsOpen(IFunctionSwitches::kAdsVideo, false);
+}
+int GlobalData::InstallDay() { return Engine::Upcall<IInstallInfo>::Get().DaysSinceFirstLaunch(); }
 bool GlobalData::IsReleaseVersion() {
-    return AppSetting::IsVersionPackage || !Seams::SDKToolManager::IsDebugVer();
+    return AppSetting::IsVersionPackage || !Engine::Upcall<IInstallInfo>::Get().IsDebugBuild();
 }
 bool GlobalData::IsGamePause() { return GameFrameEntry::IsPauseGame(); }
 void GlobalData::PauseGame(bool pause) { GameFrameEntry::PauseGame(pause, true); }
@@ -61,7 +65,7 @@ void GlobalData::CheckNewDay() {
 }
 
 void GlobalData::LoginUserID(const std::string& v) {
-    Seams::ReportManager::ReportLoginUserIDChange(LoginUserID(), v);
+    Engine::Upcall<IUserDataReports>::Get().LoginUserIdChanged(LoginUserID(), v);
     UserDataPrefs::SetString("GF_LoginUserID", v);
 }
 

@@ -21,7 +21,7 @@ std::map<std::string, std::string>& Table() {
     static std::map<std::string, std::string> table;
     return table;
 }
-const bool kReset = Engine::Statics::OnReset([] { Table().clear(); });
+const bool kReset = Engine::Statics::OnReset([] { Table().clear(); }, Engine::Statics::Layer::Framework);
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
     std::vector<std::string_view> parts;

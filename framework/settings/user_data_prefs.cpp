@@ -10,10 +10,10 @@
 
 #include "engine/core/local_file.h"
 #include "engine/core/statics.h"
-#include "framework/core/report_manager_seam.h"
 #include "framework/files/md5_utils.h"
 #include "framework/log/c_log.h"
 #include "framework/settings/game_path.h"
+#include "framework/settings/i_user_data_reports.h"
 #include "framework/settings/user_data.h"
 
 namespace GameFramework {
@@ -29,7 +29,7 @@ Store& S() {
     static Store s;
     return s;
 }
-const bool kReset = Engine::Statics::OnReset([] { S() = Store{}; });
+const bool kReset = Engine::Statics::OnReset([] { S() = Store{}; }, Engine::Statics::Layer::Framework);
 
 UserVariable* Find(const std::string& key) {
     auto& s = S();
@@ -124,13 +124,13 @@ void UserDataPrefs::OnInit() {
     const std::string path = FilePath();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        Seams::ReportManager::Reportclient_error(1001, "文件不存在");
+        Engine::Upcall<IUserDataReports>::Get().ClientError(1001, "文件不存在");
         return;
     }
     auto text = Engine::ReadFile(path);
     auto records = text ? ParseFile(*text) : std::nullopt;
     if (!records) {
-        Seams::ReportManager::Reportclient_error(1001, "数据解析失败");
+        Engine::Upcall<IUserDataReports>::Get().ClientError(1001, "数据解析失败");
         return;
     }
     for (auto& record : *records) {
@@ -181,9 +181,9 @@ bool UserDataPrefs::OnSave() {
     }
     s.lastDigest = digest;
     const UserVariable* login = Find("GF_LoginUserID");
-    Seams::ReportManager::ReportSaveUserData(!login                  ? "空"
-                                             : login->StrVar.empty() ? "userId空"
-                                                                     : login->StrVar);
+    Engine::Upcall<IUserDataReports>::Get().UserDataSaved(!login                  ? "空"
+                                                          : login->StrVar.empty() ? "userId空"
+                                                                                  : login->StrVar);
     return true;
 }
 

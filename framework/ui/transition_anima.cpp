@@ -17,7 +17,7 @@ Engine::Ref<TransitionAnima>& Single() {
     static Engine::Ref<TransitionAnima> instance;
     return instance;
 }
-const bool kReset = Engine::Statics::OnReset([] { Single().Reset(); });
+const bool kReset = Engine::Statics::OnReset([] { Single().Reset(); }, Engine::Statics::Layer::Framework);
 
 Engine::Color Black(float alpha) { return {0, 0, 0, alpha}; }
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/core/game_frame_entry.h"
-#include "framework/core/ui_module_seam.h"
 #include "framework/ui/i_ui_lang.h"
 
 namespace GameFramework {
@@ -29,15 +27,6 @@ void UIModule::Init() {
         Stretch(static_cast<Engine::RectTransform*>(root->transform()));
         m_Canvas = canvas;
     }
-    // The SDK bridge places its notice through these; they ask whichever UI module is registered then.
-    Seams::UIModule::GetLayerHook = [](const std::string& layer) -> Engine::Transform* {
-        auto ui = GameFrameEntry::HaveModule<UIModule>();
-        return ui ? ui->GetLayer(layer) : nullptr;
-    };
-    Seams::UIModule::RootRectHook = []() -> std::optional<Engine::Rect> {
-        auto ui = GameFrameEntry::HaveModule<UIModule>();
-        return ui ? ui->RootRect() : std::nullopt;
-    };
     FinishInit();
 }
 

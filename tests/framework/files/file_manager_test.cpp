@@ -7,26 +7,36 @@
 
 #include "engine/core/local_file.h"
 #include "engine/core/time.h"
-#include "framework/core/game_frame_work_lang_seam.h"
-#include "framework/core/sdk_tool_manager_seam.h"
+#include "engine/core/upcall.h"
 #include "framework/files/file_crypto.h"
 #include "framework/files/file_manager.h"
+#include "framework/files/i_text_table.h"
+#include "framework/files/i_toast_presenter.h"
 #include "framework/files/xxtea_helper.h"
 #include "tests/support/player_fixture.h"
 
 using namespace GameFramework;
 namespace fs = std::filesystem;
 
+namespace {
+// The notice and the text table as the SDK bridge and the language module would answer them.
+struct RecordingToasts final : IToastPresenter {
+    void Show(const std::string& msg) override { shown.push_back(msg); }
+    std::vector<std::string> shown;
+    Engine::UpcallBinding<IToastPresenter> binding = Engine::Upcall<IToastPresenter>::Install(*this);
+};
+struct MarkedTexts final : ITextTable {
+    std::string Text(const std::string& key) override { return "text of " + key; }
+    Engine::UpcallBinding<ITextTable> binding = Engine::Upcall<ITextTable>::Install(*this);
+};
+}  // namespace
+
 class FileManagerTest : public TestSupport::PlayerTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        Seams::SDKToolManager::ShowToastHook = [this](const std::string& msg) { toasts.push_back(msg); };
-        Seams::GameFrameWorkLang::GetHook = [](const std::string& key) { return "text of " + key; };
-    }
     std::string P(const std::string& leaf) const { return (sandbox / leaf).string(); }
     FileManager& files() { return FileManager::Instance(); }
-    std::vector<std::string> toasts;
+    RecordingToasts toasts;
+    MarkedTexts texts;
 };
 
 TEST_F(FileManagerTest, SaveThenReadAndDecryptGiveTheSameText) {
@@ -101,7 +111,7 @@ TEST_F(FileManagerTest, FailedSaveKeepsTheOldFileAndReachesTheCaller) {
     EXPECT_FALSE(files().SaveFileByEncrypt(path, "new manifest that never lands", false));
     EXPECT_EQ(files().ReadFilByEncrypt(path), "old manifest");
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "save failed"));
-    EXPECT_EQ(toasts, std::vector<std::string>{"text of GF.SaveDataError"});
+    EXPECT_EQ(toasts.shown, std::vector<std::string>{"text of GF.SaveDataError"});
     Engine::SetWriteFaultForTests(nullptr);
     EXPECT_TRUE(files().SaveFileByEncrypt(path, "new manifest", false));
     EXPECT_EQ(files().ReadFilByEncrypt(path), "new manifest");
@@ -130,6 +140,6 @@ TEST_F(FileManagerTest, SaveErrorNoticeAtMostOnceInThreeSeconds) {
     for (const Case& c : {Case{0, 1}, Case{1.0, 1}, Case{1.9, 1}, Case{0.2, 2}, Case{0.1, 2}}) {
         if (c.advance > 0) Step(c.advance);
         EXPECT_FALSE(files().SaveFileByEncrypt(P("n.fest"), "x", false));
-        EXPECT_EQ(toasts.size(), c.toastsAfter) << "at t=" << Engine::Time::time();
+        EXPECT_EQ(toasts.shown.size(), c.toastsAfter) << "at t=" << Engine::Time::time();
     }
 }

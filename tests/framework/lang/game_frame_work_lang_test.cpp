@@ -1,10 +1,15 @@
 // The framework's own texts: the built-in table "Config/GFLanguageConfig" with its English fallbacks, the
-// five-language built-in texts, and the file services' seam wired to them.
+// five-language built-in texts, and the language module answering them to the libraries below it.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "engine/assets/asset_package_writer.h"
 #include "engine/assets/resources.h"
-#include "framework/core/game_frame_work_lang_seam.h"
+#include "engine/core/upcall.h"
+#include "framework/core/game_frame_entry.h"
+#include "framework/files/i_text_table.h"
 #include "framework/lang/game_frame_work_lang.h"
 #include "framework/lang/lang_module.h"
 #include "tests/support/player_fixture.h"
@@ -42,14 +47,54 @@ TEST_F(GameFrameWorkLangTest, TextsByKeyFallBackToEnglishForFiveLanguages) {
     EXPECT_EQ(GameFrameWorkLang::Get("a\\nb"), "a\nb");
 }
 
-TEST_F(GameFrameWorkLangTest, TheFileServicesSeamReachesTheTable) {
+TEST_F(GameFrameWorkLangTest, TheLanguageModuleAnswersTheTableBelowItOnlyWhileItLivesAndRuns) {
     WriteBuiltIn(R"([{"id": "GF.SaveDataError", "ZH_CN": "保存失败", "EN": "Save failed"}])");
-    EXPECT_EQ(Seams::GameFrameWorkLang::Get("GF.SaveDataError"), "保存失败");
+    const auto text = [](const std::string& key) { return Engine::Upcall<ITextTable>::Get().Text(key); };
+    EXPECT_EQ(text("GF.SaveDataError"), "GF.SaveDataError") << "no language module: a key answers itself";
+
+    auto lang = GameFrameEntry::GetModule<LangModule>();
+    EXPECT_EQ(text("GF.SaveDataError"), "保存失败");
     LangModule::LangTypeStatic = ELangType::EN;
-    EXPECT_EQ(Seams::GameFrameWorkLang::Get("GF.SaveDataError"), "Save failed");
-    EXPECT_EQ(Seams::GameFrameWorkLang::Get("unknown"), "unknown");
-    Seams::GameFrameWorkLang::GetHook = [](const std::string&) { return std::string("hooked"); };
-    EXPECT_EQ(Seams::GameFrameWorkLang::Get("GF.SaveDataError"), "hooked") << "a test's hook comes first";
+    EXPECT_EQ(text("GF.SaveDataError"), "Save failed");
+    EXPECT_EQ(text("unknown"), "unknown");
+
+    struct Ending {
+        const char* name;
+        std::function<void(std::shared_ptr<LangModule>&)> end;
+    };
+    const Ending endings[] = {
+        {"module shut down", [](std::shared_ptr<LangModule>& m) { m->Shutdown(); }},
+        {"registry shut down with the module initialised",
+         [](std::shared_ptr<LangModule>& m) {
+             GameFrameEntry::Initialize(m, nullptr);
+             m.reset();
+             GameFrameEntry::Shutdown();
+         }},
+        {"registry shut down before the module was initialised (dropped, not shut down)",
+         [](std::shared_ptr<LangModule>& m) {
+             m.reset();
+             GameFrameEntry::Shutdown();
+         }},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.name);
+        if (!lang) lang = GameFrameEntry::GetModule<LangModule>();
+        LangModule::LangTypeStatic = ELangType::EN;
+        ASSERT_EQ(text("GF.SaveDataError"), "Save failed");
+        e.end(lang);
+        EXPECT_EQ(text("GF.SaveDataError"), "GF.SaveDataError");
+        lang.reset();
+        GameFrameEntry::Shutdown();
+    }
+
+    // An older module's end leaves a newer module's answers alone.
+    auto older = std::make_shared<LangModule>();
+    auto newer = std::make_shared<LangModule>();
+    older->Shutdown();
+    older.reset();
+    EXPECT_EQ(text("GF.SaveDataError"), "Save failed");
+    newer.reset();
+    EXPECT_EQ(text("GF.SaveDataError"), "GF.SaveDataError");
 }
 
 TEST_F(GameFrameWorkLangTest, AMissingTableLogsAndKeysAnswerThemselves) {

@@ -11,13 +11,14 @@
 #include "engine/assets/asset_package_writer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/upcall.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/core/game_frame_entry.h"
+#include "framework/lang/i_project_lang_settings.h"
 #include "framework/lang/lang_module.h"
 #include "framework/resources/config_read.h"
 #include "framework/sdk/game_act_helper.h"
 #include "framework/settings/global_data.h"
-#include "framework/settings/project_setting_seam.h"
 #include "framework/ui/i_ui_lang.h"
 #include "framework/ui/ui_module.h"
 #include "tests/framework/resources/resources_fixture.h"
@@ -169,20 +170,36 @@ TEST_F(LangModuleTest, FallbackLinesGoToTheConsole) {
     EXPECT_TRUE(LangLine("系统语言：1"));
 }
 
-TEST_F(LangModuleTest, ProjectSettingsReplaceTheArgumentsOnlyWhenTheirCheckPasses) {
-    Locale(11);
-    Seams::ProjectSetting::LangHook = [] {
-        return Seams::ProjectSetting::Lang{ELangType::EN, L::EN | L::JA, /*VerifyLangValue=*/true};
-    };
-    EXPECT_EQ(lang->GetAPPLangType(L::ZH_CN, ELangType::ZH_CN), ELangType::JA);
-    EXPECT_TRUE(LangLine("使用工程配置文件里面填写的语言设置：DefaultLang=[EN] LangLibrary=[EN, JA]"));
-    EXPECT_EQ(LangModule::LangLibrary, L::EN | L::JA);
+namespace {
+// The launcher's loaded project settings, as far as the language module reads them.
+struct LoadedProjectSettings final : IProjectLangSettings {
+    explicit LoadedProjectSettings(ProjectLangFields fields) : fields(fields) {}
+    std::optional<ProjectLangFields> LangFields() override { return fields; }
+    ProjectLangFields fields;
+    Engine::UpcallBinding<IProjectLangSettings> binding =
+        Engine::Upcall<IProjectLangSettings>::Install(*this);
+};
+}  // namespace
 
+TEST_F(LangModuleTest, ProjectSettingsReplaceTheArgumentsOnlyWhileLoadedAndWhenTheirCheckPasses) {
+    Locale(11);
+    {
+        LoadedProjectSettings settings({ELangType::EN, L::EN | L::JA, /*VerifyLangValue=*/true});
+        EXPECT_EQ(lang->GetAPPLangType(L::ZH_CN, ELangType::ZH_CN), ELangType::JA);
+        EXPECT_TRUE(LangLine("使用工程配置文件里面填写的语言设置：DefaultLang=[EN] LangLibrary=[EN, JA]"));
+        EXPECT_EQ(LangModule::LangLibrary, L::EN | L::JA);
+
+        log->Clear();
+        settings.fields.VerifyLangValue = false;
+        EXPECT_EQ(lang->GetAPPLangType(L::ZH_CN, ELangType::ZH_CN), ELangType::ZH_CN);
+        EXPECT_FALSE(log->Contains("使用工程配置文件"));
+        settings.fields.VerifyLangValue = true;
+    }
+    // The settings are gone: the launcher's arguments hold again.
     log->Clear();
-    Seams::ProjectSetting::LangHook = [] {
-        return Seams::ProjectSetting::Lang{ELangType::EN, L::EN | L::JA, /*VerifyLangValue=*/false};
-    };
+    EXPECT_FALSE(Engine::Upcall<IProjectLangSettings>::IsInstalled());
     EXPECT_EQ(lang->GetAPPLangType(L::ZH_CN, ELangType::ZH_CN), ELangType::ZH_CN);
+    EXPECT_EQ(LangModule::LangLibrary, L::ZH_CN);
     EXPECT_FALSE(log->Contains("使用工程配置文件"));
 }
 

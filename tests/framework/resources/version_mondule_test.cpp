@@ -2,15 +2,19 @@
 // types, the errors that never call back) and the asset-package module loading the game's manifest.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/assets/asset_package_writer.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/local_file.h"
+#include "engine/core/statics.h"
+#include "engine/core/upcall.h"
 #include "framework/core/game_frame_entry.h"
-#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/files/file_crypto.h"
 #include "framework/files/file_manager.h"
 #include "framework/resources/asset_bundle_manager.h"
 #include "framework/resources/assetbundle_module.h"
+#include "framework/resources/i_store_asset_packs.h"
 #include "framework/resources/manifest_bundle_services.h"
 #include "framework/resources/res_load_helper.h"
 #include "framework/resources/resources_module.h"
@@ -23,6 +27,13 @@ using namespace GameFramework;
 using Engine::LogLevel;
 
 namespace {
+// The device's store asset packs as the SDK bridge would find them.
+struct ScriptedAssetPacks final : IStoreAssetPacks {
+    std::string PackFolder(const std::string& moduleName) override { return answer(moduleName); }
+    std::function<std::string(const std::string&)> answer;
+    Engine::UpcallBinding<IStoreAssetPacks> binding = Engine::Upcall<IStoreAssetPacks>::Install(*this);
+};
+
 const std::string kList =
     "7|2024\n"
     "demo|m1|0123|10\n"
@@ -168,7 +179,8 @@ TEST_F(VersionMonduleTest, AnAssetPackListInstallsThePackServiceOverItsFolder) {
     const std::string folder = (sandbox / "packs/demopack").string();
     ASSERT_TRUE(FileManager::Instance().SaveFileByEncrypt(folder + "/ABFiles.txt", kList));
     std::vector<std::string> askedFor;
-    Seams::SDKToolManager::GetGoogleAssetPathHook = [&](const std::string& moduleName) {
+    ScriptedAssetPacks packs;
+    packs.answer = [&](const std::string& moduleName) {
         askedFor.push_back(moduleName);
         return folder;
     };
@@ -221,7 +233,8 @@ TEST_F(VersionMonduleTest, AMissingOrEmptyAssetPackIsLoggedAndNeverCallsBack) {
         GameFrameEntry::Shutdown();
         callbacks = 0;
         SetPackType(c.type);
-        Seams::SDKToolManager::GetGoogleAssetPathHook = [&](const std::string&) { return c.answer; };
+        ScriptedAssetPacks packs;
+        packs.answer = [&](const std::string&) { return c.answer; };
         auto version = InitVersion();
         StepPast(c.error);
         EXPECT_TRUE(log->Contains(LogLevel::Error, c.error));

@@ -1,15 +1,18 @@
 // The user component and the age notice: loading the built-in asset, the information-page switch, placing
-// under the UI module's layer, and a missing asset, component, layer or destroyed notice.
+// under the UI module's layer, and a missing asset, component, UI module or destroyed notice.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "engine/assets/asset_package_writer.h"
 #include "engine/assets/resources.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/object.h"
+#include "framework/core/game_frame_entry.h"
 #include "framework/core/msg_dispatcher.h"
-#include "framework/core/ui_module_seam.h"
 #include "framework/sdk/app_user_manager.h"
 #include "framework/sdk/game_act_helper.h"
+#include "framework/ui/ui_module.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 
 using namespace VaroSDK;
@@ -40,11 +43,8 @@ protected:
     void SetUp() override {
         BridgeTest::SetUp();
         Engine::ComponentRegistry::Register<FakeNotice>("Test.FakeNotice");
-        layer = Engine::GameObject::Create("UIMessage");
-        GameFramework::Seams::UIModule::GetLayerHook = [this](const std::string& name) {
-            return name == "UIMessage" ? layer->transform() : nullptr;
-        };
-        GameFramework::Seams::UIModule::RootRectHook = [] { return Engine::Rect{0, 0, 1920, 1080}; };
+        ui = GameFramework::GameFrameEntry::GetModule<GameFramework::UIModule>();
+        GameFramework::GameFrameEntry::Initialize(ui, nullptr);
     }
     void WriteResources(bool withNotice) {
         json components = json::array();
@@ -56,7 +56,7 @@ protected:
     }
     FakeNotice* Notice(AppUserManager* user) { return dynamic_cast<FakeNotice*>(user->GetAntiAddiction()); }
 
-    Engine::GameObject* layer = nullptr;
+    std::shared_ptr<GameFramework::UIModule> ui;
 };
 }  // namespace
 
@@ -72,8 +72,9 @@ TEST_F(AgeNoticeTest, NoticeIsLoadedUnderTheBridgeAndPlacedUnderTheMessageLayer)
     user->ShowAntiAddiction(false, 20, "#FF0000", "文字");
     user->CloseAntiAddiction();
     EXPECT_EQ(notice->calls, (std::vector<std::string>{"Init bottom 20", "Show #FF0000 文字", "Close"}));
-    EXPECT_EQ(notice->parent, layer->transform());
-    EXPECT_EQ(notice->rect, (Engine::Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(notice->parent, ui->GetLayer("UIMessage"));
+    EXPECT_EQ(notice->parent->parent(), ui->UIRoot());
+    EXPECT_EQ(notice->rect, ui->RootRect().value());
 }
 
 TEST_F(AgeNoticeTest, PublicInformationPageLeavesTheNoticeAlone) {
@@ -111,16 +112,19 @@ TEST_F(AgeNoticeTest, MissingAssetOrComponentIsLoggedAndNothingIsDereferenced) {
     }
 }
 
-TEST_F(AgeNoticeTest, DestroyedNoticeOrMissingLayerIsLoggedNotCalled) {
+TEST_F(AgeNoticeTest, DestroyedNoticeOrMissingUIModuleIsLoggedNotCalled) {
     WriteResources(true);
     host->Answer(G, "getAppInfoPageVersion", 1);
     auto* user = bridge->AddComponent<AppUserManager>();
     FakeNotice* notice = Notice(user);
 
-    GameFramework::Seams::UIModule::GetLayerHook = nullptr;
+    // No UI module registered: nowhere to place the notice, and none is created for it.
+    GameFramework::GameFrameEntry::Shutdown();
+    ui.reset();
     user->ShowAntiAddiction(true, 0, "", "");
     EXPECT_TRUE(notice->calls.empty());
     EXPECT_TRUE(log->Contains(LogLevel::Error, "\"UIMessage\" layer"));
+    EXPECT_FALSE(GameFramework::GameFrameEntry::HaveModule<GameFramework::UIModule>());
 
     Engine::DestroyImmediate(user->AntiAddictionObject.Get());
     EXPECT_EQ(user->GetAntiAddiction(), nullptr);

@@ -1,11 +1,14 @@
 // The app, user and tool components: each host call's class, method, arguments and log line, the ignore-SDK
-// switch, the content-server keys and team URLs, the first-frame checks and the hooks of the settings code.
+// switch, the content-server keys and team URLs, the first-frame checks and the answers to the lower
+// libraries.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/core/object.h"
-#include "framework/core/sdk_tool_manager_seam.h"
+#include "engine/core/upcall.h"
+#include "framework/files/i_toast_presenter.h"
+#include "framework/resources/i_store_asset_packs.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/sdk/app_user_manager.h"
 #include "framework/sdk/base_activity_helper.h"
@@ -448,7 +451,7 @@ TEST_F(ToolFirstFrameTest, IllegalDomainModeWithoutReportComponentIsLogged) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "no ReportManager"));
 }
 
-// ---- Instances and the hooks of the settings code
+// ---- Instances and the answers to the lower libraries
 
 TEST_F(BridgeTest, InstancesAreSetAtCreationAndClearedWhenDestroyed) {
     EXPECT_EQ(AppInfoManager::Instance(), nullptr);
@@ -466,16 +469,21 @@ TEST_F(BridgeTest, InstancesAreSetAtCreationAndClearedWhenDestroyed) {
 }
 
 TEST_F(BridgeTest, SettingsReachTheToolComponentOnlyWhileItLives) {
-    namespace Seams = GameFramework::Seams;
     using GameFramework::GlobalData;
+    const auto toast = [](const std::string& msg) {
+        Engine::Upcall<GameFramework::IToastPresenter>::Get().Show(msg);
+    };
+    const auto packFolder = [](const std::string& name) {
+        return Engine::Upcall<GameFramework::IStoreAssetPacks>::Get().PackFolder(name);
+    };
     host->Answer(G, "isDebugVersion", true);
     host->Answer(G, "getDaysByFirstLaunch", 12);
     host->Answer(G, "getGoogleAssetPath", std::string("/packs/demopack"));
 
     EXPECT_EQ(GlobalData::InstallDay(), 0);
-    EXPECT_EQ(Seams::SDKToolManager::GetGoogleAssetPath("demopack"), "");
+    EXPECT_EQ(packFolder("demopack"), "");
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
-    Seams::SDKToolManager::ShowToast("before");
+    toast("before");
     EXPECT_TRUE(Calls().empty());
 
     auto* tool = bridge->AddComponent<SDKToolManager>();
@@ -484,12 +492,12 @@ TEST_F(BridgeTest, SettingsReachTheToolComponentOnlyWhileItLives) {
     EXPECT_FALSE(GlobalData::IsReleaseVersion());
     tool->IsDebugVer = false;
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
-    Seams::SDKToolManager::ShowToast("保存失败");
+    toast("保存失败");
     EXPECT_EQ(CallsOf("showToast").back().args, Engine::JavaArgs{S("保存失败")});
-    EXPECT_EQ(Seams::SDKToolManager::GetGoogleAssetPath("demopack"), "/packs/demopack");
+    EXPECT_EQ(packFolder("demopack"), "/packs/demopack");
     EXPECT_EQ(CallsOf("getGoogleAssetPath").back().args, Engine::JavaArgs{S("demopack")});
 
-    // A second component takes over; the first one's end leaves the hooks to it.
+    // A second component takes over; the first one's end leaves the answers to it.
     auto* second = Engine::GameObject::Create("Other")->AddComponent<SDKToolManager>();
     Engine::DestroyImmediate(tool);
     EXPECT_EQ(SDKToolManager::Instance(), second);
@@ -500,7 +508,7 @@ TEST_F(BridgeTest, SettingsReachTheToolComponentOnlyWhileItLives) {
     EXPECT_EQ(SDKToolManager::Instance(), nullptr);
     EXPECT_EQ(GlobalData::InstallDay(), 0);
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
-    Seams::SDKToolManager::ShowToast("after");
-    EXPECT_EQ(Seams::SDKToolManager::GetGoogleAssetPath("demopack"), "");
+    toast("after");
+    EXPECT_EQ(packFolder("demopack"), "");
     EXPECT_TRUE(Calls().empty());
 }

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
+#include "engine/core/upcall.h"
 #include "framework/core/msg_dispatcher.h"
-#include "framework/core/report_manager_seam.h"
 #include "framework/sdk/ads_manager_template.h"
 #include "framework/sdk/base_activity_helper.h"
 #include "framework/sdk/report_manager.h"
 #include "framework/settings/global_data.h"
+#include "framework/settings/i_user_data_reports.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 #include "tests/framework/sdk/java_call_values.h"
 
@@ -429,13 +430,13 @@ TEST_F(ReportTest, GameStartSetsTheModeLevelOnlyWhileNewEventsAreOn) {
     EXPECT_EQ(CallsOf("onNewEvent").size(), 1u);
 }
 
-// ---- The framework's reports and the settings hooks
+// ---- The framework's reports and the settings' user-data reports
 
 TEST_F(ReportTest, SettingsCodeReachesTheFrameworkReports) {
-    namespace Seams = GameFramework::Seams;
+    auto& settingsReports = Engine::Upcall<GameFramework::IUserDataReports>::Get();
     GameFramework::GlobalData::LoginUserID("u-42");
-    Seams::ReportManager::Reportclient_error(1001, "文件不存在");
-    Seams::ReportManager::ReportSaveUserData("{\"GF_Day\":3}");
+    settingsReports.ClientError(1001, "文件不存在");
+    settingsReports.UserDataSaved("{\"GF_Day\":3}");
     reports->ReportLoginUserIDChange("u-42", "");
     reports->ReportGMLogOpen();
     EXPECT_EQ(
@@ -451,20 +452,20 @@ TEST_F(ReportTest, SettingsCodeReachesTheFrameworkReports) {
             NewEvent("activity_start", R"({"activity_name":"gmtool_showlog","game_name":"Demo"})")}));
 }
 
-TEST_F(ReportTest, HooksAndListenersLeaveWithTheComponent) {
-    namespace Seams = GameFramework::Seams;
+TEST_F(ReportTest, SettingsReportsAndListenersLeaveWithTheComponent) {
+    const auto settingsReports = [] { return &Engine::Upcall<GameFramework::IUserDataReports>::Get(); };
     auto* second = Engine::GameObject::Create("Other")->AddComponent<ReportManager>();
     EXPECT_EQ(ReportManager::Instance(), second);
-    Engine::DestroyImmediate(reports);  // an older component's end leaves the newer one's hooks
-    Seams::ReportManager::ReportSaveUserData("x");
+    Engine::DestroyImmediate(reports);  // an older component's end leaves the newer one installed
+    settingsReports()->UserDataSaved("x");
     EXPECT_EQ(CallsOf("onNewEvent").size(), 1u);
 
     second->InitReportManager();  // registers once only
     Engine::DestroyImmediate(second);
     EXPECT_EQ(ReportManager::Instance(), nullptr);
-    Seams::ReportManager::ReportSaveUserData("y");
-    Seams::ReportManager::Reportclient_error(1, "e");
-    Seams::ReportManager::ReportLoginUserIDChange("a", "b");
+    settingsReports()->UserDataSaved("y");
+    settingsReports()->ClientError(1, "e");
+    settingsReports()->LoginUserIdChanged("a", "b");
     EXPECT_EQ(CallsOf("onNewEvent").size(), 1u);
     for (const char* message : {"MineGameExitLogic", "GF_GameFocus", "GF_NewGamePause"})
         EXPECT_FALSE(MsgDispatcher::HasEventListener(message)) << message;

@@ -16,7 +16,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/device/crash_reporter.h"
-#include "framework/core/sdk_extension_seam.h"
+#include "framework/core/game_frame_entry.h"
 #include "framework/lang/lang_module.h"
 #include "framework/sdk/ads_manager.h"
 #include "framework/sdk/ads_manager_template.h"
@@ -31,6 +31,7 @@
 #include "framework/sdk/varo_sdk_manager.h"
 #include "framework/sdk/video_btn_manager.h"
 #include "framework/settings/global_data.h"
+#include "framework/settings/i_function_switches.h"
 #include "tests/framework/sdk/bridge_fixture.h"
 #include "tests/framework/sdk/java_call_values.h"
 #include "tests/framework/sdk/message_recorder.h"
@@ -257,9 +258,9 @@ TEST_F(ManagerTest, SettingsSeamReachesTheBridgeSwitches) {
     VaroSDKManager::InitSDK();
     EXPECT_TRUE(GameFramework::GlobalData::ActiveVideoBtn());
     host->Answer(T, "isShowVideoStatic", false);
-    EXPECT_TRUE(GameFramework::Seams::SDKExtension::IsOpen(GameFramework::Seams::SDKExtension::kAdsVideo));
-    EXPECT_FALSE(
-        GameFramework::Seams::SDKExtension::IsOpen(GameFramework::Seams::SDKExtension::kAdsVideo, true));
+    using Switches = Engine::Upcall<GameFramework::IFunctionSwitches>;
+    EXPECT_TRUE(Switches::Get().IsOpen(GameFramework::IFunctionSwitches::kAdsVideo, false));
+    EXPECT_FALSE(Switches::Get().IsOpen(GameFramework::IFunctionSwitches::kAdsVideo, true));
     EXPECT_EQ(CallsOf("isShowVideoStatic").size(), 2u);
 }
 
@@ -337,6 +338,7 @@ TEST_F(ManagerTest, AdsVideoClickShowsTheNoVideoTipUnlessReadyOrSilenced) {
     builtIn.AddText("Config/GFLanguageConfig.json", R"([{"id": "Sdk_NoAdsTips", "ZH_CN": "暂无视频"}])");
     ASSERT_TRUE(builtIn.Write(dataPath / Engine::Resources::kPackageFileName));
     GameFramework::LangModule::LangTypeStatic = GameFramework::ELangType::ZH_CN;
+    GameFramework::GameFrameEntry::GetModule<GameFramework::LangModule>();  // answers the framework texts
     host->Answer(T, "isShowVideoStatic", true);
     VaroSDKManager& manager = Started();
     Engine::Button* button = NewButton();

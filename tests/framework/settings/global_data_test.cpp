@@ -4,18 +4,50 @@
 #include <functional>
 
 #include "engine/core/time.h"
+#include "engine/core/upcall.h"
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/core/msg_dispatcher.h"
-#include "framework/core/report_manager_seam.h"
-#include "framework/core/sdk_extension_seam.h"
-#include "framework/core/sdk_tool_manager_seam.h"
 #include "framework/settings/app_setting.h"
 #include "framework/settings/global_data.h"
+#include "framework/settings/i_function_switches.h"
+#include "framework/settings/i_install_info.h"
+#include "framework/settings/i_user_data_reports.h"
 #include "tests/support/player_fixture.h"
 
 using namespace GameFramework;
 
-class GlobalDataTest : public TestSupport::PlayerTest {};
+namespace {
+// The SDK bridge's side of the global flags, scripted by each test and installed while the test runs.
+struct ScriptedBridge final : IUserDataReports, IInstallInfo, IFunctionSwitches {
+    void ClientError(int, const std::string&) override {}
+    void UserDataSaved(const std::string&) override {}
+    void LoginUserIdChanged(const std::string& preUserId, const std::string& userId) override {
+        if (onLoginChange) onLoginChange(preUserId, userId);
+    }
+    int DaysSinceFirstLaunch() override { return installDay; }
+    bool IsDebugBuild() override { return debug; }
+    bool IsOpen(int function, bool) override { return function == openSwitch; }
+
+    std::function<void(const std::string&, const std::string&)> onLoginChange;
+    int installDay = 0;
+    bool debug = false;
+    int openSwitch = -1;
+
+    void InstallAll() {
+        reports = Engine::Upcall<IUserDataReports>::Install(*this);
+        install = Engine::Upcall<IInstallInfo>::Install(*this);
+        switches = Engine::Upcall<IFunctionSwitches>::Install(*this);
+    }
+    Engine::UpcallBinding<IUserDataReports> reports;
+    Engine::UpcallBinding<IInstallInfo> install;
+    Engine::UpcallBinding<IFunctionSwitches> switches;
+};
+}  // namespace
+
+class GlobalDataTest : public TestSupport::PlayerTest {
+protected:
+    ScriptedBridge bridge;
+};
 
 TEST_F(GlobalDataTest, PersistedIntValuesUseTheirKeysAndDefaults) {
     struct Row {
@@ -75,10 +107,11 @@ TEST_F(GlobalDataTest, PersistedFloatAndStringValues) {
 
 TEST_F(GlobalDataTest, LoginIdChangeIsReportedThenStoredBesideTheSyncFlag) {
     std::vector<std::pair<std::string, std::string>> reports;
-    Seams::ReportManager::ReportLoginUserIDChangeHook = [&](const std::string& a, const std::string& b) {
+    bridge.onLoginChange = [&](const std::string& a, const std::string& b) {
         reports.emplace_back(a, b);
         EXPECT_EQ(GlobalData::LoginUserID(), a) << "reported before the new id is stored";
     };
+    bridge.InstallAll();
     UserDataPrefs::OnInit();
     GlobalData::IsSynLocalData(1);
     GlobalData::LoginUserID("u1");
@@ -94,21 +127,21 @@ TEST_F(GlobalDataTest, NewDayIsAnnouncedOncePerInstallDay) {
                                     MsgDispatcher::EventHandler(this, "day", [&](const MsgArgs& a) {
                                         days.emplace_back(*a.Get<int>(0), *a.Get<int>(1));
                                     }));
-    int installDay = 3;
-    Seams::SDKToolManager::GetDaysByFirstLaunchHook = [&] { return installDay; };
+    bridge.installDay = 3;
+    bridge.InstallAll();
     UserDataPrefs::OnInit();
     GlobalData::Day(1);
     GlobalData::CheckNewDay();
     GlobalData::CheckNewDay();
-    installDay = 4;
+    bridge.installDay = 4;
     GlobalData::CheckNewDay();
     EXPECT_EQ(days, (std::vector<std::pair<int, int>>{{3, 1}, {4, 3}}));
     EXPECT_EQ(GlobalData::Day(), 4);
 }
 
 TEST_F(GlobalDataTest, ReleaseVersionAndTheDebugSwitches) {
-    bool debug = true;
-    Seams::SDKToolManager::IsDebugVerHook = [&] { return debug; };
+    bridge.debug = true;
+    bridge.InstallAll();
     GlobalData::JumpVideo(true);
     GlobalData::HideVideo(true);
     EXPECT_FALSE(GlobalData::IsReleaseVersion());
@@ -119,17 +152,28 @@ TEST_F(GlobalDataTest, ReleaseVersionAndTheDebugSwitches) {
     EXPECT_FALSE(GlobalData::JumpVideo());
     EXPECT_FALSE(GlobalData::HideVideo());
     AppSetting::IsVersionPackage = false;
-    debug = false;
+    bridge.debug = false;
     EXPECT_TRUE(GlobalData::IsReleaseVersion());
 }
 
-TEST_F(GlobalDataTest, BridgeValuesComeThroughTheSeams) {
-    EXPECT_EQ(GlobalData::InstallDay(), 0);
-    EXPECT_FALSE(GlobalData::ActiveVideoBtn());
-    Seams::SDKExtension::IsOpenHook = [](int function, bool) { return function == 5; };
-    Seams::SDKToolManager::GetDaysByFirstLaunchHook = [] { return 12; };
+TEST_F(GlobalDataTest, BridgeValuesComeFromTheInstalledBridgeOnlyWhileItIsInstalled) {
+    bridge.openSwitch = 5;  // the bridge's AdsVideo
+    bridge.installDay = 12;
+    bridge.debug = true;
+    const auto neutral = [] {
+        EXPECT_EQ(GlobalData::InstallDay(), 0);
+        EXPECT_FALSE(GlobalData::ActiveVideoBtn());
+        EXPECT_TRUE(GlobalData::IsReleaseVersion()) << "no bridge: not a debug build";
+    };
+    neutral();
+    bridge.InstallAll();
     EXPECT_TRUE(GlobalData::ActiveVideoBtn());
     EXPECT_EQ(GlobalData::InstallDay(), 12);
+    EXPECT_FALSE(GlobalData::IsReleaseVersion());
+    bridge.reports.Reset();
+    bridge.install.Reset();
+    bridge.switches.Reset();
+    neutral();
 }
 
 TEST_F(GlobalDataTest, PauseForwardsToTheRegistryWithTheTimeScale) {

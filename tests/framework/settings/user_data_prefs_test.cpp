@@ -8,32 +8,29 @@
 #include "engine/core/application.h"
 #include "engine/core/local_file.h"
 #include "engine/core/statics.h"
-#include "framework/core/report_manager_seam.h"
+#include "engine/core/upcall.h"
+#include "framework/settings/i_user_data_reports.h"
 #include "framework/settings/user_data_prefs.h"
 #include "tests/support/player_fixture.h"
 
 using namespace GameFramework;
 namespace fs = std::filesystem;
 
-class UserDataPrefsTest : public TestSupport::PlayerTest {
+class UserDataPrefsTest : public TestSupport::PlayerTest, public IUserDataReports {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        InstallReportHooks();
+    // The reports as the SDK bridge would send them.
+    void ClientError(int id, const std::string& msg) override {
+        errors.push_back(std::to_string(id) + " " + msg);
     }
-    void InstallReportHooks() {
-        Seams::ReportManager::Reportclient_errorHook = [this](int id, const std::string& msg) {
-            errors.push_back(std::to_string(id) + " " + msg);
-        };
-        Seams::ReportManager::ReportSaveUserDataHook = [this](const std::string& info) {
-            saves.push_back(info);
-        };
-    }
+    void UserDataSaved(const std::string& info) override { saves.push_back(info); }
+    void LoginUserIdChanged(const std::string&, const std::string&) override {}
+
     fs::path File() const { return persistent / "LocalFile/UserData/UserData.txt"; }
     void WriteFile(std::string_view text) { TestSupport::WriteTestFile(File(), text); }
     std::string ReadBack() const { return Engine::ReadFile(File()).value_or("<none>"); }
 
     std::vector<std::string> errors, saves;
+    Engine::UpcallBinding<IUserDataReports> reports = Engine::Upcall<IUserDataReports>::Install(*this);
 };
 
 TEST_F(UserDataPrefsTest, LoadsRecordsLaterOnesWinAndEmptyKeysAreDropped) {
@@ -69,7 +66,6 @@ TEST_F(UserDataPrefsTest, MissingOrUnparsableFileIsReportedAndLeavesTheStoreEmpt
         errors.clear();
         Engine::Statics::ResetAll();
         Engine::Application::SetPersistentDataPath(persistent.string());
-        InstallReportHooks();
         if (c.file) WriteFile(*c.file);
         UserDataPrefs::OnInit();
         EXPECT_EQ(errors, std::vector<std::string>{c.report});

@@ -10,7 +10,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_atlas.h"
-#include "framework/core/ui_module_seam.h"
 #include "framework/sdk/pelmor_extension.h"
 #include "framework/ui/audio_manager.h"
 #include "framework/ui/i_ui_outlet.h"
@@ -170,20 +169,21 @@ TEST_F(UIModuleTest, AWindowOpenedByACloseHookStaysOpen) {
     EXPECT_EQ(ui->GetWindow("Reconnect"), first->next);
 }
 
-TEST_F(UIModuleTest, LayersAndTheRootRectReachTheSDKBridgeThroughItsSeam) {
-    auto* layer = Seams::UIModule::GetLayer("UIMessage");
+TEST_F(UIModuleTest, LayersAreNodesUnderTheRootUntilShutdown) {
+    auto* layer = ui->GetLayer("UIMessage");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->parent(), ui->UIRoot());
-    EXPECT_EQ(Seams::UIModule::GetLayer("UIMessage"), layer) << "one node per layer name";
-    auto rect = Seams::UIModule::RootRect();
+    EXPECT_EQ(ui->GetLayer("UIMessage"), layer) << "one node per layer name";
+    EXPECT_EQ(ui->GetLayer(""), nullptr);
+    auto rect = ui->RootRect();
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->width, 1080);
     EXPECT_EQ(rect->height, 1920);
 
     GameFrameEntry::Shutdown();
     Step();
-    EXPECT_EQ(Seams::UIModule::GetLayer("UIMessage"), nullptr) << "no UI module, no layer";
-    EXPECT_FALSE(Seams::UIModule::RootRect());
+    EXPECT_EQ(ui->GetLayer("UIMessage"), nullptr) << "a shut-down module has no root";
+    EXPECT_FALSE(ui->RootRect());
 }
 
 TEST_F(UIModuleTest, ShutdownClosesTheWindowsAndRemovesTheCanvas) {
