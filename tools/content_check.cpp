@@ -75,8 +75,9 @@ ReadManifest Read(const PackDescription& d, Destination dest, const fs::path& ro
         } catch (const std::exception&) {
         }
         if (!LooksLikeManifestText(text)) {
-            out.listed.error = out.listed.manifest.string() +
-                               " is neither manifest text nor a manifest enciphered under this build's file key";
+            out.listed.error =
+                out.listed.manifest.string() +
+                " is neither manifest text nor a manifest enciphered under this build's file key";
             return out;
         }
         out.listed.enciphered = true;
@@ -92,8 +93,8 @@ ReadManifest Read(const PackDescription& d, Destination dest, const fs::path& ro
     out.listed.resourceVersionData = m.ResourceVersionData;
     out.listed.encrypted = m.IsEncrypAB;
     for (const auto e : m.DicPatchInfo())
-        out.listed.packages.push_back({std::string(e.EName), std::string(e.ObfuscatorName), std::string(e.MD5),
-                                       e.Size, e.Version, m.IsEncrypAB});
+        out.listed.packages.push_back({std::string(e.EName), std::string(e.ObfuscatorName),
+                                       std::string(e.MD5), e.Size, e.Version, m.IsEncrypAB});
     return out;
 }
 
@@ -154,8 +155,9 @@ public:
         if (!info.is_object()) return Problem(path.string() + " is not a JSON object");
         auto expect = [&](const char* key, const nlohmann::json& value) {
             if (!info.contains(key) || info[key] != value)
-                Problem(path.string() + ": " + key + " is " + (info.contains(key) ? info[key].dump() : "missing") +
-                        ", the description says " + value.dump());
+                Problem(path.string() + ": " + key + " is " +
+                        (info.contains(key) ? info[key].dump() : "missing") + ", the description says " +
+                        value.dump());
         };
         expect("CoreResVersion", d_.core.present ? d_.core.version : 0);
         expect("CoreResURL", d_.core.url);
@@ -174,7 +176,8 @@ public:
             } catch (const std::exception&) {
             }
             if (text != d_.game + "|" + d_.shippedFolder)
-                Problem(table.string() + " does not map " + Quoted(d_.game) + " to " + Quoted(d_.shippedFolder));
+                Problem(table.string() + " does not map " + Quoted(d_.game) + " to " +
+                        Quoted(d_.shippedFolder));
         }
         if (d_.resources) {
             const fs::path path = data / ContentLayout::ResourcesPackage();
@@ -207,8 +210,8 @@ private:
             return Problem(label + ": cannot read " + path.string() + ": " + x.what());
         }
         if (static_cast<std::uint64_t>(size) != e.Size)
-            Problem(label + ": " + path.string() + " holds " + std::to_string(size) + " bytes, the manifest says " +
-                    std::to_string(e.Size));
+            Problem(label + ": " + path.string() + " holds " + std::to_string(size) +
+                    " bytes, the manifest says " + std::to_string(e.Size));
         if (md5 != e.MD5)
             return Problem(label + ": " + path.string() + " has MD5 " + md5 + ", the manifest says " +
                            std::string(e.MD5));
@@ -224,7 +227,8 @@ private:
     }
 
     // Every signature entry against its module; every entry the description signs must carry one.
-    void Signatures(const std::string& path, Engine::AssetPackage& package, const std::vector<EntrySource>* described) {
+    void Signatures(const std::string& path, Engine::AssetPackage& package,
+                    const std::vector<EntrySource>* described) {
         const auto& entries = package.entries();
         std::map<std::string, std::size_t> index;
         for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].name, i);
@@ -239,7 +243,8 @@ private:
                 continue;
             }
             if (!key_) {
-                if (!missingKeyTold_) Problem("signed code modules found but no public key was given to check them");
+                if (!missingKeyTold_)
+                    Problem("signed code modules found but no public key was given to check them");
                 missingKeyTold_ = true;
                 continue;
             }
@@ -250,7 +255,8 @@ private:
             }
             ++result_.signatures;
             if (!CodeSignature::Verify(bytes, signature, *key_))
-                Problem(path + ": the signature of " + Quoted(module) + " does not verify under the public key");
+                Problem(path + ": the signature of " + Quoted(module) +
+                        " does not verify under the public key");
         }
         if (!described) return;
         for (const auto& e : *described)

@@ -18,7 +18,8 @@ struct ListedPackage {
     std::string md5;
     std::uint64_t size = 0;
     std::int32_t version = 0;
-    bool encrypted = false;  // carries the 512-byte prefix: the manifest's header says so for all its packages
+    bool encrypted =
+        false;  // carries the 512-byte prefix: the manifest's header says so for all its packages
 };
 
 struct ListedDestination {
@@ -35,7 +36,8 @@ struct ListedDestination {
 // The manifest of every destination the description has, below the data folder (app) and the server tree
 // (core, common); an empty folder path leaves that side out. Enciphered manifests are deciphered under the
 // build's file key. A manifest that is missing or unreadable is listed with its error.
-std::vector<ListedDestination> ListContent(const PackDescription& description, const std::filesystem::path& data,
+std::vector<ListedDestination> ListContent(const PackDescription& description,
+                                           const std::filesystem::path& data,
                                            const std::filesystem::path& server);
 
 struct VerifyResult {

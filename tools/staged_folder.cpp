@@ -70,8 +70,8 @@ void StagedFolder::Mirror() {
     if (!fs::exists(status)) return;
     if (!fs::is_directory(status)) throw std::runtime_error(target_.string() + " is not a folder");
     fs::permissions(staging_, status.permissions(), ec);
-    for (auto it = fs::recursive_directory_iterator(target_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(target_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path from = it->path();
         const fs::path to = staging_ / from.lexically_relative(target_);
         std::error_code op;

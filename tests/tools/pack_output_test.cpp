@@ -22,7 +22,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::error_code ec;
     if (!fs::exists(root, ec)) return files;
     for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) files[e.path().lexically_relative(root).generic_string()] = *Engine::ReadFile(e.path());
+        if (e.is_regular_file())
+            files[e.path().lexically_relative(root).generic_string()] = *Engine::ReadFile(e.path());
     return files;
 }
 
@@ -68,8 +69,7 @@ TEST_F(PackOutputTest, AFailedPackLeavesEveryOutputFolderAsItWas) {
              Engine::SetWriteFaultForTests(
                  [](const fs::path& p) { return p.filename() == "AppVersionInfo.txt"; });
          }},
-        {"a source file of the second app package is missing",
-         [&] { fs::remove(source / "meta/aaa1.bin"); }},
+        {"a source file of the second app package is missing", [&] { fs::remove(source / "meta/aaa1.bin"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,7 +102,9 @@ TEST_F(PackOutputTest, AFailedPackLeavesEveryOutputFolderAsItWas) {
         WriteSources();
         Pack();
         EXPECT_TRUE(fs::is_regular_file(server() / "core/7/x0"));
-        EXPECT_EQ(GameFramework::PatchManifest(Read(server() / "core/7/ABFiles.txt")).Find("data/xrd.pelmor3d")->ObfuscatorName,
+        EXPECT_EQ(GameFramework::PatchManifest(Read(server() / "core/7/ABFiles.txt"))
+                      .Find("data/xrd.pelmor3d")
+                      ->ObfuscatorName,
                   "x0");
         description["packages"][0].erase("storedName");
     }
@@ -152,7 +154,8 @@ TEST_F(PackOutputTest, StaleFilesAreNamedAndRemovedOnlyOnRequest) {
     EXPECT_EQ(result.stale.size(), expected.size());
     for (const auto& path : expected) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_FALSE(fs::exists(app)) << "a folder that held only stale files goes too";
-    for (const auto& kept : {dataPath / "profile.json", server() / "core/6/ABFiles.txt", server() / "index.html"})
+    for (const auto& kept :
+         {dataPath / "profile.json", server() / "core/6/ABFiles.txt", server() / "index.html"})
         EXPECT_TRUE(fs::exists(kept)) << kept;
     const GameFramework::PatchManifest common(Read(server() / "common/ABFiles.txt"));
     EXPECT_TRUE(fs::is_regular_file(server() / "common/c0mm0n"));
@@ -208,8 +211,9 @@ TEST_F(PackOutputTest, APrivateKeyInAFolderThatIsPackedOrPublishedIsRefused) {
 }
 
 TEST_F(PackOutputTest, OutputFoldersInsideEachOtherAreRefused) {
-    for (const auto& [data, tree] : {std::pair{out / "server/data", out / "server"}, std::pair{out, out / "server"},
-                                     std::pair{out / "same", out / "same/"}}) {
+    for (const auto& [data, tree] :
+         {std::pair{out / "server/data", out / "server"}, std::pair{out, out / "server"},
+          std::pair{out / "same", out / "same/"}}) {
         SCOPED_TRACE(data.string() + " " + tree.string());
         EXPECT_THROW(Pack(data, tree), PackError);
         EXPECT_FALSE(fs::exists(tree / "core"));
