@@ -91,6 +91,14 @@ private:
         if (data && server && (Inside(*data, *server) || Inside(*server, *data)))
             throw PackError("the data folder " + o_.data.string() + " and the server tree " +
                             o_.server.string() + " must be separate folders, neither inside the other");
+        // The replaced folder is removed once the new one is in place; a process working in it would be left
+        // in a folder that no longer exists.
+        std::error_code ec;
+        const auto cwd = StagedFolder::Normalise(std::filesystem::current_path(ec));
+        for (const auto& folder : {data, server})
+            if (folder && !ec && Inside(cwd, *folder))
+                throw PackError("the output folder " + folder->string() +
+                                " holds the current folder; run the packer from outside it");
         const auto& key = o_.privateKey ? o_.privateKey : d_.privateKey;
         if (!key) return;
         // A key in a folder that is packed or published would travel with it.

@@ -36,7 +36,9 @@ protected:
     VerifyResult Verify(const std::optional<std::string>& key) {
         return VerifyContent(Described(), dataPath, server(), key);
     }
-    fs::path CorePackage(const std::string& name) const { return server() / "core/7" / DerivedStoredName(name); }
+    fs::path CorePackage(const std::string& name) const {
+        return server() / "core/7" / DerivedStoredName(name);
+    }
 };
 
 TEST_F(ContentCheckTest, ListShowsEachDestinationsPackagesAlsoFromEncipheredManifests) {
@@ -52,9 +54,17 @@ TEST_F(ContentCheckTest, ListShowsEachDestinationsPackagesAlsoFromEncipheredMani
         std::vector<std::string> names;
     };
     const Expected expected[] = {
-        {Destination::App, dataPath / "assets/Android/demo", true, false, 1,
+        {Destination::App,
+         dataPath / "assets/Android/demo",
+         true,
+         false,
+         1,
          {"ui/loading.pelmor3d", "data/xrd.pelmor3d", "demo"}},
-        {Destination::Core, server() / "core/7", true, true, 7,
+        {Destination::Core,
+         server() / "core/7",
+         true,
+         true,
+         7,
          {"data/xrd.pelmor3d", "scene/hub.pelmor.pelmor3d", "demo"}},
         {Destination::Common, server() / "common", false, false, 3, {"ui/common.pelmor3d"}},
     };
@@ -113,11 +123,15 @@ TEST_F(ContentCheckTest, VerifyPassesAFreshTreeAndFindsEveryKindOfDamage) {
     const std::string commonStored = DerivedStoredName("ui/common.pelmor3d");
     const Case cases[] = {
         {"a changed byte",
-         [&] { rewrite(CorePackage("data/xrd.pelmor3d"), [](std::string& b) { b[900] = static_cast<char>(~b[900]); }); },
+         [&] {
+             rewrite(CorePackage("data/xrd.pelmor3d"),
+                     [](std::string& b) { b[900] = static_cast<char>(~b[900]); });
+         },
          nullptr, publicKey, "has MD5"},
-        {"a grown file", [&] { rewrite(CorePackage("demo"), [](std::string& b) { b += "x"; }); }, nullptr, publicKey,
-         "bytes, the manifest says"},
-        {"a missing file", [&] { fs::remove(server() / "common" / commonStored); }, nullptr, publicKey, "no file"},
+        {"a grown file", [&] { rewrite(CorePackage("demo"), [](std::string& b) { b += "x"; }); }, nullptr,
+         publicKey, "bytes, the manifest says"},
+        {"a missing file", [&] { fs::remove(server() / "common" / commonStored); }, nullptr, publicKey,
+         "no file"},
         {"another public key", [] {}, nullptr, otherKey, "does not verify under the public key"},
         {"no public key", [] {}, nullptr, std::nullopt, "no public key was given"},
         {"a public key that is not one", [] {}, nullptr, "xyz", "not 64 hexadecimal digits"},
@@ -131,7 +145,9 @@ TEST_F(ContentCheckTest, VerifyPassesAFreshTreeAndFindsEveryKindOfDamage) {
          [&] { TestSupport::WriteTestFile(server() / "common/ABFiles.txt", "3|1.2.0"); }, nullptr, publicKey,
          "lists no package 'ui/common.pelmor3d'"},
         {"bytes that are no manifest",
-         [&] { TestSupport::WriteTestFile(server() / "core/7/ABFiles.txt", std::string("\x01\x02\x03\x04", 4)); },
+         [&] {
+             TestSupport::WriteTestFile(server() / "core/7/ABFiles.txt", std::string("\x01\x02\x03\x04", 4));
+         },
          nullptr, publicKey, "neither manifest text nor a manifest enciphered"},
         {"the version record names another core patch",
          [&] {
@@ -142,13 +158,14 @@ TEST_F(ContentCheckTest, VerifyPassesAFreshTreeAndFindsEveryKindOfDamage) {
              });
          },
          nullptr, publicKey, "CoreResVersion is 6, the description says 7"},
-        {"plain manifests for a release build", [] {}, [](Json& j) { j["encipherManifests"] = true; }, publicKey,
-         "the manifest is plain text but the description makes it enciphered"},
+        {"plain manifests for a release build", [] {}, [](Json& j) { j["encipherManifests"] = true; },
+         publicKey, "the manifest is plain text but the description makes it enciphered"},
         {"an entry meant to be signed carries no signature", [] {},
          [](Json& j) { j["packages"][1]["entries"][0]["sign"] = true; }, publicKey,
          "'HLoadingUI' is marked \"sign\" but carries no signature"},
-        {"the prefix flag differs from the description", [] {}, [](Json& j) { j["core"]["encrypted"] = false; },
-         publicKey, "the header marks the packages as prefixed, the description does not"},
+        {"the prefix flag differs from the description", [] {},
+         [](Json& j) { j["core"]["encrypted"] = false; }, publicKey,
+         "the header marks the packages as prefixed, the description does not"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +181,8 @@ TEST_F(ContentCheckTest, VerifyPassesAFreshTreeAndFindsEveryKindOfDamage) {
 
 TEST_F(ContentCheckTest, VerifyChecksTheBuiltInResourcesAndTheNameTable) {
     description["shippedFolder"] = "d1";
-    description["resources"]["entries"].push_back({{"name", "boot.bytes"}, {"file", "code/acs.so"}, {"sign", true}});
+    description["resources"]["entries"].push_back(
+        {{"name", "boot.bytes"}, {"file", "code/acs.so"}, {"sign", true}});
     Pack();
     const auto clean = Verify(publicKey);
     EXPECT_TRUE(clean.ok()) << Joined(clean.problems);
@@ -174,7 +192,8 @@ TEST_F(ContentCheckTest, VerifyChecksTheBuiltInResourcesAndTheNameTable) {
     TestSupport::WriteTestFile(dataPath / "Resources.pkg", "not a package");
     const auto damaged = Verify(publicKey);
     EXPECT_TRUE(Mentions(damaged.problems, "does not map 'demo' to 'd1'")) << Joined(damaged.problems);
-    EXPECT_TRUE(Mentions(damaged.problems, "Resources.pkg does not open as a package")) << Joined(damaged.problems);
+    EXPECT_TRUE(Mentions(damaged.problems, "Resources.pkg does not open as a package"))
+        << Joined(damaged.problems);
 }
 
 // ---- the command line
@@ -216,14 +235,24 @@ TEST_F(PackCommandTest, PackListAndVerifyAnswerWithTheirExitCodes) {
         {"no command", "", 2, {"a command is needed"}},
         {"pack without folders", "pack " + Q(file), 2, {"--out, --data or --server is needed"}},
         {"unknown option", "list " + where + " --key k", 2, {"unexpected argument '--key'"}},
-        {"pack", "pack " + where + " --source " + Q(source), 0, {"core/7/ABFiles.txt", "public key: " + publicKey}},
-        {"list", "list " + where, 0,
-         {"core  ", "enciphered", "plain text", "data/xrd.pelmor3d  " + DerivedStoredName("data/xrd.pelmor3d"),
-          "version 5  encrypted"}},
-        {"verify", "verify " + where + " --public-key " + Q(sandbox / "keys/code.pub"), 0,
+        {"pack",
+         "pack " + where + " --source " + Q(source),
+         0,
+         {"core/7/ABFiles.txt", "public key: " + publicKey}},
+        {"list",
+         "list " + where,
+         0,
+         {"core  ", "enciphered", "plain text",
+          "data/xrd.pelmor3d  " + DerivedStoredName("data/xrd.pelmor3d"), "version 5  encrypted"}},
+        {"verify",
+         "verify " + where + " --public-key " + Q(sandbox / "keys/code.pub"),
+         0,
          {"7 file(s) and 2 signature(s) checked; no problems"}},
         {"verify with the key's text", "verify " + where + " --public-key " + publicKey, 0, {"no problems"}},
-        {"verify without a key", "verify " + where, 1, {"problem: signed code modules found but no public key"}},
+        {"verify without a key",
+         "verify " + where,
+         1,
+         {"problem: signed code modules found but no public key"}},
     };
     description["encipherManifests"] = true;
     TestSupport::WriteTestFile(file, description.dump());
@@ -231,7 +260,8 @@ TEST_F(PackCommandTest, PackListAndVerifyAnswerWithTheirExitCodes) {
         SCOPED_TRACE(c.what);
         const auto run = Command(c.args);
         EXPECT_EQ(run.status, c.status) << run.output;
-        for (const auto& text : c.says) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        for (const auto& text : c.says)
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
     }
 
     // A damaged tree fails verify; a misspelt key fails pack and names the key.

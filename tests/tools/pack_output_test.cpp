@@ -210,6 +210,15 @@ TEST_F(PackOutputTest, APrivateKeyInAFolderThatIsPackedOrPublishedIsRefused) {
     }
 }
 
+TEST_F(PackOutputTest, AnOutputFolderHoldingTheCurrentFolderIsRefused) {
+    const auto here = fs::current_path();
+    fs::create_directories(out / "server/core");
+    fs::current_path(out / "server/core");
+    EXPECT_THROW(Pack(sandbox / "data2", out / "server"), PackError);
+    fs::current_path(here);
+    EXPECT_FALSE(fs::exists(sandbox / "data2"));
+}
+
 TEST_F(PackOutputTest, OutputFoldersInsideEachOtherAreRefused) {
     for (const auto& [data, tree] :
          {std::pair{out / "server/data", out / "server"}, std::pair{out, out / "server"},
