@@ -37,14 +37,7 @@ void WriteNewPrivateFile(const std::filesystem::path& path, std::string_view dat
     if (fd < 0)
         throw SigningError("cannot create " + path.string() + ": " + std::strerror(errno) +
                            (errno == EEXIST ? " (an existing key is never overwritten)" : ""));
-    size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == data.size() && ::fsync(fd) == 0;
+    const bool ok = Engine::WriteAll(fd, data) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) {
         ::unlink(path.c_str());

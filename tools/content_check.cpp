@@ -9,6 +9,7 @@
 
 #include "engine/assets/asset_package.h"
 #include "engine/core/local_file.h"
+#include "engine/core/strings.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/code_signature.h"
 #include "framework/files/file_crypto.h"
@@ -28,7 +29,7 @@ std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 // Manifest text starts with a numeric version and a "|" and holds no control characters but line ends;
 // enciphered bytes practically never look like that.
-bool LooksLikeManifestText(std::string_view text) {
+bool LooksLikeManifest(std::string_view text) {
     if (text.empty()) return false;
     for (unsigned char c : text)
         if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return false;
@@ -67,14 +68,14 @@ ReadManifest Read(const PackDescription& d, Destination dest, const fs::path& ro
         return out;
     }
     std::string text;
-    if (LooksLikeManifestText(*bytes)) {
+    if (LooksLikeManifest(*bytes)) {
         text = std::move(*bytes);
     } else {
         try {
             text = GameFramework::FileCrypto::DecryptText(*bytes);
         } catch (const std::exception&) {
         }
-        if (!LooksLikeManifestText(text)) {
+        if (!LooksLikeManifest(text)) {
             out.listed.error =
                 out.listed.manifest.string() +
                 " is neither manifest text nor a manifest enciphered under this build's file key";
@@ -101,11 +102,7 @@ ReadManifest Read(const PackDescription& d, Destination dest, const fs::path& ro
 class Verifier {
 public:
     Verifier(const PackDescription& d, const std::optional<std::string>& publicKey) : d_(d), key_(publicKey) {
-        if (key_) {
-            const auto first = key_->find_first_not_of(" \t\r\n");
-            const auto last = key_->find_last_not_of(" \t\r\n");
-            *key_ = first == std::string::npos ? "" : key_->substr(first, last - first + 1);
-        }
+        if (key_) *key_ = std::string(Engine::Trim(*key_));
         if (key_ && !CodeSignature::ParsePublicKey(*key_))
             Problem("the public key is not 64 hexadecimal digits");
     }

@@ -18,7 +18,7 @@
 #include "framework/settings/app_setting.h"
 #include "tools/code_signing.h"
 #include "tools/content_layout.h"
-#include "tools/manifest_text.h"
+#include "tools/manifest_document.h"
 #include "tools/staged_folder.h"
 
 namespace ContentPacker {
@@ -282,7 +282,7 @@ private:
     void WriteDestination(Destination dest) {
         const DestinationPlan& plan = d_.Plan(dest);
         const std::string folder = layout_.Folder(dest);
-        ManifestText manifest{plan.version, plan.data, plan.encrypted, {}};
+        ManifestDocument manifest{plan.version, plan.data, plan.encrypted, {}};
         auto add = [&](const std::string& name, const std::string& storedName, std::int32_t version) {
             std::string bytes = plan.encrypted ? EncryptedPrefix(storedName) : std::string();
             bytes += PackageBytes(name);

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/strings.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/md5_utils.h"
 #include "framework/settings/app_setting.h"
@@ -23,7 +24,7 @@ using Json = nlohmann::json;
 
 // Edit distance ignoring ASCII case, for suggesting the key a misspelt one was meant to be.
 size_t Distance(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto lower = [](char c) { return Engine::AsciiLower(c); };
     std::vector<size_t> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
@@ -163,9 +164,7 @@ void CheckRelative(const std::string& value, const std::string& where, bool fold
 // The app asks for packages by lower-cased name (the resources module lower-cases every path and scene it
 // is given) and manifests match names exactly, so a name with an ASCII capital is never found.
 void CheckReachable(const std::string& name, const std::string& where, std::vector<std::string>& warnings) {
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = Engine::AsciiLower(name);
     if (lower != name)
         Fail(where,
              Quoted(name) +

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/statics.h"
+#include "engine/core/strings.h"
 #include "engine/core/world.h"
 
 namespace Engine {
@@ -45,13 +46,6 @@ bool ReadAt(int fd, char* out, std::uint64_t size, std::uint64_t offset) {
     return true;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 // "Loading/logos_mm.png" -> "Loading/logos_mm"; a dot in a folder name is not an extension.
 std::string_view WithoutExtension(std::string_view name) {
     const std::size_t slash = name.rfind('/');
@@ -282,9 +276,9 @@ std::vector<std::size_t> AssetPackage::Match(std::string_view name) const {
         const std::string& n = entries_[i].name;
         if (n == name)
             exact.push_back(i);
-        else if (EqualsIgnoreCase(n, name))
+        else if (EqualsIgnoreCaseAscii(n, name))
             caseless.push_back(i);
-        else if (EqualsIgnoreCase(WithoutExtension(n), name))
+        else if (EqualsIgnoreCaseAscii(WithoutExtension(n), name))
             stem.push_back(i);
     }
     exact.insert(exact.end(), caseless.begin(), caseless.end());

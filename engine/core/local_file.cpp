@@ -48,17 +48,11 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         SetError(error, "cannot create " + temp.string() + ": " + std::strerror(errno));
         return false;
     }
-    size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            SetError(error, "cannot write " + temp.string() + ": " + std::strerror(errno));
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
+    if (!WriteAll(fd, data)) {
+        SetError(error, "cannot write " + temp.string() + ": " + std::strerror(errno));
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(errno));
@@ -69,6 +63,17 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         SetError(error, "cannot rename onto " + path.string() + ": " + std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
     }
     return true;
 }

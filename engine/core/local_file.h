@@ -14,6 +14,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // intact when anything fails. On failure returns false and, when error is given, says why.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+// Writes all of data to an open descriptor, resuming after short and interrupted writes; false when a write
+// fails (errno then says why).
+bool WriteAll(int fd, std::string_view data);
+
 // Maps "file://x", "jar:file://<data>!/assets/y" and plain paths to a file path; nullopt for other schemes.
 std::optional<std::filesystem::path> LocalPathOfUrl(std::string_view url);
 std::optional<std::string> ReadLocalUrl(std::string_view url);

@@ -156,21 +156,17 @@ void World::RunStarts() {
     }
 }
 
-void World::RunUpdates() {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        Guard(c, "Update", [c] { c->Update(); });
-    }
-}
+void World::RunUpdates() { RunStartedHook("Update", &Component::Update); }
 
-void World::RunLateUpdates() {
+void World::RunLateUpdates() { RunStartedHook("LateUpdate", &Component::LateUpdate); }
+
+void World::RunStartedHook(const char* hook, void (Component::*call)()) {
+    // Components added during the pass wait for the next frame.
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
         Component* c = components_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+        Guard(c, hook, [c, call] { (c->*call)(); });
     }
 }
 

@@ -54,6 +54,8 @@ public:
     static void Guard(Component* component, const char* hook, const std::function<void()>& call);
 
 private:
+    // One per-frame hook of every started, active and enabled component, in creation order.
+    void RunStartedHook(const char* hook, void (Component::*call)());
     void Resume(const RoutineHandle& routine);
     bool Ready(const RoutineState& routine, bool endOfFrame) const;
     void DestroyTree(GameObject* object);

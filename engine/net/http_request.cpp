@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "engine/core/local_file.h"
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
+#include "engine/core/strings.h"
 #include "engine/net/http_client.h"
 
 namespace Engine {
@@ -34,23 +34,12 @@ constexpr size_t kPendingCap = 1024 * 1024;
 
 using RequestPtr = std::shared_ptr<HttpRequest>;
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
+// Blanks around a header line or field, and the line end after it.
+std::string_view TrimHeaderText(std::string_view s) { return TrimEnd(TrimStart(s, " \t"), " \t\r\n"); }
 
 // The transfers of the process. Lists hold the owning references the engine keeps while a request runs.
 struct Registry {
@@ -103,13 +92,15 @@ bool IsHttpUrl(std::string_view url) {
 
 // "bytes=N-" or "bytes=N-M"; other forms (several ranges, suffix ranges) are served whole.
 bool ParseRange(std::string_view value, std::int64_t& first, std::optional<std::int64_t>& last) {
-    value = Trim(value);
+    value = TrimHeaderText(value);
     if (!StartsWithIgnoreCase(value, "bytes=")) return false;
     value.remove_prefix(6);
     const size_t dash = value.find('-');
     if (dash == std::string_view::npos || dash == 0 || value.find(',') != std::string_view::npos)
         return false;
-    const auto a = Trim(value.substr(0, dash)), b = Trim(value.substr(dash + 1));
+    const auto a = TrimHeaderText(value.substr(0, dash)), b = TrimHeaderText(value.substr(dash + 1));
+    // from_chars reads nothing from an empty text and leaves first alone: a suffix range behind a blank.
+    if (a.empty()) return false;
     if (std::from_chars(a.data(), a.data() + a.size(), first).ptr != a.data() + a.size() || first < 0)
         return false;
     if (b.empty()) {
@@ -258,12 +249,12 @@ struct HttpRequest::Impl {
         auto& q = *static_cast<HttpRequest*>(user);
         const size_t length = size * count;
         try {
-            const std::string_view line = Trim(std::string_view(data, length));
+            const std::string_view line = TrimHeaderText(std::string_view(data, length));
             if (line.substr(0, 5) == "HTTP/") {
                 q.responseHeaders_.clear();  // a new response (after a redirect or a 100 Continue)
             } else if (const size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-                q.responseHeaders_.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                                std::string(Trim(line.substr(colon + 1))));
+                q.responseHeaders_.emplace_back(std::string(TrimHeaderText(line.substr(0, colon))),
+                                                std::string(TrimHeaderText(line.substr(colon + 1))));
             }
             return length;
         } catch (...) {
@@ -307,7 +298,7 @@ struct HttpRequest::Impl {
         curl_slist* list = nullptr;
         bool expect = false;
         for (const auto& [name, value] : q.requestHeaders_) {
-            expect = expect || EqualsIgnoreCase(name, "Expect");
+            expect = expect || EqualsIgnoreCaseAscii(name, "Expect");
             list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
         }
         // A large POST would otherwise wait for "100 Continue" first.
@@ -341,8 +332,9 @@ struct HttpRequest::Impl {
         const std::int64_t size = info.st_size;
         std::int64_t first = 0;
         std::optional<std::int64_t> last;
-        const auto range = std::find_if(q.requestHeaders_.begin(), q.requestHeaders_.end(),
-                                        [](const auto& h) { return EqualsIgnoreCase(h.first, "Range"); });
+        const auto range =
+            std::find_if(q.requestHeaders_.begin(), q.requestHeaders_.end(),
+                         [](const auto& h) { return EqualsIgnoreCaseAscii(h.first, "Range"); });
         if (range != q.requestHeaders_.end() && ParseRange(range->second, first, last)) {
             if (first >= size) {
                 q.status_ = 416;
@@ -558,7 +550,7 @@ std::shared_ptr<HttpRequest> HttpRequest::Post(std::string url, std::string body
 HttpRequest& HttpRequest::SetHeader(std::string name, std::string value) {
     Impl::RequireUnsent(*this);
     for (auto& [n, v] : requestHeaders_) {
-        if (EqualsIgnoreCase(n, name)) {
+        if (EqualsIgnoreCaseAscii(n, name)) {
             n = std::move(name);
             v = std::move(value);
             return *this;
@@ -638,7 +630,7 @@ void HttpRequest::Abort() {
 
 std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) const {
     for (const auto& [n, v] : responseHeaders_)
-        if (EqualsIgnoreCase(n, name)) return v;
+        if (EqualsIgnoreCaseAscii(n, name)) return v;
     return std::nullopt;
 }
 

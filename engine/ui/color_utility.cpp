@@ -1,19 +1,13 @@
 // HTML colour parsing.
 #include "engine/ui/color_utility.h"
 
-#include <cctype>
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/strings.h"
+
 namespace Engine {
 namespace {
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 constexpr std::pair<const char*, Color32> kNamed[] = {
     {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
     {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
@@ -35,8 +29,7 @@ std::string Hex2(float v) {
 bool ColorUtility::TryParseHtmlString(std::string_view text, Color& color) {
     if (text.empty()) return false;
     if (text[0] != '#') {
-        std::string lower;
-        for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        const std::string lower = AsciiLower(text);
         for (auto& [name, value] : kNamed)
             if (lower == name) {
                 color = value.ToColor();
@@ -46,13 +39,13 @@ bool ColorUtility::TryParseHtmlString(std::string_view text, Color& color) {
     }
     const std::string_view digits = text.substr(1);
     for (char c : digits)
-        if (Hex(c) < 0) return false;
+        if (HexDigitValue(c) < 0) return false;
     int channels[4] = {255, 255, 255, 255};
     if (digits.size() == 3 || digits.size() == 4) {
-        for (size_t i = 0; i < digits.size(); ++i) channels[i] = Hex(digits[i]) * 17;
+        for (size_t i = 0; i < digits.size(); ++i) channels[i] = HexDigitValue(digits[i]) * 17;
     } else if (digits.size() == 6 || digits.size() == 8) {
         for (size_t i = 0; i < digits.size() / 2; ++i)
-            channels[i] = Hex(digits[2 * i]) * 16 + Hex(digits[2 * i + 1]);
+            channels[i] = HexDigitValue(digits[2 * i]) * 16 + HexDigitValue(digits[2 * i + 1]);
     } else {
         return false;
     }

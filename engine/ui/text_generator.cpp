@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/strings.h"
 #include "engine/ui/color_utility.h"
 #include "engine/ui/utf8.h"
 
@@ -37,13 +38,6 @@ bool ParseNumber(std::string_view s, float& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 struct Tag {
     enum Op {
         None,
@@ -67,7 +61,7 @@ struct Tag {
 // The tag that the text between '<' and '>' spells, or None when it is no tag.
 Tag ParseTag(std::string_view content, float currentSize) {
     Tag tag;
-    const std::string lower = Lower(content);
+    const std::string lower = AsciiLower(content);
     if (lower == "b")
         tag.op = Tag::OpenBold;
     else if (lower == "/b")
@@ -104,7 +98,7 @@ Tag ParseTag(std::string_view content, float currentSize) {
             attrs = space == std::string_view::npos ? std::string_view{} : attrs.substr(space + 1);
             const size_t eq = attr.find('=');
             if (eq == std::string_view::npos) continue;
-            const std::string key = Lower(attr.substr(0, eq));
+            const std::string key = AsciiLower(attr.substr(0, eq));
             float v;
             if (!ParseNumber(attr.substr(eq + 1), v)) continue;
             if (key == "size" && v > 0)

@@ -3,17 +3,17 @@
 
 #include <limits>
 
+#include "engine/core/strings.h"
+
 namespace GameFramework {
 namespace {
-
-constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads sign and magnitude; `overflow` is set when the magnitude exceeds limit (the digits are still
 // checked).
 IntegerParse Scan(std::string_view text, bool& negative, std::uint64_t& magnitude, std::uint64_t limit) {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsSpace(*p)) ++p;
+    while (p < end && Engine::IsAsciiSpace(*p)) ++p;
     negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     const char* digits = p;
@@ -25,7 +25,7 @@ IntegerParse Scan(std::string_view text, bool& negative, std::uint64_t& magnitud
         if (!overflow) magnitude = magnitude * 10 + d;
     }
     if (p == digits) return IntegerParse::Format;
-    while (p < end && IsSpace(*p)) ++p;
+    while (p < end && Engine::IsAsciiSpace(*p)) ++p;
     if (p != end) return IntegerParse::Format;
     return overflow ? IntegerParse::Overflow : IntegerParse::Ok;
 }

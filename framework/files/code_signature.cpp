@@ -6,19 +6,9 @@
 
 #include <memory>
 
+#include "engine/core/strings.h"
+
 namespace GameFramework {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
 
 std::string CodeSignature::SignatureEntryName(std::string_view moduleEntryName) {
     return std::string(moduleEntryName) + kEntrySuffix;
@@ -26,12 +16,11 @@ std::string CodeSignature::SignatureEntryName(std::string_view moduleEntryName) 
 
 std::optional<std::array<std::uint8_t, CodeSignature::kPublicKeySize>> CodeSignature::ParsePublicKey(
     std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    text = Engine::Trim(text, " \t\r\n");
     if (text.size() != 2 * kPublicKeySize) return std::nullopt;
     std::array<std::uint8_t, kPublicKeySize> key{};
     for (std::size_t i = 0; i < kPublicKeySize; ++i) {
-        const int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+        const int hi = Engine::HexDigitValue(text[2 * i]), lo = Engine::HexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         key[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
@@ -39,14 +28,7 @@ std::optional<std::array<std::uint8_t, CodeSignature::kPublicKeySize>> CodeSigna
 }
 
 std::string CodeSignature::PublicKeyText(const std::array<std::uint8_t, kPublicKeySize>& key) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * kPublicKeySize);
-    for (auto b : key) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
+    return Engine::HexLower(key);
 }
 
 bool CodeSignature::Verify(std::string_view bytes, std::string_view signature,

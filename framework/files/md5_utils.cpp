@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/strings.h"
+
 namespace GameFramework {
 namespace {
 constexpr size_t kChunk = 256 * 1024;
@@ -45,13 +47,7 @@ std::string MD5Hasher::Final() {
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(ctx_->ctx, digest, &length) != 1) throw std::runtime_error("MD5: final failed");
     ctx_->Init();
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(2 * length, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        hex[2 * i] = kHex[digest[i] >> 4];
-        hex[2 * i + 1] = kHex[digest[i] & 0xF];
-    }
-    return hex;
+    return Engine::HexLower(std::span<const std::uint8_t>(digest, length));
 }
 
 MD5FileHasher::MD5FileHasher(const std::string& path) : path_(path) {

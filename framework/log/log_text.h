@@ -63,12 +63,7 @@ void AppendLogText(std::string& out, const T& value) {
             }
         }
         out += std::string_view(value);
-    } else if constexpr (detail::IsOptional<V>::value) {
-        if (value)
-            AppendLogText(out, *value);
-        else
-            out += "null";
-    } else if constexpr (detail::IsSharedPtr<V>::value) {
+    } else if constexpr (detail::IsOptional<V>::value || detail::IsSharedPtr<V>::value) {
         if (value)
             AppendLogText(out, *value);
         else

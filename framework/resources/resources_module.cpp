@@ -14,18 +14,12 @@ const bool kTicked = GameFrameEntry::SetResourcesModuleGetter(
     [] { return std::static_pointer_cast<GameFrameModule>(GameFrameEntry::GetModule<ResourcesModule>()); });
 }  // namespace
 
-std::string ResourcesModule::LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string ResourcesModule::AssetBundleNameOf(const std::string& path) {
-    return LowerAscii(path) + AppSetting::ExtName;
+    return Engine::AsciiLower(path) + AppSetting::ExtName;
 }
 
 std::string ResourcesModule::SceneBundleNameOf(const std::string& scene) {
-    std::string name = "scene/" + LowerAscii(scene) + ".pelmor";
+    std::string name = "scene/" + Engine::AsciiLower(scene) + ".pelmor";
     if (!name.ends_with(AppSetting::ExtName)) name += AppSetting::ExtName;
     return name;
 }
@@ -225,7 +219,7 @@ void ResourcesModule::UnloadAllAssetBundle(bool unloadAllLoadedObjects) {
 }
 
 void ResourcesModule::UnloadAtlasForce() {
-    const std::string atlasDir = LowerAscii(AppSetting::UIAtlasDir);
+    const std::string atlasDir = Engine::AsciiLower(AppSetting::UIAtlasDir);
     std::vector<std::string> atlases;
     for (const auto& [name, info] : m_LoadedInfos)
         if (name.starts_with(atlasDir)) atlases.push_back(name);

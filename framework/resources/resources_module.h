@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/strings.h"
 #include "framework/core/game_frame_module.h"
 #include "framework/resources/bundle_asset_info.h"
 #include "framework/resources/i_bundle_services.h"
@@ -45,7 +46,8 @@ public:
     template <class... A>
     std::shared_ptr<ResLoader> LoadAssetNoExtName(const std::string& path, LoadAssetCompleteHandler callback,
                                                   A&&... args) {
-        return RequestAsset(LowerAscii(path), std::move(callback), {std::any(std::forward<A>(args))...});
+        return RequestAsset(Engine::AsciiLower(path), std::move(callback),
+                            {std::any(std::forward<A>(args))...});
     }
     // The scene named by the part of scene after its last "/", from the package SceneBundleNameOf(scene).
     // Null, after calling callback with null, when that package name already has an asset loader.
@@ -71,7 +73,6 @@ public:
     static std::string AssetBundleNameOf(const std::string& path);
     static std::string SceneBundleNameOf(const std::string& scene);
     static std::string SceneNameOf(const std::string& scene);
-    static std::string LowerAscii(std::string text);
 
     int FreeLoadSlots() const { return m_FreeSlots; }
     std::size_t WaitingLoaderCount() const { return m_WaitingLoaders.size(); }

@@ -1,8 +1,9 @@
 // Names and parsing of the video kinds.
 #include "framework/sdk/vide_flag.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "engine/core/strings.h"
 
 namespace VaroSDK {
 
@@ -16,9 +17,7 @@ std::string ToString(VideFlag flag) {
 }
 
 std::optional<VideFlag> ParseVideFlag(std::string_view text) {
-    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    text = Engine::Trim(text);
     for (VideFlag f : {VideFlag::Flag1, VideFlag::Flag2, VideFlag::Flag3})
         if (text == ToString(f)) return f;
     if (!text.empty() && text.front() == '+') {

@@ -10,6 +10,7 @@
 #include "engine/core/application.h"
 #include "engine/core/local_file.h"
 #include "engine/core/statics.h"
+#include "engine/core/strings.h"
 #include "framework/files/file_manager.h"
 #include "framework/files/xxtea_helper.h"
 #include "framework/settings/app_setting.h"
@@ -21,13 +22,6 @@ std::map<std::string, std::string>& Table() {
     return table;
 }
 const bool kReset = Engine::Statics::OnReset([] { Table().clear(); });
-
-std::string_view Trim(std::string_view s) {
-    constexpr std::string_view ws = " \t\r\n\v\f";
-    const size_t first = s.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
     std::vector<std::string_view> parts;
@@ -69,7 +63,7 @@ void KeywordEncryption::ParseTable(std::string_view bytes) {
     for (auto line : Split(text, '\n')) {
         auto fields = Split(line, '|');
         if (fields.size() != 2) continue;
-        Table().emplace(std::string(Trim(fields[0])), std::string(Trim(fields[1])));
+        Table().emplace(std::string(Engine::Trim(fields[0])), std::string(Engine::Trim(fields[1])));
     }
 }
 

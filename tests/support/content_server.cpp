@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +20,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/strings.h"
+
 namespace TestSupport {
 namespace {
 
@@ -29,13 +30,6 @@ constexpr auto kIoTimeout = std::chrono::seconds(10);
 constexpr auto kKeepAlive = std::chrono::seconds(5);
 constexpr auto kPollSlice = std::chrono::milliseconds(20);
 constexpr std::size_t kPieceMax = 64 * 1024;
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string NormalPath(std::string_view path) {
     const size_t query = path.find('?');
@@ -113,7 +107,7 @@ thread_local LoopbackStream* t_stream = nullptr;
 
 std::optional<std::string> ContentServer::RecordedRequest::Header(std::string_view name) const {
     for (const auto& [n, v] : headers)
-        if (EqualsIgnoreCase(n, name)) return v;
+        if (Engine::EqualsIgnoreCaseAscii(n, name)) return v;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/statics.h"
 #include "engine/net/http_client.h"
@@ -180,7 +181,7 @@ TEST_F(HttpRequestTest, RangeRequestsResumeAndRejectStartsPastTheEnd) {
         const char* range;
         int status;
         std::string body;
-        const char* contentRange;
+        std::optional<std::string> contentRange;  // nullopt: served whole, without the header
     };
     const std::string jar = "jar:file://" + dataPath.string() + "!/assets/pkg.ab";
     const std::vector<Case> cases = {
@@ -190,6 +191,11 @@ TEST_F(HttpRequestTest, RangeRequestsResumeAndRejectStartsPastTheEnd) {
         {jar, "bytes=1000-", 206, content.substr(1000), "bytes 1000-4999/5000"},
         {jar, "bytes=10-19", 206, content.substr(10, 10), "bytes 10-19/5000"},
         {jar, "bytes=5000-", 416, "", "bytes */5000"},
+        // Suffix ranges are served whole, also when a blank hides the missing start.
+        {server.Url("/pkg.ab"), "bytes=-5", 200, content, std::nullopt},
+        {jar, "bytes=-5", 200, content, std::nullopt},
+        {jar, "bytes= -5", 200, content, std::nullopt},
+        {jar, " \tBYTES= 10 - 19 \t", 206, content.substr(10, 10), "bytes 10-19/5000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url + " " + c.range);
@@ -198,7 +204,7 @@ TEST_F(HttpRequestTest, RangeRequestsResumeAndRejectStartsPastTheEnd) {
         request->SetHeader("Range", c.range);
         Run(request);
         EXPECT_EQ(request->status(), c.status);
-        EXPECT_EQ(request->succeeded(), c.status == 206);
+        EXPECT_EQ(request->succeeded(), c.status < 400);
         EXPECT_TRUE(trace.streamed == c.body);
         EXPECT_EQ(request->ResponseHeader("Content-Range"), c.contentRange);
     }

@@ -1,5 +1,5 @@
-// The manifest text that the app and the patch system parse ("ABFiles.txt"): a header line, then one line
-// per package, joined by LF; the release form is enciphered as the stored text files are.
+// A manifest as the packer writes it ("ABFiles.txt", which the app and the patch system parse): a header
+// line, then one line per package, joined by LF; the release form is enciphered as stored text files are.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace ContentPacker {
 
-struct ManifestText {
+struct ManifestDocument {
     std::int32_t resourceVersion = 0;
     std::string resourceVersionData;
     // Four header fields mark the packages as carrying the 512-byte prefix; the last two are not read.
