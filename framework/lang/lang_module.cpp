@@ -206,6 +206,9 @@ std::vector<std::string> LangModule::GetImageData(const std::string& key) {
     if (it == m_ImageTable.end()) return m_EmptyImage;
     // Callers index the atlas and the sprite name, so a short or missing column still answers two texts.
     std::vector<std::string> images = it->second.Images(m_LangType);
+    // A row without the language's column is like an unknown key; a column of another length is a table
+    // error worth a line.
+    if (images.empty()) return m_EmptyImage;
     if (images.size() != m_EmptyImage.size()) {
         CLog::Warning("Lang: row '" + key + "' of " + kLanguageImageConfig + " holds " +
                       std::to_string(images.size()) + " names for " + ToString(m_LangType) +

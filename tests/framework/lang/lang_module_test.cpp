@@ -267,10 +267,10 @@ TEST_F(LangModuleTest, ImagesAlwaysAnswerAnAtlasAndASprite) {
     };
     const Case cases[] = {
         {ELangType::ZH_CN, "short", {"common", ""}, true},
-        {ELangType::EN, "short", {"", ""}, true},
+        {ELangType::EN, "short", {"", ""}, false},  // an empty column is as good as none
         {ELangType::JA, "short", {"a", "b"}, true},
-        {ELangType::KO, "short", {"", ""}, true},  // no column for the language at all
-        {ELangType::JA, "logo", {"", ""}, true},
+        {ELangType::KO, "short", {"", ""}, false},  // no column for the language at all
+        {ELangType::JA, "logo", {"", ""}, false},
         {ELangType::EN, "logo", {"common", "logo_en"}, false},
     };
     for (const auto& c : cases) {
