@@ -2,8 +2,11 @@
 // prefix, manifest line and patch level; the version file and the built-in resources follow.
 #include "tools/content_packer.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/asset_package_format.h"
@@ -16,6 +19,7 @@
 #include "tools/code_signing.h"
 #include "tools/content_layout.h"
 #include "tools/manifest_document.h"
+#include "tools/staged_folder.h"
 
 namespace ContentPacker {
 namespace {
@@ -42,13 +46,146 @@ public:
     }
 
     PackResult Run() {
+        CheckFolders();
         LoadKeyIfNeeded();
-        if (!o_.data.empty()) WriteData();
-        if (!o_.server.empty()) WriteServer();
+        std::optional<StagedFolder> data, server;
+        if (!o_.data.empty()) {
+            data.emplace(o_.data);
+            Begin(*data, o_.data);
+            WriteData();
+            FindStale(*data, DataScopes());
+        }
+        if (!o_.server.empty()) {
+            server.emplace(o_.server);
+            Begin(*server, o_.server);
+            WriteServer();
+            FindStale(*server, ServerScopes());
+        }
+        result_.staleRemoved = o_.removeStale && !result_.stale.empty();
+        if (data) data->Commit();
+        if (server) {
+            try {
+                server->Commit();
+            } catch (const std::exception& e) {
+                if (data)
+                    throw PackError(std::string(e.what()) + " (the data folder " + o_.data.string() +
+                                    " is already replaced; the server tree still holds the old output)");
+                throw;
+            }
+        }
         return std::move(result_);
     }
 
 private:
+    static bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+        auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+        return f == folder.end();
+    }
+
+    // Refusals that must come before anything is written.
+    void CheckFolders() const {
+        const auto source = StagedFolder::Normalise(o_.source);
+        std::optional<std::filesystem::path> data, server;
+        if (!o_.data.empty()) data = StagedFolder::Normalise(o_.data);
+        if (!o_.server.empty()) server = StagedFolder::Normalise(o_.server);
+        if (data && server && (Inside(*data, *server) || Inside(*server, *data)))
+            throw PackError("the data folder " + o_.data.string() + " and the server tree " +
+                            o_.server.string() + " must be separate folders, neither inside the other");
+        // The replaced folder is removed once the new one is in place; a process working in it would be left
+        // in a folder that no longer exists.
+        std::error_code ec;
+        const auto cwd = StagedFolder::Normalise(std::filesystem::current_path(ec));
+        for (const auto& folder : {data, server})
+            if (folder && !ec && Inside(cwd, *folder))
+                throw PackError("the output folder " + folder->string() +
+                                " holds the current folder; run the packer from outside it");
+        const auto& key = o_.privateKey ? o_.privateKey : d_.privateKey;
+        if (!key) return;
+        // A key in a folder that is packed or published would travel with it.
+        std::vector<std::pair<std::filesystem::path, const char*>> folders{{source, "source folder"}};
+        if (data) folders.emplace_back(*data, "data folder");
+        if (server) folders.emplace_back(*server, "server tree");
+        const auto k = StagedFolder::Normalise(*key);
+        for (const auto& [folder, what] : folders)
+            if (Inside(k, folder))
+                throw PackError("the private key " + key->string() + " lies inside the " + what + " " +
+                                folder.string() +
+                                ": keep it outside every folder that is packed or published");
+    }
+
+    void Begin(const StagedFolder& folder, const std::filesystem::path& given) {
+        root_ = folder.staging();
+        given_ = given;
+        written_.clear();
+    }
+
+    // Where stale files are looked for, relative to an output root: a folder and whether to descend, and a
+    // name prefix (a common URL that is not a folder names its files in the folder above).
+    struct Scope {
+        std::string folder;
+        bool recursive = false;
+        std::string prefix;
+    };
+    std::vector<Scope> DataScopes() const {
+        return {{"assets/", true, ""},
+                {"StreamingAssets/", true, ""},
+                {"", false, ContentLayout::ResourcesPackage()}};
+    }
+    std::vector<Scope> ServerScopes() const {
+        std::vector<Scope> scopes{{layout_.VersionFolder(), false, ""}};
+        if (d_.core.present) scopes.push_back({layout_.CoreFolder(), false, ""});
+        if (d_.common.present) {
+            const std::string common = layout_.CommonFolder();
+            const size_t slash = common.rfind('/');
+            const size_t cut = slash == std::string::npos ? 0 : slash + 1;
+            scopes.push_back({common.substr(0, cut), false, common.substr(cut)});
+        }
+        return scopes;
+    }
+
+    void FindStale(const StagedFolder& folder, const std::vector<Scope>& scopes) {
+        namespace fs = std::filesystem;
+        const fs::path source = StagedFolder::Normalise(o_.source);
+        const bool sourceInside = Inside(source, folder.target());
+        std::set<fs::path> found;
+        for (const auto& scope : scopes) {
+            const fs::path dir = root_ / scope.folder;
+            std::error_code ec;
+            if (!fs::is_directory(dir, ec)) continue;
+            auto consider = [&](const fs::directory_entry& entry) {
+                std::error_code e;
+                if (entry.is_directory(e) && !entry.is_symlink(e)) return;
+                const fs::path rel = entry.path().lexically_relative(root_);
+                if (!entry.path().filename().string().starts_with(scope.prefix)) return;
+                if (written_.count(rel.generic_string())) return;
+                // Sources kept inside an output folder are inputs, never stale output.
+                if (sourceInside && Inside(folder.target() / rel, source)) return;
+                found.insert(rel);
+            };
+            if (scope.recursive) {
+                for (auto it = fs::recursive_directory_iterator(dir, ec);
+                     !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                    consider(*it);
+            } else {
+                for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+                     it.increment(ec))
+                    consider(*it);
+            }
+            if (ec) throw PackError("cannot list " + (given_ / scope.folder).string() + ": " + ec.message());
+        }
+        for (const auto& rel : found) {
+            result_.stale.push_back(given_ / rel);
+            if (!o_.removeStale) continue;
+            std::error_code ec;
+            fs::remove(root_ / rel, ec);
+            if (ec) throw PackError("cannot remove stale " + (given_ / rel).string() + ": " + ec.message());
+            // Folders that held only stale files go too (an old shipped folder), up to the output root.
+            for (fs::path dir = (root_ / rel).parent_path(); dir != root_ && Inside(dir, root_);
+                 dir = dir.parent_path())
+                if (!fs::remove(dir, ec)) break;  // not empty (or not removable): stop climbing
+        }
+    }
+
     void LoadKeyIfNeeded() {
         bool needed = false;
         for (auto& p : d_.packages)
@@ -129,24 +266,27 @@ private:
         return built_.emplace(name, std::move(bytes)).first->second;
     }
 
-    void Write(const std::filesystem::path& path, std::string_view bytes) {
+    // Writes the file at rel below the output root being built; the result names it where it will be.
+    void Write(const std::string& rel, std::string_view bytes) {
+        const auto staged = root_ / rel;
         std::string error;
-        if (!Engine::WriteFileAtomic(path, bytes, &error))
-            throw PackError("cannot write " + path.string() + ": " + error);
-        WrittenFile file{path, {}, 0};
-        file.md5 = GameFramework::MD5Utils::MD5File(path.string(), file.size);
+        if (!Engine::WriteFileAtomic(staged, bytes, &error))
+            throw PackError("cannot write " + (given_ / rel).string() + ": " + error);
+        WrittenFile file{given_ / rel, {}, 0};
+        file.md5 = GameFramework::MD5Utils::MD5File(staged.string(), file.size);
         result_.files.push_back(std::move(file));
+        written_.insert(std::filesystem::path(rel).lexically_normal().generic_string());
     }
 
-    // The destination's packages and its "ABFiles.txt", below root.
-    void WriteDestination(Destination dest, const std::filesystem::path& root) {
+    // The destination's packages and its "ABFiles.txt", below the output root being built.
+    void WriteDestination(Destination dest) {
         const DestinationPlan& plan = d_.Plan(dest);
         const std::string folder = layout_.Folder(dest);
         ManifestDocument manifest{plan.version, plan.data, plan.encrypted, {}};
         auto add = [&](const std::string& name, const std::string& storedName, std::int32_t version) {
             std::string bytes = plan.encrypted ? EncryptedPrefix(storedName) : std::string();
             bytes += PackageBytes(name);
-            Write(root / (folder + storedName), bytes);
+            Write(folder + storedName, bytes);
             GameFramework::PatchElement e;
             e.EName = name;
             e.ObfuscatorName = storedName;
@@ -161,22 +301,21 @@ private:
         // The app reads its own and the core manifest enciphered in a release build; the common manifest is
         // always read as plain text.
         const bool encipher = d_.encipherManifests && dest != Destination::Common;
-        Write(root / (folder + GameFramework::AppSetting::ABFiles),
+        Write(folder + GameFramework::AppSetting::ABFiles,
               encipher ? manifest.Enciphered() : manifest.Text());
     }
 
     void WriteData() {
-        if (d_.app.present) WriteDestination(Destination::App, o_.data);
+        if (d_.app.present) WriteDestination(Destination::App);
         if (d_.shippedFolder != d_.game)
-            Write(o_.data / layout_.KeywordTable(),
+            Write(layout_.KeywordTable(),
                   GameFramework::FileCrypto::EncryptText(d_.game + "|" + d_.shippedFolder));
-        if (d_.resources)
-            Write(o_.data / ContentLayout::ResourcesPackage(), Build("", *d_.resources, "resources"));
+        if (d_.resources) Write(ContentLayout::ResourcesPackage(), Build("", *d_.resources, "resources"));
     }
 
     void WriteServer() {
-        if (d_.core.present) WriteDestination(Destination::Core, o_.server);
-        if (d_.common.present) WriteDestination(Destination::Common, o_.server);
+        if (d_.core.present) WriteDestination(Destination::Core);
+        if (d_.common.present) WriteDestination(Destination::Common);
         nlohmann::ordered_json info;
         info["Platform"] = d_.versionInfo["Platform"];
         info["AppVersion"] = d_.versionInfo["AppVersion"];
@@ -187,7 +326,7 @@ private:
         info["CommonResVersion"] = d_.common.present ? d_.common.version : 0;
         info["CommonResURL"] = d_.common.url;
         info["AppDownloadURL"] = d_.versionInfo["AppDownloadURL"];
-        Write(o_.server / (layout_.VersionFolder() + ContentLayout::kVersionFile), info.dump(2) + "\n");
+        Write(layout_.VersionFolder() + ContentLayout::kVersionFile, info.dump(2) + "\n");
     }
 
     const PackDescription& d_;
@@ -196,6 +335,10 @@ private:
     PackResult result_;
     std::unique_ptr<SigningKey> key_;
     std::map<std::string, std::string> built_;
+    // The output root being built (its staging folder), the path the caller gave for it, and the files
+    // written below it (relative, "/"-separated).
+    std::filesystem::path root_, given_;
+    std::set<std::string> written_;
 };
 
 }  // namespace
@@ -207,6 +350,10 @@ PackResult Pack(const PackDescription& description, const PackOptions& options) 
         throw PackError(e.what());  // the package writer's refusals
     } catch (const SigningError& e) {
         throw PackError(e.what());
+    } catch (const PackError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw PackError(e.what());  // staging and moving the output into place, file system errors
     }
 }
 

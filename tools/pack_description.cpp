@@ -8,8 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/strings.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/md5_utils.h"
+#include "framework/settings/app_setting.h"
 
 namespace ContentPacker {
 namespace {
@@ -20,23 +22,51 @@ using Json = nlohmann::json;
     throw DescriptionError(where + ": " + what);
 }
 
-// An object whose keys are all known: a misspelt key would otherwise drop a setting without a word.
+// Edit distance ignoring ASCII case, for suggesting the key a misspelt one was meant to be.
+size_t Distance(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return Engine::AsciiLower(c); };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// An object whose keys are all known: a misspelt key would otherwise drop a setting without a word. The
+// keys are checked before any value is read, so a misspelt required key is reported as unknown (with the
+// key it was probably meant to be), not as a missing one.
 class Reader {
 public:
-    Reader(const Json& json, std::string where) : json_(json), where_(std::move(where)) {
+    Reader(const Json& json, std::string where, std::initializer_list<std::string_view> known)
+        : json_(json), where_(std::move(where)), known_(known) {
         if (!json_.is_object()) Fail(where_, "must be a JSON object");
-    }
-    ~Reader() noexcept(false) {
-        if (std::uncaught_exceptions() > 0) return;
-        for (auto& [key, value] : json_.items())
-            if (!seen_.count(key)) Fail(Key(key), "unknown key");
+        for (auto& [key, value] : json_.items()) {
+            if (std::find(known_.begin(), known_.end(), key) != known_.end()) continue;
+            std::string hint;
+            size_t best = 3;
+            for (auto k : known_)
+                if (const size_t d = Distance(key, k); d < best) {
+                    best = d;
+                    hint = " (did you mean '" + std::string(k) + "'?)";
+                }
+            Fail(Key(key), "unknown key" + hint);
+        }
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
     std::string Key(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
     const Json* Find(const std::string& key) {
-        seen_.insert(key);
+        if (std::find(known_.begin(), known_.end(), key) == known_.end())
+            throw std::logic_error("description reader asked for an undeclared key " + Key(key));
         auto it = json_.find(key);
         return it == json_.end() ? nullptr : &*it;
     }
@@ -79,7 +109,7 @@ public:
 private:
     const Json& json_;
     std::string where_;
-    std::set<std::string> seen_;
+    std::vector<std::string_view> known_;
 };
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
@@ -131,12 +161,28 @@ void CheckRelative(const std::string& value, const std::string& where, bool fold
         Fail(where, Quoted(value) + " holds characters that a URL would need escaped");
 }
 
+// The app asks for packages by lower-cased name (the resources module lower-cases every path and scene it
+// is given) and manifests match names exactly, so a name with an ASCII capital is never found.
+void CheckReachable(const std::string& name, const std::string& where, std::vector<std::string>& warnings) {
+    const std::string lower = Engine::AsciiLower(name);
+    if (lower != name)
+        Fail(where,
+             Quoted(name) +
+                 " can never be loaded: the app lower-cases every package name it asks for and manifest "
+                 "lookups are exact (name it " +
+                 Quoted(lower) + ")");
+    if (!name.ends_with(GameFramework::AppSetting::ExtName))
+        warnings.push_back("package " + Quoted(name) + " does not end in '" +
+                           GameFramework::AppSetting::ExtName +
+                           "': only a load without the extension (LoadAssetNoExtName) can ask for it");
+}
+
 std::vector<EntrySource> ReadEntries(const Json& list, const std::string& where) {
     if (!list.is_array()) Fail(where, "must be a list");
     std::vector<EntrySource> entries;
     std::set<std::string> names;
     for (size_t i = 0; i < list.size(); ++i) {
-        Reader r(list[i], where + "[" + std::to_string(i) + "]");
+        Reader r(list[i], where + "[" + std::to_string(i) + "]", {"name", "type", "file", "text", "sign"});
         EntrySource e;
         e.name = r.String("name");
         if (e.name.empty() || e.name.size() > 0xFFFF) Fail(r.Key("name"), "must be 1 to 65535 bytes");
@@ -174,7 +220,11 @@ void ReadDestination(Reader& top, Destination d, PackDescription& out) {
     const std::string key = DestinationName(d);
     const Json* json = top.Find(key);
     if (!json) return;
-    Reader r(*json, key);
+    Reader r(
+        *json, key,
+        d == Destination::App
+            ? std::initializer_list<std::string_view>{"version", "data", "encrypted", "packages"}
+            : std::initializer_list<std::string_view>{"version", "data", "encrypted", "url", "packages"});
     DestinationPlan& plan = out.Plan(d);
     plan.present = true;
     plan.version = r.Int("version", 0);
@@ -199,7 +249,7 @@ void ReadDestination(Reader& top, Destination d, PackDescription& out) {
         if (item.is_string()) {
             listing.package = item.get<std::string>();
         } else {
-            Reader li(item, where);
+            Reader li(item, where, {"name", "version"});
             listing.package = li.String("name");
             listing.version = li.Int("version", plan.version);
         }
@@ -285,7 +335,10 @@ std::string DerivedStoredName(const std::string& packageName) {
 
 PackDescription ParseDescription(const nlohmann::json& json, const std::filesystem::path& baseDir) {
     PackDescription d;
-    Reader r(json, "");
+    Reader r(json, "",
+             {"game", "packageName", "versionName", "platform", "shippedFolder", "encipherManifests",
+              "versionRoot", "cdnRoot", "versionInfo", "signing", "packages", "resources", "app", "core",
+              "common", "gameManifest"});
     d.game = r.String("game");
     CheckPlain(d.game, "game", false);
     d.packageName = r.String("packageName");
@@ -307,7 +360,8 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     {
         static const Json kEmpty = Json::object();
         const Json* vi = r.Find("versionInfo");
-        Reader v(vi ? *vi : kEmpty, "versionInfo");
+        Reader v(vi ? *vi : kEmpty, "versionInfo",
+                 {"Platform", "AppVersion", "ClientVersion", "IsForcedUpdate", "AppDownloadURL"});
         d.versionInfo["Platform"] = v.String("Platform", d.platform);
         d.versionInfo["AppVersion"] = v.String("AppVersion", d.versionName);
         d.versionInfo["ClientVersion"] = v.String("ClientVersion", "");
@@ -316,7 +370,7 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     }
 
     if (const Json* signing = r.Find("signing")) {
-        Reader s(*signing, "signing");
+        Reader s(*signing, "signing", {"privateKey"});
         const std::string key = s.String("privateKey");
         if (key.empty()) Fail("signing.privateKey", "must not be empty");
         std::filesystem::path path(key);
@@ -327,10 +381,11 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     if (!packages.is_array()) Fail("packages", "must be a list");
     for (size_t i = 0; i < packages.size(); ++i) {
         const std::string where = "packages[" + std::to_string(i) + "]";
-        Reader p(packages[i], where);
+        Reader p(packages[i], where, {"name", "storedName", "dependencies", "entries"});
         PackageSource pkg;
         pkg.name = p.String("name");
         CheckRelative(pkg.name, p.Key("name"), false, false);
+        CheckReachable(pkg.name, p.Key("name"), d.warnings);
         if (d.FindPackage(pkg.name))
             Fail(p.Key("name"), "package " + Quoted(pkg.name) + " is described twice");
         if (pkg.name == d.game)
@@ -354,7 +409,7 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
                      Quoted(p.name) + " depends on " + Quoted(dep) + ", which no package describes");
 
     if (const Json* res = r.Find("resources")) {
-        Reader rr(*res, "resources");
+        Reader rr(*res, "resources", {"entries"});
         d.resources = ReadEntries(rr.Need("entries"), "resources.entries");
     }
 

@@ -200,9 +200,21 @@ std::string LangModule::Get(const std::string& key) {
 }
 
 std::vector<std::string> LangModule::GetImageData(const std::string& key) {
-    if (LoadImageTable())
-        if (auto it = m_ImageTable.find(key); it != m_ImageTable.end()) return it->second.Images(m_LangType);
-    return m_EmptyImage;
+    if (!LoadImageTable()) return m_EmptyImage;
+    auto it = m_ImageTable.find(key);
+    if (it == m_ImageTable.end()) return m_EmptyImage;
+    // Callers index the atlas and the sprite name, so a short or missing column still answers two texts.
+    std::vector<std::string> images = it->second.Images(m_LangType);
+    // A row without the language's column is like an unknown key; a column of another length is a table
+    // error worth a line.
+    if (images.empty()) return m_EmptyImage;
+    if (images.size() != m_EmptyImage.size()) {
+        CLog::Warning("Lang: row '" + key + "' of " + kLanguageImageConfig + " holds " +
+                      std::to_string(images.size()) + " names for " + ToString(m_LangType) +
+                      " instead of an atlas and a sprite");
+        images.resize(m_EmptyImage.size());
+    }
+    return images;
 }
 
 }  // namespace GameFramework

@@ -53,7 +53,8 @@ public:
 
     // The text of key in the current language ("\\n" becomes a line break); the key itself when unknown.
     std::string Get(const std::string& key);
-    // Atlas name and sprite name of key in the current language; two empty texts when unknown.
+    // Atlas name and sprite name of key in the current language: always two texts, empty when the key is
+    // unknown or its row has no such column (a column of another length is cut or padded, with a warning).
     std::vector<std::string> GetImageData(const std::string& key);
 
     static bool CheckIsChinaPhone();

@@ -74,7 +74,8 @@ void AdsManager::ShowVide(VideFlag videFlag, VideoResultHandler CallBack, const 
     const double now = Engine::Time::realtimeSinceStartup();
     if (now < ShowVideoInterval) return;
     ShowVideoInterval = now + kShowVideoGuard;
-    videoPlayAction = PendingVideo{++lastRequest_, false, owner != nullptr, owner, std::move(CallBack)};
+    videoPlayAction =
+        PendingVideo{++lastRequest_, videFlag, false, owner != nullptr, owner, std::move(CallBack)};
     StartCoroutine(PlayVideo(videFlag, lastRequest_));
 }
 
@@ -118,6 +119,14 @@ void AdsManager::afterVideo(const std::string& data) {
     MsgDispatcher::SendMessage(kAdsPlayCallBack, MsgArgs::Of(success));
     if (!videoPlayAction || !videoPlayAction->askedHost) {
         CLog::AdsLog("Ads: no video request awaits this result; nothing is granted");
+        return;
+    }
+    // A late result of an earlier request whose answer never came must neither reward the pending request
+    // nor use up its handler, or that request's own result would then find nothing to deliver to.
+    if (ParseVideFlag(videoFlag) != videoPlayAction->flag) {
+        CLog::AdsLog("Ads: the result for videoFlag[" + videoFlag +
+                     "] matches no pending request (awaiting " +
+                     std::to_string(static_cast<int>(videoPlayAction->flag)) + "); nothing is granted");
         return;
     }
     Deliver(videoFlag, success);

@@ -66,10 +66,12 @@ public:
     static bool isVideoReady();
 
     // Requests a rewarded video of that kind. A request within kShowVideoGuard real seconds of the last
-    // accepted one is dropped and changes nothing. An accepted one becomes the pending request: its handler
-    // gets the one result (from the host's "afterVideo", or at once in a version package or a debug build
-    // that skips videos) and is then forgotten. When owner is given and has been destroyed by then, the
-    // result is dropped.
+    // accepted one is dropped and changes nothing. An accepted one becomes the pending request, replacing
+    // an earlier one whose result never came: its handler gets the one result (from the host's
+    // "afterVideo" whose echoed "videoFlag" is this request's kind, or at once in a version package or a
+    // debug build that skips videos) and is then forgotten. When owner is given and has been destroyed by
+    // then, the result is dropped. The host echoes only the kind, so a late result of a replaced request
+    // of the same kind cannot be told from this one's.
     void ShowVide(VideFlag videFlag, VideoResultHandler CallBack, const Engine::Object* owner = nullptr);
     // A request was accepted and its result has not been delivered yet.
     bool HasPendingVideo() const { return videoPlayAction.has_value(); }
@@ -86,6 +88,7 @@ public:
 private:
     struct PendingVideo {
         std::uint64_t request = 0;
+        VideFlag flag = VideFlag::Flag1;
         // The host was asked; only then can an "afterVideo" be this request's result.
         bool askedHost = false;
         bool owned = false;

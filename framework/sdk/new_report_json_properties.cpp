@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "engine/ui/utf8.h"
 
 namespace VaroSDK::NewReport::JsonProperties {
 namespace {
@@ -16,8 +17,14 @@ std::string& SharedBuilder() {
 
 void AppendJsonEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    // Values come from game code, the host and files; a byte that is not UTF-8 would make the whole body
+    // invalid JSON, so each one becomes U+FFFD and the rest of the report survives.
+    for (char32_t cp : Engine::Utf8::Decode(text)) {
+        if (cp >= 0x80) {
+            Engine::Utf8::Append(out, cp);
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(cp);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -32,7 +39,7 @@ void AppendJsonEscaped(std::string& out, std::string_view text) {
                     out += kHex[c >> 4];
                     out += kHex[c & 0xF];
                 } else {
-                    out += ch;
+                    out += static_cast<char>(c);
                 }
         }
     }

@@ -52,7 +52,8 @@ protected:
     virtual void AppendOwnPropertyNames(std::vector<std::string>& names) const = 0;
 };
 
-// Appends text as the body of a JSON string: quotation mark, reverse solidus and control characters escaped.
+// Appends text as the body of a JSON string: quotation mark, reverse solidus and control characters escaped,
+// and every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD.
 void AppendJsonEscaped(std::string& out, std::string_view text);
 
 }  // namespace VaroSDK::NewReport::JsonProperties

@@ -49,6 +49,10 @@ void TransitionAnima::Build() {
     image->SetColor(Black(0));
     m_Image = image;
     imgObj->SetActive(true);
+    // Until a fade starts the overlay is clear, and a clear overlay must let every touch through: it is
+    // made in the state a finished Show leaves it in.
+    m_Raycaster->SetEnabled(false);
+    image->SetEnabled(false);
     m_State = TransitionAnimaType::None;
 }
 

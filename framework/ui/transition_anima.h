@@ -24,6 +24,7 @@ public:
     static constexpr float kFadeSeconds = 0.5f;
 
     // The single overlay, created (kept across scene loads) on first use, and again should it be destroyed.
+    // It catches touches only while it covers the screen or fades; a fresh one lets them through.
     static TransitionAnima* I();
 
     // Covers the screen, then calls callback; at once when it is already covered (or covering).

@@ -321,7 +321,26 @@ TEST_F(PackerTest, BadDescriptionsAreRefusedWithTheKeyThatIsWrong) {
          [](Json& j) { j["packages"][0]["entries"][0]["file"] = "../keys/code.pem"; }, "entries[0].file"},
         {"entry file absolute", [](Json& j) { j["packages"][0]["entries"][0]["file"] = "/etc/passwd"; },
          "entries[0].file"},
-        {"misspelt key", [](Json& j) { j["core"]["encryped"] = true; }, "core.encryped: unknown key"},
+        {"misspelt key", [](Json& j) { j["core"]["encryped"] = true; },
+         "core.encryped: unknown key (did you mean 'encrypted'?)"},
+        {"misspelt required key",
+         [](Json& j) {
+             j["gmae"] = j["game"];
+             j.erase("game");
+         },
+         "gmae: unknown key (did you mean 'game'?)"},
+        {"misspelt required key of a package",
+         [](Json& j) {
+             j["packages"][1]["Name"] = j["packages"][1]["name"];
+             j["packages"][1].erase("name");
+         },
+         "packages[1].Name: unknown key (did you mean 'name'?)"},
+        {"key far from every known one", [](Json& j) { j["colour"] = 1; }, "colour: unknown key"},
+        {"package name with capitals", [](Json& j) { j["packages"][0]["name"] = "Data/XRD.pelmor3d"; },
+         "packages[0].name: 'Data/XRD.pelmor3d' can never be loaded: the app lower-cases every package name"},
+        {"package name with a capital extension",
+         [](Json& j) { j["packages"][2]["name"] = "scene/hub.pelmor.PELMOR3D"; },
+         "name it 'scene/hub.pelmor.pelmor3d'"},
         {"core version 0", [](Json& j) { j["core"]["version"] = 0; }, "core.version"},
         {"version as text", [](Json& j) { j["common"]["version"] = "3"; }, "common.version"},
         {"version too large", [](Json& j) { j["app"]["version"] = 4294967296LL; }, "app.version"},
@@ -410,6 +429,16 @@ TEST_F(PackerTest, WarnsOfPackagesTheAppWouldNeverFetchOrUse) {
     EXPECT_TRUE(has("common.url 'shared' does not end in '/'"));
     EXPECT_TRUE(has("'unused.pelmor3d' is described but not listed"));
     EXPECT_EQ(warnings.size(), 3u);
+
+    // Only a load without the extension asks for a package named without it.
+    description["packages"].push_back({{"name", "raw/blob"}, {"entries", Json::array()}});
+    description["common"]["packages"].push_back("raw/blob");
+    const auto more = Pack().warnings;
+    EXPECT_TRUE(std::any_of(more.begin(), more.end(), [](const std::string& w) {
+        return w ==
+               "package 'raw/blob' does not end in '.pelmor3d': only a load without the extension "
+               "(LoadAssetNoExtName) can ask for it";
+    }));
 }
 
 TEST_F(PackerTest, DescriptionFileNamesItselfInErrorsAndAnchorsTheKeyPathAtItsFolder) {

@@ -55,7 +55,8 @@ const char* kLanguageRows = R"([
 ])";
 const char* kImageRows = R"([
     {"id": "logo", "zh_cn": ["common", "logo_cn"], "en": ["common", "logo_en"]},
-    {"id": "logo", "en": ["other", "other"]}
+    {"id": "logo", "en": ["other", "other"]},
+    {"id": "short", "zh_cn": ["common"], "en": [], "ja": ["a", "b", "c"]}
 ])";
 }  // namespace
 
@@ -268,9 +269,34 @@ TEST_F(LangModuleTest, ImagesByKey) {
     EXPECT_TRUE(LangLine("Lang:设置多语言数据图片"));
     lang->LangType(ELangType::EN);
     EXPECT_EQ(lang->GetImageData("logo"), (std::vector<std::string>{"common", "logo_en"}));
-    lang->LangType(ELangType::JA);
-    EXPECT_TRUE(lang->GetImageData("logo").empty()) << "a row without the language's column has no images";
     EXPECT_EQ(lang->GetImageData("unknown"), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(LangModuleTest, ImagesAlwaysAnswerAnAtlasAndASprite) {
+    // Callers index both names; a row whose column is missing, short or long must not make them read past.
+    LoadConfig();
+    LangModule::LangLibrary = L::ZH_CN | L::EN | L::JA | L::KO;
+    struct Case {
+        ELangType lang;
+        const char* key;
+        std::vector<std::string> expected;
+        bool warned;
+    };
+    const Case cases[] = {
+        {ELangType::ZH_CN, "short", {"common", ""}, true},
+        {ELangType::EN, "short", {"", ""}, false},  // an empty column is as good as none
+        {ELangType::JA, "short", {"a", "b"}, true},
+        {ELangType::KO, "short", {"", ""}, false},  // no column for the language at all
+        {ELangType::JA, "logo", {"", ""}, false},
+        {ELangType::EN, "logo", {"common", "logo_en"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + ToString(c.lang));
+        lang->LangType(c.lang);
+        log->Clear();
+        EXPECT_EQ(lang->GetImageData(c.key), c.expected);
+        EXPECT_EQ(log->Contains(Engine::LogLevel::Warning, "instead of an atlas and a sprite"), c.warned);
+    }
 }
 
 TEST_F(LangModuleTest, AMalformedTableLogsAndAnswersKeys) {

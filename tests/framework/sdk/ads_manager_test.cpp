@@ -266,26 +266,30 @@ TEST_F(AdsTest, IgnoredSDKAsksNoHostAndNoResultComes) {
 
 // ---- the result ----
 
-TEST_F(AdsTest, AfterVideoReadsFlagAndResultAsText) {
+TEST_F(AdsTest, AfterVideoReadsFlagAndResultAsTextAndGrantsOnlyTheRequestedKind) {
     struct Case {
         const char* payload;
-        Result expected;
+        VideFlag requested;
+        Result read;   // what the payload says
+        bool granted;  // whether the pending request's handler gets it
     };
     const Case cases[] = {
-        {R"({"videoFlag":"1","result":"0"})", {"1", true}},
-        {R"({"videoFlag":"1","result":"1"})", {"1", false}},
-        {R"({"videoFlag":2,"result":0})", {"2", true}},
-        {R"({"videoFlag":"0"})", {"0", false}},
-        {R"({"result":"0"})", {"", true}},
-        {"not json", {"", false}},
-        {"[0]", {"", false}},
+        {R"({"videoFlag":"1","result":"0"})", VideFlag::Flag2, {"1", true}, true},
+        {R"({"videoFlag":"1","result":"1"})", VideFlag::Flag2, {"1", false}, true},
+        {R"({"videoFlag":2,"result":0})", VideFlag::Flag3, {"2", true}, true},
+        {R"({"videoFlag":"0"})", VideFlag::Flag1, {"0", false}, true},
+        {R"({"videoFlag":"0","result":"0"})", VideFlag::Flag2, {"0", true}, false},
+        {R"({"videoFlag":"7","result":"0"})", VideFlag::Flag2, {"7", true}, false},
+        {R"({"result":"0"})", VideFlag::Flag2, {"", true}, false},
+        {"not json", VideFlag::Flag2, {"", false}, false},
+        {"[0]", VideFlag::Flag2, {"", false}, false},
     };
     AdsManager& ads = StartBridge();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload);
         Wait(4);
         std::vector<Result> results;
-        ads.ShowVide(VideFlag::Flag2, Into(results));
+        ads.ShowVide(c.requested, Into(results));
         Wait(kPastWait);
         ASSERT_TRUE(GlobalData::IsLookVideo);
         log->Clear();
@@ -293,17 +297,39 @@ TEST_F(AdsTest, AfterVideoReadsFlagAndResultAsText) {
 
         AfterVideo(c.payload);
         EXPECT_FALSE(GlobalData::IsLookVideo);
-        EXPECT_EQ(results, std::vector<Result>{c.expected});
+        EXPECT_EQ(results, c.granted ? std::vector<Result>{c.read} : std::vector<Result>{});
+        EXPECT_EQ(ads.HasPendingVideo(), !c.granted) << "an unmatched result leaves the request waiting";
+        EXPECT_EQ(log->Contains("matches no pending request"), !c.granted);
         const auto callbacks = messages.Of(AdsManager::kAdsPlayCallBack);
-        ASSERT_EQ(callbacks.size(), sent + 1);
+        ASSERT_EQ(callbacks.size(), sent + 1) << "the message goes out for every result";
         ASSERT_NE(callbacks.back().Get<bool>(0), nullptr);
-        EXPECT_EQ(*callbacks.back().Get<bool>(0), c.expected.success);
+        EXPECT_EQ(*callbacks.back().Get<bool>(0), c.read.success);
         EXPECT_TRUE(log->Contains(std::string("get callback data: ") + c.payload));
         const bool parsed = c.payload[0] == '{';
         EXPECT_EQ(log->Contains(LogLevel::Error, "not a JSON object"), !parsed);
-        EXPECT_TRUE(log->Contains("Ads:解析视频回调：videoFlag[" + c.expected.flag + "] result["));
+        EXPECT_TRUE(log->Contains("Ads:解析视频回调：videoFlag[" + c.read.flag + "] result["));
     }
     EXPECT_TRUE(log->Contains("Ads:解析视频回调：videoFlag[] result[] "));
+}
+
+TEST_F(AdsTest, LateResultOfAnUnansweredRequestNeitherRewardsNorUsesUpTheNextOne) {
+    AdsManager& ads = StartBridge();
+    std::vector<Result> first, second;
+    ads.ShowVide(VideFlag::Flag1, Into(first));
+    Wait(kPastWait);
+    Wait(4);  // the host never answered; the guard lets the next request in
+    ads.ShowVide(VideFlag::Flag3, Into(second));
+    Wait(kPastWait);
+    ASSERT_EQ(VideoCalls(), 2u);
+
+    AfterVideo(R"({"videoFlag":"0","result":"0"})");  // the first request's result, late
+    EXPECT_TRUE(first.empty()) << "the replaced request's handler is gone";
+    EXPECT_TRUE(second.empty()) << "another kind's video rewards nothing";
+    EXPECT_TRUE(log->Contains("Ads: the result for videoFlag[0] matches no pending request (awaiting 2)"));
+
+    AfterVideo(R"({"videoFlag":"2","result":"0"})");
+    EXPECT_EQ(second, (std::vector<Result>{{"2", true}})) << "its own result still arrives";
+    EXPECT_FALSE(ads.HasPendingVideo());
 }
 
 TEST_F(AdsTest, SuccessSendsRewardStatisticsOnlyWhenAsked) {

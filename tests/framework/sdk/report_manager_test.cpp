@@ -3,6 +3,8 @@
 // framework's reports through the settings hooks, and the play-time listeners.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/upcall.h"
 #include "framework/core/msg_dispatcher.h"
@@ -55,6 +57,39 @@ TEST(ReportJsonTest, TextIsEscapedAsJsonStrings) {
     report.gameres_name = "a\"b\\c/d\n\t\r\b\f\x01\x1f 包";
     report._case = "</b>";
     EXPECT_EQ(report.ToJson(), R"({"gameres_name":"a\"b\\c/d\n\t\r\b\f\u0001\u001f 包","_case":"</b>"})");
+}
+
+TEST(ReportJsonTest, InvalidUtf8BecomesReplacementCharactersAndTheBodyStillParses) {
+    struct Case {
+        const char* what;
+        std::string value, expected;  // expected: the value as the parsed body gives it back
+    };
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"valid text stays", "包 é 😀", "包 é 😀"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a" + R + "b"},
+        {"a cut-off sequence at the end", "ok\xE5\x8C", "ok" + R + R},
+        {"a lead byte followed by ASCII", "\xC3(", R + "("},
+        {"an overlong slash", "\xC0\xAF", R + R},
+        {"an encoded surrogate", "\xED\xA0\x80", R + R + R},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"bytes that never start UTF-8", "\xFF\xFE", R + R},
+        {"a bad byte before a quote", "\xE4\"", R + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        res_downloadfail report;
+        report.gameres_name = c.value;
+        report._case = "after";
+        const std::string body = report.ToJson();
+        const auto json = nlohmann::json::parse(body, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << body;
+        EXPECT_EQ(json["gameres_name"], c.expected);
+        EXPECT_EQ(json["_case"], "after") << "the members after a bad value survive";
+    }
 }
 
 TEST(ReportJsonTest, EmptyValuesAreLeftOutWithoutStrayCommas) {

@@ -131,16 +131,23 @@ TEST_F(TransitionAnimaTest, AShowCallbackThatHidesAgainKeepsTheOverlayOn) {
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
 }
 
-TEST_F(TransitionAnimaTest, TheCoveredScreenBlocksTouchesAndTheShownOneDoesNot) {
+TEST_F(TransitionAnimaTest, OnlyACoveringOrFadingOverlayTakesTouches) {
     Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
     Engine::Input::InjectTouchBegan(0, {300, 400});
     Step();
     EXPECT_FALSE(Utils::IsClickOnUI()) << "nothing of the UI lies under the touch yet";
-    TransitionAnima::I()->Hide(nullptr);
+    auto* anima = TransitionAnima::I();
+    EXPECT_FALSE(Utils::IsClickOnUI()) << "a freshly made, clear overlay lets touches through";
+    EXPECT_FALSE(anima->raycaster()->enabled());
+    EXPECT_FALSE(anima->image()->enabled());
+    anima->Hide(nullptr);
+    EXPECT_TRUE(Utils::IsClickOnUI()) << "a fade in progress takes the touch";
     StepSeconds(0.7);
-    EXPECT_TRUE(Utils::IsClickOnUI()) << "the overlay takes the touch";
-    TransitionAnima::I()->Show(nullptr);
-    StepSeconds(0.7);
+    EXPECT_TRUE(Utils::IsClickOnUI()) << "the covering overlay takes the touch";
+    anima->Show(nullptr);
+    StepSeconds(0.2);
+    EXPECT_TRUE(Utils::IsClickOnUI()) << "so does the fade out";
+    StepSeconds(0.5);
     EXPECT_FALSE(Utils::IsClickOnUI());
 }
 
