@@ -106,6 +106,11 @@ Engine::Routine SceneLoader::LoadSceneRoutine(std::shared_ptr<SceneLoader> self)
         self->ReportProgress(op->progress());
         co_await Engine::NextFrame();
     }
+    // A scene whose package was unloaded before the frame that would have applied it built nothing.
+    if (!op->applied()) {
+        self->Fail();
+        co_return;
+    }
     self->ReportProgress(1);
     co_await Engine::WaitForEndOfFrame();
     self->Complete(self->m_Bundle, nullptr);
