@@ -171,7 +171,7 @@ bool ReadIndex(int fd, std::uint64_t fileSize, std::uint64_t offset, std::string
         // Payloads follow each other in index order without sharing bytes, so loading every entry never
         // reads (or allocates) more than the payload area, which the file's size bounds.
         if (e.offset < payloadEnd) {
-            error = "entry '" + e.name + "' overlaps the payload of the entry before it";
+            error = "entry '" + e.name + "' overlaps or precedes the payload of the entry before it";
             return false;
         }
         payloadEnd = e.offset + e.size;
