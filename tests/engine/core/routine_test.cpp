@@ -104,7 +104,8 @@ TEST_F(RoutineTest, AChildRoutineRunsToItsEndBeforeItsParentGoesOn) {
     Step();
     EXPECT_EQ(trace.back(), "child end");
     StepFrames(2);
-    EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
 }
 
 TEST_F(RoutineTest, StopCoroutineEndsOnlyThatRoutine) {

@@ -67,7 +67,8 @@ TEST_F(SceneManagerTest, ALoadWhoseSceneWentBeforeItsFrameStillCompletes) {
     Step();
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(op->applied());
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Scene 'Gone' was unregistered before its load could be applied"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "Scene 'Gone' was unregistered before its load could be applied"));
     EXPECT_TRUE(GameObject::Find("Stays")) << "nothing was torn down for it";
     EXPECT_TRUE(loaded.empty());
     EXPECT_FALSE(SceneManager::LoadScene("Gone"));

@@ -109,7 +109,8 @@ TEST_F(ResourcesUnloadTest, AllPackagesGoWithOrWithoutWhatWasLoadedFromThem) {
     module->UnloadAllAssetBundle(false);
     EXPECT_FALSE(IsLoaded("data/xrd.pelmor3d"));
     EXPECT_FALSE(reloaded->mainObject->isUnloaded());
-    EXPECT_EQ(std::dynamic_pointer_cast<Engine::TextAsset>(reloaded->mainObject)->text(), "text of main.bytes");
+    EXPECT_EQ(std::dynamic_pointer_cast<Engine::TextAsset>(reloaded->mainObject)->text(),
+              "text of main.bytes");
 }
 
 TEST_F(ResourcesUnloadTest, AtlasPackagesGoHeldOrNotAndTheRestStays) {
