@@ -14,7 +14,9 @@ using namespace Engine;
 
 namespace {
 
-std::string EntryName(int i) { return "UI/Group" + std::to_string(i % 100) + "/Icon_" + std::to_string(i) + ".png"; }
+std::string EntryName(int i) {
+    return "UI/Group" + std::to_string(i % 100) + "/Icon_" + std::to_string(i) + ".png";
+}
 
 AssetPackageWriter MakeWriter(int entries) {
     AssetPackageWriter writer("bench/icons.pelmor3d");
@@ -38,7 +40,8 @@ void BM_NameLookup(benchmark::State& state) {
     }
     std::vector<std::string> exact, caseless, stems, absent;
     for (int k = 0; k < 1000; ++k) {
-        const int i = static_cast<int>((static_cast<unsigned>(k) * 2654435761u) % static_cast<unsigned>(entries));
+        const int i =
+            static_cast<int>((static_cast<unsigned>(k) * 2654435761u) % static_cast<unsigned>(entries));
         exact.push_back(EntryName(i));
         std::string upper = EntryName(i);
         for (char& c : upper)

@@ -66,7 +66,8 @@ nlohmann::json UiPanel(const std::string& prefix) {
 }
 
 void AddUiAssets(AssetPackageWriter& writer) {
-    writer.Add("logos", "SpriteAtlas", R"({"name": "logos", "texture": {"name": "t", "width": 256, "height": 256},
+    writer.Add("logos", "SpriteAtlas",
+               R"({"name": "logos", "texture": {"name": "t", "width": 256, "height": 256},
         "sprites": [{"name": "a", "rect": [0, 0, 128, 64], "border": [4, 4, 4, 4]}, {"name": "b", "rect": [128, 0, 64, 64]}]})");
     writer.Add("ResourcesFont", "Font", R"({"name": "ResourcesFont", "fontSize": 32, "lineHeight": 38,
         "advances": {"W": 30}, "characters": [{"char": "A", "advance": 20, "uv": [0, 0, 8, 8]}]})");
@@ -94,8 +95,9 @@ void WriteSeeds(const std::filesystem::path& folder) {
 
     AssetPackageWriter scenes("scene/minegamemain.pelmor.pelmor3d");
     AddUiAssets(scenes);
-    scenes.AddScene("Scenes/MineGameMain.scene",
-                    {{"roots", {UiPanel("HLoadingUI/"), {{"name", "Camera"}, {"components", {{{"type", "Camera"}}}}}}}});
+    scenes.AddScene(
+        "Scenes/MineGameMain.scene",
+        {{"roots", {UiPanel("HLoadingUI/"), {{"name", "Camera"}, {"components", {{{"type", "Camera"}}}}}}}});
     scenes.AddScene("Intro", {{"roots", {{{"name", "IntroRoot"}, {"children", {{{"name", "Child"}}}}}}}});
     scenes.AddPrefab("Hero", {{"name", "Hero"}, {"components", {{{"type", "BoxCollider"}}}}});
     write("scenes.pkg", scenes);
@@ -126,7 +128,8 @@ void Exercise(const std::shared_ptr<AssetPackage>& package, std::uint64_t fileSi
     if (!assetNames.empty()) package->LoadAssetWithSubAssets(assetNames.back());
 
     auto all = package->LoadAllAssetsAsync();
-    for (const auto& scene : package->GetAllScenePaths()) SceneManager::LoadScene(scene, LoadSceneMode::Additive);
+    for (const auto& scene : package->GetAllScenePaths())
+        SceneManager::LoadScene(scene, LoadSceneMode::Additive);
     g_player->Step();  // applies the scenes and runs their first frame
     g_player->StepFrames(2);
     Check(all->isDone());
@@ -140,7 +143,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::exit(0);
     }
     std::error_code ec;
-    g_folder = std::filesystem::temp_directory_path(ec) / ("hgame-package-fuzz-" + std::to_string(::getpid()));
+    g_folder =
+        std::filesystem::temp_directory_path(ec) / ("hgame-package-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_folder / "data", ec);
     PlayerOptions options;
     options.dataPath = g_folder / "data";

@@ -42,6 +42,7 @@ TEST_F(ResourcesUnloadTest, EachRequestHoldsTheRecordUntilItReleasesIt) {
     AddPackage("data/other.pelmor3d");
     Got first, second;
     module->LoadAsset("Data/XRD", first.Handler());
+    module->LoadAsset("Data/XRD", nullptr);  // handed nothing, so it holds nothing
     module->LoadAsset("Data/XRD", second.Handler());
     ASSERT_TRUE(FramesUntil([&] { return first.called() && second.called(); }));
     auto info = first.info();
