@@ -216,8 +216,9 @@ TEST_F(AssetPackageTest, PayloadRangesMustFollowEachOtherInsideThePayloadArea) {
 }
 
 TEST_F(AssetPackageTest, OnlyRegularFilesAreOpened) {
-    // A FIFO at the package path: a plain open would wait for a writer for ever. The watchdog plays the
-    // writer after a while, so a regression fails here instead of hanging the suite.
+    // A FIFO at the package path: a plain open would wait for a writer for ever. After a while the
+    // watchdog plays the writer, again and again until the opens are over, so a regression fails here
+    // instead of hanging the suite.
     const auto fifo = sandbox / "pipe.pkg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::mutex mutex;
@@ -225,10 +226,13 @@ TEST_F(AssetPackageTest, OnlyRegularFilesAreOpened) {
     bool done = false, watchdogFired = false;
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
-        watchdogFired = true;
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
+        auto wait = std::chrono::milliseconds(5000);
+        while (!finished.wait_for(lock, wait, [&] { return done; })) {
+            watchdogFired = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            wait = std::chrono::milliseconds(50);
+        }
     });
     auto sync = AssetPackage::LoadFromFile(fifo.string());
     auto async = AssetPackage::LoadFromFileAsync(fifo.string());
