@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -27,7 +27,6 @@ namespace Format = AssetPackageFormat;
 
 struct PackageState {
     std::vector<std::shared_ptr<AssetPackage>> loaded;  // load order
-    std::map<std::string, std::weak_ptr<AssetPackage>> sceneOwners;
 };
 PackageState& S() {
     static PackageState s;
@@ -67,6 +66,7 @@ public:
     static std::shared_ptr<AssetPackage> Open(const std::string& path, std::uint64_t offset, bool listed);
     static void AddAssetLoad(std::shared_ptr<AssetPackage> package, std::vector<std::size_t> indices,
                              std::shared_ptr<AssetPackageRequest> request);
+    static void RegisterScenes(const std::shared_ptr<AssetPackage>& package);
     static void Close(AssetPackage& package) {
         if (package.fd_ >= 0) ::close(package.fd_);
         package.fd_ = -1;
@@ -116,9 +116,15 @@ bool ReadIndex(int fd, std::uint64_t fileSize, std::uint64_t offset, std::string
     }
     if (headerSize > available || indexSize > available - headerSize ||
         payloadSize > available - headerSize - indexSize) {
-        error = "truncated: the header describes " + std::to_string(headerSize + indexSize + payloadSize) +
-                " bytes but the file holds " + std::to_string(available) + " after offset " +
-                std::to_string(offset);
+        // The header and index sizes are at most 16 and 32 bits wide; only the payload size can carry the
+        // sum past 64 bits, and a wrapped sum would print as a small number.
+        const std::uint64_t fixedPart = headerSize + indexSize;
+        constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+        const std::string described = payloadSize > kMax - fixedPart
+                                          ? "more than " + std::to_string(kMax)
+                                          : std::to_string(fixedPart + payloadSize);
+        error = "truncated: the header describes " + described + " bytes but the file holds " +
+                std::to_string(available) + " after offset " + std::to_string(offset);
         return false;
     }
     if (count > indexSize / Format::kMinIndexRecordSize) {
@@ -133,7 +139,7 @@ bool ReadIndex(int fd, std::uint64_t fileSize, std::uint64_t offset, std::string
         return false;
     }
     Format::Reader in(index);
-    std::set<std::string_view> names;
+    std::uint64_t payloadEnd = 0;  // end of the previous entry's payload
     entries.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         AssetPackage::Entry e;
@@ -153,22 +159,29 @@ bool ReadIndex(int fd, std::uint64_t fileSize, std::uint64_t offset, std::string
             error = "entry '" + e.name + "' lies outside the payload area";
             return false;
         }
+        // Payloads follow each other in index order without sharing bytes, so loading every entry never
+        // reads (or allocates) more than the payload area, which the file's size bounds.
+        if (e.offset < payloadEnd) {
+            error = "entry '" + e.name + "' overlaps or precedes the payload of the entry before it";
+            return false;
+        }
+        payloadEnd = e.offset + e.size;
         entries.push_back(std::move(e));
     }
     if (in.remaining() != 0) {
         error = "the index has " + std::to_string(in.remaining()) + " bytes after its last record";
         return false;
     }
-    for (auto& e : entries)
-        if (!names.insert(e.name).second) {
-            error = "two entries are named '" + e.name + "'";
-            return false;
-        }
     payloadStart = offset + headerSize + indexSize;
     return true;
 }
 
-void RegisterScenes(const std::shared_ptr<AssetPackage>& package) {
+}  // namespace
+
+// Each name is registered once per package, above whatever registration of it came before; unloading the
+// package removes only its own registrations, so what it shadowed is loadable again.
+void AssetPackageJobs::RegisterScenes(const std::shared_ptr<AssetPackage>& package) {
+    std::set<std::string> registered;
     const auto& entries = package->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].type != Format::kTypeScene) continue;
@@ -193,13 +206,15 @@ void RegisterScenes(const std::shared_ptr<AssetPackage>& package) {
             ObjectTree::BuildScene(tree, p->Resolver(), p->name() + ":" + shortName);
         };
         for (const std::string& n : {shortName, full}) {
-            SceneManager::RegisterScene(n, builder);
-            S().sceneOwners[n] = package;
+            if (!registered.insert(n).second) continue;  // a scene at the top level without an extension
+            if (SceneManager::HasScene(n))
+                Debug::LogWarning("AssetPackage: the scene '" + n + "' of '" + package->name() + "' in '" +
+                                  package->path() +
+                                  "' shadows a scene of the same name until the package is unloaded");
+            package->sceneRegistrations_.push_back(SceneManager::RegisterScene(n, builder));
         }
     }
 }
-}  // namespace
-
 std::shared_ptr<AssetPackage> AssetPackageJobs::Open(const std::string& path, std::uint64_t offset,
                                                      bool listed) {
     auto fail = [&](const std::string& why) {
@@ -207,7 +222,9 @@ std::shared_ptr<AssetPackage> AssetPackageJobs::Open(const std::string& path, st
                         ": " + why);
         return nullptr;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device at the path cannot stall the open; only regular files are
+    // read, and reads of a regular file ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fail(std::strerror(errno));
     std::shared_ptr<AssetPackage> package(new AssetPackage());
     package->fd_ = fd;
@@ -217,7 +234,8 @@ std::shared_ptr<AssetPackage> AssetPackageJobs::Open(const std::string& path, st
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file");
     std::string error;
     if (!ReadIndex(fd, static_cast<std::uint64_t>(st.st_size), offset, package->name_, package->payloadStart_,
-                   package->entries_, error))
+                   package->entries_, error) ||
+        !package->IndexNames(error))
         return fail(error);
     package->loadedAssets_.resize(package->entries_.size());
     if (!listed) return package;
@@ -272,20 +290,34 @@ std::string AssetPackage::ToString() const { return name_ + " (AssetPackage)"; }
 
 bool AssetPackage::IsAsset(std::size_t index) const { return entries_[index].type != Format::kTypeScene; }
 
-std::vector<std::size_t> AssetPackage::Match(std::string_view name) const {
-    std::vector<std::size_t> exact, caseless, stem;
+bool AssetPackage::IndexNames(std::string& error) {
+    names_.exact.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const std::string& n = entries_[i].name;
-        if (n == name)
-            exact.push_back(i);
-        else if (EqualsIgnoreCaseAscii(n, name))
-            caseless.push_back(i);
-        else if (EqualsIgnoreCaseAscii(WithoutExtension(n), name))
-            stem.push_back(i);
+        if (!names_.exact.emplace(n, i).second) {
+            error = "two entries are named '" + n + "'";
+            return false;
+        }
+        names_.caseless[AsciiLower(n)].push_back(i);
+        // A name without an extension is its own stem: the tiers above always find it first.
+        const std::string_view stem = WithoutExtension(n);
+        if (stem.size() != n.size()) names_.stems[AsciiLower(stem)].push_back(i);
     }
-    exact.insert(exact.end(), caseless.begin(), caseless.end());
-    exact.insert(exact.end(), stem.begin(), stem.end());
-    return exact;
+    return true;
+}
+
+std::vector<std::size_t> AssetPackage::Match(std::string_view name) const {
+    // Each entry belongs to the first tier it matches: the exact name, the name ignoring case, the stem.
+    std::vector<std::size_t> out;
+    if (auto it = names_.exact.find(std::string(name)); it != names_.exact.end()) out.push_back(it->second);
+    const std::string lower = AsciiLower(name);
+    if (auto it = names_.caseless.find(lower); it != names_.caseless.end())
+        for (auto i : it->second)
+            if (entries_[i].name != name) out.push_back(i);
+    if (auto it = names_.stems.find(lower); it != names_.stems.end())
+        for (auto i : it->second)
+            if (!EqualsIgnoreCaseAscii(entries_[i].name, name)) out.push_back(i);
+    return out;
 }
 
 bool AssetPackage::Contains(std::string_view name) const {
@@ -480,14 +512,8 @@ void AssetPackage::Unload(bool unloadAllLoadedObjects) {
     AssetPackageJobs::Close(*this);
     auto& loaded = S().loaded;
     loaded.erase(std::remove(loaded.begin(), loaded.end(), keep), loaded.end());
-    for (auto it = S().sceneOwners.begin(); it != S().sceneOwners.end();) {
-        if (it->second.lock() == keep) {
-            SceneManager::UnregisterScene(it->first);
-            it = S().sceneOwners.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (int token : sceneRegistrations_) SceneManager::RemoveRegistration(token);
+    sceneRegistrations_.clear();
     auto assets = std::move(loadedAssets_);
     loadedAssets_.assign(entries_.size(), Loaded{});
     if (!unloadAllLoadedObjects) return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/object_tree.h"
@@ -125,6 +126,9 @@ private:
     AssetPackage() = default;
     std::shared_ptr<Asset> LoadAssetMatching(std::string_view name,
                                              const std::function<bool(const Asset&)>& accepts);
+    // Builds the name index; false (a duplicate name) with the reason in error.
+    bool IndexNames(std::string& error);
+    // The entries a name finds, tier by tier (docs/ASSET_PACKAGE_FORMAT.md, name lookup), in index order.
     std::vector<std::size_t> Match(std::string_view name) const;
     // Loads one entry (cached); false when it failed.
     bool LoadEntry(std::size_t index, std::string* payload = nullptr);
@@ -140,6 +144,15 @@ private:
     int fd_ = -1;
     bool loaded_ = true;
     std::vector<Entry> entries_;
+    // Lookups cost one hash per tier instead of a pass over the index.
+    struct NameIndex {
+        std::unordered_map<std::string, std::size_t> exact;
+        std::unordered_map<std::string, std::vector<std::size_t>> caseless;  // by the name in lower case
+        std::unordered_map<std::string, std::vector<std::size_t>> stems;     // by the stem in lower case
+    };
+    NameIndex names_;
+    // This package's scene registrations, removed when it unloads.
+    std::vector<int> sceneRegistrations_;
     struct Loaded {
         bool done = false;
         bool loading = false;

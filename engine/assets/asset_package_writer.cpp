@@ -19,8 +19,8 @@ AssetPackageWriter& AssetPackageWriter::Add(std::string name, std::string type, 
         throw std::invalid_argument("entry name must be 1 to 65535 bytes: '" + name + "'");
     if (type.empty() || type.size() > Format::kMaxNameLength)
         throw std::invalid_argument("entry type must be 1 to 65535 bytes (entry '" + name + "')");
-    for (auto& e : entries_)
-        if (e.name == name) throw std::invalid_argument("duplicate entry name '" + name + "'");
+    if (names_.count(name)) throw std::invalid_argument("duplicate entry name '" + name + "'");
+    names_.insert(name);
     entries_.push_back({std::move(name), std::move(type), std::move(payload)});
     return *this;
 }

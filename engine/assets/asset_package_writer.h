@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/asset_bundle_manifest.h"
@@ -39,6 +40,7 @@ private:
     };
     std::string packageName_;
     std::vector<Entry> entries_;
+    std::unordered_set<std::string> names_;
 };
 
 }  // namespace Engine

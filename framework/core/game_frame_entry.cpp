@@ -20,6 +20,7 @@ struct Registry {
     // Bumped when the list is emptied, so a walk in progress stops instead of following freed nodes.
     unsigned generation = 0;
     int startDepth = 0;
+    bool shuttingDown = false;
     std::string culture;
 };
 Registry& R() {
@@ -143,18 +144,33 @@ void GameFrameEntry::ResourcesModuleUpdate(float elapseSeconds, float realElapse
 
 void GameFrameEntry::Shutdown() {
     auto& r = R();
-    // Take the list first: a module's Shutdown may register or shut down again without disturbing this walk.
-    std::list<Node> modules = std::move(r.modules);
+    // A Shutdown reached from a module's own Shutdown is part of this one.
+    if (r.shuttingDown) return;
+    r.shuttingDown = true;
+    // The modules stay registered while they shut down, so one that asks the registry for itself or another
+    // module (GetModule, HaveModule) gets the live instance, not a fresh one that would outlive the
+    // shutdown. The walk follows a snapshot, so registrations meanwhile do not disturb it.
+    std::vector<std::shared_ptr<GameFrameModule>> snapshot;
+    for (auto& node : r.modules) snapshot.push_back(node.module);
+    try {
+        for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+            auto& module = *it;
+            if (module->IsInit)
+                module->Shutdown();
+            else
+                Engine::Debug::LogWarning(std::string(module->ModuleName()) +
+                                          "模块没有初始化，不进行Shutdown操作");
+        }
+    } catch (...) {
+        r.modules.clear();
+        ++r.generation;
+        r.shuttingDown = false;
+        throw;
+    }
+    // Modules created during the walk go with the rest: the registry starts empty.
     r.modules.clear();
     ++r.generation;
-    for (auto it = modules.rbegin(); it != modules.rend(); ++it) {
-        auto module = it->module;
-        if (module->IsInit)
-            module->Shutdown();
-        else
-            Engine::Debug::LogWarning(std::string(module->ModuleName()) +
-                                      "模块没有初始化，不进行Shutdown操作");
-    }
+    r.shuttingDown = false;
     InputManager::Shutdown();
     PermissionMgr::Shutdown();
     for (auto& step : ShutdownSteps()) step();

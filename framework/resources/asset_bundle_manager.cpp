@@ -16,12 +16,17 @@ namespace {
 using PackagePtr = std::shared_ptr<Engine::AssetPackage>;
 using Opened = std::function<void(const PackagePtr&)>;
 
+// One hold that a load took; released only while the same package is loaded under the name.
+struct HeldPackage {
+    std::string name;
+    std::weak_ptr<Engine::AssetPackage> package;
+};
 struct Bundle {
     PackagePtr package;
-    // Direct loads plus the packages loaded with it as a dependency.
+    // One per load that holds it: its own loads, the loads of packages that depend on it, the manifest.
     int refs = 0;
-    // Every package a direct load of this one holds.
-    std::vector<std::string> dependencies;
+    // For each of its own loads still held, the dependencies that load holds (released with it).
+    std::vector<std::vector<HeldPackage>> directLoads;
 };
 struct State {
     std::map<std::string, Bundle> loaded;
@@ -48,6 +53,30 @@ PackagePtr FindLoaded(const std::string& name) {
     return it->second.package;
 }
 
+// Takes one hold of a loaded package; false when it is not (or no longer) loaded as package.
+bool Hold(const std::string& name, const PackagePtr& package) {
+    auto it = S().loaded.find(name);
+    if (it == S().loaded.end() || !package || it->second.package != package) return false;
+    ++it->second.refs;
+    return true;
+}
+
+// Drops one hold; a package nobody holds is unloaded. A hold on a package that has been unloaded since
+// (and perhaps loaded again under the same name by others) is gone already.
+void Release(const std::string& name, bool unloadAllLoadedObjects) {
+    auto it = S().loaded.find(name);
+    if (it == S().loaded.end()) return;
+    if (--it->second.refs > 0) return;
+    PackagePtr package = std::move(it->second.package);
+    S().loaded.erase(it);
+    if (package) package->Unload(unloadAllLoadedObjects);
+}
+void Release(const HeldPackage& held, bool unloadAllLoadedObjects) {
+    auto it = S().loaded.find(held.name);
+    if (it == S().loaded.end() || it->second.package != held.package.lock()) return;
+    Release(held.name, unloadAllLoadedObjects);
+}
+
 // Opens one package file (no dependencies); done gets the package, or null when it cannot be opened. Runs
 // done at once when the package is loaded already or cannot be located.
 void OpenBundle(const std::string& name, Opened done) {
@@ -69,23 +98,18 @@ void OpenBundle(const std::string& name, Opened done) {
             S().opening.erase(it);
         }
         const PackagePtr& package = request->package();
-        if (package) S().loaded[name].package = package;
+        if (!package) {
+            for (auto& waiter : waiters) waiter(nullptr);
+            return;
+        }
+        // The opening holds the package while its waiters take their holds: a waiting load that fails
+        // releases its own hold before the next waiter has taken one.
+        auto& bundle = S().loaded[name];
+        bundle.package = package;
+        ++bundle.refs;
         for (auto& waiter : waiters) waiter(package);
+        Release(HeldPackage{name, package}, false);
     });
-}
-
-void Hold(const std::string& name) {
-    if (auto it = S().loaded.find(name); it != S().loaded.end()) ++it->second.refs;
-}
-
-// Drops one hold; a package nobody holds is unloaded.
-void Release(const std::string& name, bool unloadAllLoadedObjects) {
-    auto it = S().loaded.find(name);
-    if (it == S().loaded.end()) return;
-    if (--it->second.refs > 0) return;
-    PackagePtr package = std::move(it->second.package);
-    S().loaded.erase(it);
-    if (package) package->Unload(unloadAllLoadedObjects);
 }
 }  // namespace
 
@@ -131,37 +155,39 @@ std::shared_ptr<AssetBundleLoadOperation> AssetBundleManager::LoadAssetBundleAsy
     std::vector<std::string> dependencies;
     if (S().manifest) dependencies = S().manifest->GetAllDependencies(bundleName);
 
+    // The load holds each package the moment it has it, so that another load's failure or unload in the
+    // meantime cannot take it away; a failed load releases exactly the holds it took.
     struct Join {
         std::size_t pending = 0;
         PackagePtr main;
-        std::vector<std::string> opened;
+        bool mainHeld = false;
+        std::vector<HeldPackage> held;
     };
     auto join = std::make_shared<Join>();
     join->pending = dependencies.size() + 1;
     auto finish = [op, join, bundleName] {
         if (--join->pending > 0) return;
-        if (join->main) {
-            auto& bundle = S().loaded[bundleName];
-            if (!bundle.package) bundle.package = join->main;
-            ++bundle.refs;
-            bundle.dependencies = join->opened;
-            for (const auto& dependency : join->opened) Hold(dependency);
+        auto it = S().loaded.find(bundleName);
+        // Everything was unloaded while the dependencies were still opening: the package is gone.
+        const bool stillHeld = join->mainHeld && it != S().loaded.end() && it->second.package == join->main &&
+                               join->main->isLoaded();
+        if (stillHeld) {
+            it->second.directLoads.push_back(join->held);
+            op->m_Package = join->main;
         } else {
-            // Dependencies opened only for this load go again.
-            for (const auto& dependency : join->opened)
-                if (auto it = S().loaded.find(dependency); it != S().loaded.end() && it->second.refs <= 0)
-                    Release(dependency, false);
+            if (join->mainHeld) Release(HeldPackage{bundleName, join->main}, false);
+            for (const auto& dependency : join->held) Release(dependency, false);
         }
-        op->m_Package = join->main;
         op->Complete();
     };
     for (const auto& dependency : dependencies)
         OpenBundle(dependency, [join, dependency, finish](const PackagePtr& package) {
-            if (package) join->opened.push_back(dependency);
+            if (Hold(dependency, package)) join->held.push_back({dependency, package});
             finish();
         });
-    OpenBundle(bundleName, [join, finish](const PackagePtr& package) {
+    OpenBundle(bundleName, [join, bundleName, finish](const PackagePtr& package) {
         join->main = package;
+        join->mainHeld = Hold(bundleName, package);
         finish();
     });
     return op;
@@ -178,7 +204,7 @@ std::shared_ptr<Engine::AsyncOperation> AssetBundleManager::LoadManifest(const s
     S().manifestName = manifestName;
     OpenBundle(manifestName, [op, manifestName](const PackagePtr& package) {
         if (!package) return op->Complete();
-        Hold(manifestName);
+        Hold(manifestName, package);
         auto request = package->LoadAssetAsync("AssetBundleManifest");
         request->OnCompleted([op, request, manifestName](Engine::AsyncOperation&) {
             auto manifest = request->assetAs<Engine::AssetBundleManifest>();
@@ -210,7 +236,12 @@ std::vector<std::string> AssetBundleManager::GetLoadedAssetBundleNames() {
 void AssetBundleManager::UnloadAssetBundle(const std::string& bundleName, bool unloadAllLoadedObjects) {
     auto it = S().loaded.find(bundleName);
     if (it == S().loaded.end()) return;
-    const auto dependencies = it->second.dependencies;
+    // The last load's holds go first; a package held only as a dependency has none of its own to drop.
+    std::vector<HeldPackage> dependencies;
+    if (!it->second.directLoads.empty()) {
+        dependencies = std::move(it->second.directLoads.back());
+        it->second.directLoads.pop_back();
+    }
     Release(bundleName, unloadAllLoadedObjects);
     for (const auto& dependency : dependencies) Release(dependency, unloadAllLoadedObjects);
 }

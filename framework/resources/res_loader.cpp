@@ -41,7 +41,10 @@ void ResLoader::CallBack() {
     auto info = m_State == LoadState::State_Complete ? m_ResInfo : nullptr;
     if (info) {
         info->SetArgs(m_Args);
-        info->refCount += static_cast<int>(callbacks.size());
+        // Every request handed the record holds it until it releases it; one without a callback is handed
+        // nothing, so it could never let go.
+        for (auto& callback : callbacks)
+            if (callback) ++info->refCount;
     }
     for (auto& callback : callbacks)
         if (callback) callback(info);
@@ -105,6 +108,11 @@ Engine::Routine SceneLoader::LoadSceneRoutine(std::shared_ptr<SceneLoader> self)
     while (!op->isDone()) {
         self->ReportProgress(op->progress());
         co_await Engine::NextFrame();
+    }
+    // A scene whose package was unloaded before the frame that would have applied it built nothing.
+    if (!op->applied()) {
+        self->Fail();
+        co_return;
     }
     self->ReportProgress(1);
     co_await Engine::WaitForEndOfFrame();

@@ -34,10 +34,17 @@ public:
     // The package's first asset, loaded with it; null for a package without assets (a scene package).
     std::shared_ptr<Engine::Asset> mainObject;
     bool isReady = false;
-    // Requests served from this record; UnloadUnusedBundle unloads records whose count dropped to 0.
+    // Holders of this record: each request it was handed to counts one until it calls Release.
+    // UnloadUnusedBundle unloads the packages whose count is 0.
     int refCount = 0;
     // Called when the module unloads the package.
     std::function<void(ResourcesInfo&)> onUnloaded;
+
+    // A holder lets the package go: the count falls by one (never below 0). The package stays loaded
+    // until UnloadUnusedBundle (or an unload of everything) finds nobody holding it.
+    void Release() {
+        if (refCount > 0) --refCount;
+    }
 
     // The arguments of the request that loaded (or last asked for) the package.
     const std::vector<std::any>& Args() const { return m_Args; }

@@ -17,6 +17,9 @@ protected:
         EXPECT_TRUE(writer.Write(path, prefix, &error)) << error;
         return path.string();
     }
+    std::string LastLine() const {
+        return log->Lines().empty() ? "(nothing logged)" : log->Lines().back().text;
+    }
     std::string WriteBytes(const std::string& bytes, const std::string& file) {
         return TestSupport::WriteTestFile(sandbox / file, bytes).string();
     }

@@ -1,6 +1,14 @@
 // Asset packages: round trips of each entry type, offsets, damaged files, async loads, the loaded list,
 // unloading, and the loader hook.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/asset_load_queue.h"
@@ -126,7 +134,11 @@ TEST_F(AssetPackageTest, DamagedFilesAreRefusedCleanly) {
         {"header size below its fields", patched(6, std::string("\x04\x00", 2)), "header size"},
         {"entry count beyond the index", patched(8, std::string("\xff\xff\xff\xff", 4)), "too small"},
         {"index size beyond the file", patched(12, std::string("\xff\xff\xff\x7f", 4)), "truncated"},
-        {"payload size beyond the file", patched(16, std::string(8, '\xff')), "truncated"},
+        {"payload size beyond the file", patched(16, std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8)),
+         "truncated"},
+        // The sum of the sizes passes 64 bits: no wrapped (small) number in the line.
+        {"payload size at the top of the range", patched(16, std::string(8, '\xff')),
+         "describes more than 18446744073709551615 bytes"},
         {"payload cut short", good.substr(0, good.size() - 1), "truncated"},
         {"entry outside the payload area", patched(firstOffset, std::string(8, '\x7f')), "outside"},
         {"record cut short", patched(header, std::string("\xff\xff", 2)), "cut short"},
@@ -139,7 +151,7 @@ TEST_F(AssetPackageTest, DamagedFilesAreRefusedCleanly) {
         log->Clear();
         EXPECT_FALSE(AssetPackage::LoadFromFile(WriteBytes(c.bytes, "bad.bin")));
         EXPECT_TRUE(log->Contains(LogLevel::Error, "AssetPackage: cannot load")) << c.what;
-        EXPECT_TRUE(log->Contains(LogLevel::Error, c.reason)) << log->Lines().back().text;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, c.reason)) << LastLine();
     }
     // Every shorter prefix of a good package is refused, never read past its end.
     for (std::size_t n = 0; n < good.size(); ++n)
@@ -148,6 +160,130 @@ TEST_F(AssetPackageTest, DamagedFilesAreRefusedCleanly) {
     EXPECT_FALSE(AssetPackage::LoadFromFile(sandbox.string()));
     EXPECT_FALSE(AssetPackage::LoadFromFile(Write(SampleWriter(), "short.bin"), 1u << 20));
     EXPECT_TRUE(AssetPackage::GetAllLoadedAssetPackages().empty());
+}
+
+namespace {
+std::string U64(std::uint64_t v) {
+    std::string out;
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+}
+}  // namespace
+
+// Each entry's payload must lie inside the payload area, after the previous entry's: otherwise a small file
+// could make loading all entries read (and allocate) its payload area many times over.
+TEST_F(AssetPackageTest, PayloadRangesMustFollowEachOtherInsideThePayloadArea) {
+    // Package "p": header 27 bytes; records "one" and "two" of type "TextAsset", 32 bytes each, their
+    // offset fields 16 bytes into the record and the size fields 8 bytes after.
+    const std::string two = AssetPackageWriter("p").AddText("one", "abc").AddText("two", "def").Build();
+    const std::string one = AssetPackageWriter("p").AddText("only", "abc").Build();
+    const std::size_t header = 27;
+    auto patched = [](std::string s, std::size_t at, const std::string& bytes) {
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    const std::size_t firstOffset = header + 2 + 3 + 2 + 9, secondOffset = firstOffset + 32;
+    const std::size_t onlySize = header + 2 + 4 + 2 + 9 + 8;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"last entry's size runs one byte past the payload area", patched(one, onlySize, U64(4)),
+         "entry 'only' lies outside the payload area"},
+        {"size as large as it gets", patched(one, onlySize, U64(~0ull)), "entry 'only' lies outside"},
+        {"second payload starts inside the first", patched(two, secondOffset, U64(2)),
+         "entry 'two' overlaps or precedes the payload of the entry before it"},
+        {"both entries on the same bytes",
+         patched(patched(two, secondOffset, U64(0)), secondOffset + 8, U64(6)), "entry 'two' overlaps"},
+        {"payloads out of order", patched(patched(two, firstOffset, U64(3)), secondOffset, U64(0)),
+         "entry 'two' overlaps or precedes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Clear();
+        EXPECT_FALSE(AssetPackage::LoadFromFile(WriteBytes(c.bytes, "ranges.bin")));
+        EXPECT_TRUE(log->Contains(LogLevel::Error, c.reason)) << LastLine();
+    }
+    // Empty payloads share their position with the next entry's start; that is no overlap.
+    AssetPackageWriter empties("e");
+    empties.AddText("a", "").AddText("b", "").AddText("c", "xyz").AddText("d", "");
+    auto package = AssetPackage::LoadFromFile(Write(empties, "empties.bin"));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->LoadAsset<TextAsset>("c")->text(), "xyz");
+    EXPECT_EQ(package->LoadAllAssets().size(), 4u);
+}
+
+TEST_F(AssetPackageTest, OnlyRegularFilesAreOpened) {
+    // A FIFO at the package path: a plain open would wait for a writer for ever. After a while the
+    // watchdog plays the writer, again and again until the opens are over, so a regression fails here
+    // instead of hanging the suite.
+    const auto fifo = sandbox / "pipe.pkg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false, watchdogFired = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        auto wait = std::chrono::milliseconds(5000);
+        while (!finished.wait_for(lock, wait, [&] { return done; })) {
+            watchdogFired = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            wait = std::chrono::milliseconds(50);
+        }
+    });
+    auto sync = AssetPackage::LoadFromFile(fifo.string());
+    auto async = AssetPackage::LoadFromFileAsync(fifo.string());
+    Step();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired) << "the open waited on the FIFO";
+    EXPECT_FALSE(sync);
+    EXPECT_TRUE(async->isDone());
+    EXPECT_FALSE(async->package());
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "pipe.pkg' at offset 0: not a regular file"));
+    EXPECT_FALSE(AssetPackage::LoadFromFile(sandbox.string()));  // a folder
+    EXPECT_FALSE(AssetPackage::LoadFromFile("/dev/null"));
+}
+
+// Lookups go through an index of the names; each entry belongs to the first tier it matches, in index order.
+TEST_F(AssetPackageTest, NameLookupTiersFollowTheIndexOrder) {
+    AssetPackageWriter w("tiers");
+    w.AddText("Icon.png", "png").AddText("icon", "plain").AddText("ICON.txt", "txt");
+    w.AddPrefab("Icon.prefab", {{"name", "IconPrefab"}}).AddText("Dir.v2/Name", "dotted folder");
+    auto package = AssetPackage::LoadFromFile(Write(w));
+    ASSERT_TRUE(package);
+    struct Case {
+        const char* name;
+        const char* text;  // the TextAsset it finds, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"icon", "plain"},    // exact first
+        {"Icon", "plain"},    // no exact one: "icon" ignoring case, before the stems
+        {"ICON.TXT", "txt"},  // ignoring case
+        {"Icon.png", "png"},  // exact
+        {"icon.PNG", "png"},  // ignoring case
+        {"dir.v2/name", "dotted folder"},
+        {"Dir", ""},            // a dot in a folder is no extension
+        {"Icon.prefab.x", ""},  // only the last extension goes
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = package->LoadAsset<TextAsset>(c.name);
+        EXPECT_EQ(text ? text->text() : "", c.text);
+        EXPECT_EQ(package->Contains(c.name), *c.text != '\0');
+    }
+    // A typed load takes the first match of its type, across the tiers.
+    ASSERT_TRUE(package->LoadAsset<Prefab>("ICON"));
+    EXPECT_EQ(package->LoadAsset<Prefab>("ICON")->name(), "Icon");
+    EXPECT_EQ(package->LoadAsset("ICON")->name(), "icon");
 }
 
 TEST_F(AssetPackageTest, DuplicateNamesAreRefused) {
@@ -313,6 +449,49 @@ TEST_F(AssetPackageTest, UnloadKeepsOrFreesLoadedAssets) {
     EXPECT_FALSE(Instantiate(prefab2));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Instantiate: the prefab 'Panel' has been unloaded"));
     EXPECT_TRUE(Instantiate(prefab));  // the copy from the first load is not affected
+}
+
+// A package's scenes layer over scenes of the same name (one registered in code, another package's): the
+// newest is loaded, and unloading a package takes away only its own names.
+TEST_F(AssetPackageTest, PackageScenesShadowOthersOnlyWhileLoaded) {
+    SceneManager::RegisterScene("Level1", [] { GameObject::Create("FromCode"); });
+    auto sceneWith = [](const char* root) { return nlohmann::json{{"roots", {{{"name", root}}}}}; };
+    auto loadAndFind = [&](const char* scene) -> std::string {
+        if (!SceneManager::LoadScene(scene)) return "(not loadable)";
+        Step();
+        for (const char* root : {"FromCode", "FromFirst", "FromSecond", "FromIntro"})
+            if (GameObject::Find(root)) return root;
+        return "(nothing built)";
+    };
+    AssetPackageWriter first("first");
+    first.AddScene("Scenes/Level1.scene", sceneWith("FromFirst")).AddScene("Intro", sceneWith("FromIntro"));
+    AssetPackageWriter second("second");
+    second.AddScene("Other/Level1.scene", sceneWith("FromSecond"));
+
+    auto p1 = AssetPackage::LoadFromFile(Write(first, "first.bin"));
+    ASSERT_TRUE(p1);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning,
+                              "the scene 'Level1' of 'first' in '" + (sandbox / "first.bin").string() +
+                                  "' shadows a scene of the same name until the package is unloaded"));
+    EXPECT_EQ(loadAndFind("Level1"), "FromFirst");
+    auto p2 = AssetPackage::LoadFromFile(Write(second, "second.bin"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "the scene 'Level1' of 'second'"));
+    EXPECT_EQ(loadAndFind("Level1"), "FromSecond");
+
+    p1->Unload(false);  // beneath the second: the second's scene stays the one loaded
+    EXPECT_EQ(loadAndFind("Level1"), "FromSecond");
+    EXPECT_FALSE(SceneManager::HasScene("Scenes/Level1.scene"));
+    EXPECT_FALSE(SceneManager::HasScene("Intro")) << "a name registered once goes with one removal";
+    p2->Unload(false);
+    EXPECT_EQ(loadAndFind("Level1"), "FromCode");
+
+    // A package without clashing names warns about nothing.
+    log->Clear();
+    AssetPackageWriter plain("plain");
+    plain.AddScene("Intro", sceneWith("FromIntro"));
+    ASSERT_TRUE(AssetPackage::LoadFromFile(Write(plain, "plain.bin")));
+    EXPECT_TRUE(log->Texts(LogLevel::Warning).empty());
+    EXPECT_EQ(loadAndFind("Intro"), "FromIntro");
 }
 
 TEST_F(AssetPackageTest, UnloadingDuringAnAsyncLoadEndsItEmpty) {

@@ -1,6 +1,8 @@
 // The module registry: order by priority, initialise callbacks, start/update gating, shutdown and misuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/core/game_frame_entry.h"
 #include "framework/core/reserved_modules.h"
 #include "framework/resources/resources_module.h"
@@ -25,8 +27,15 @@ public:
         g_calls->push_back(std::string(Name) + ".Update");
         if (onUpdate) onUpdate();
     }
-    void Shutdown() override { g_calls->push_back(std::string(Name) + ".Shutdown"); }
-    std::function<void()> onUpdate;
+    void LateUpdate() override {
+        g_calls->push_back(std::string(Name) + ".LateUpdate");
+        if (onLateUpdate) onLateUpdate();
+    }
+    void Shutdown() override {
+        g_calls->push_back(std::string(Name) + ".Shutdown");
+        if (onShutdown) onShutdown();
+    }
+    std::function<void()> onUpdate, onLateUpdate, onShutdown;
 };
 constexpr char kLang[] = "Lang30";
 constexpr char kRes[] = "Res119";
@@ -165,6 +174,53 @@ TEST_F(GameFrameEntryTest, ShutdownReverseOrderWarnsForUninitialisedAndEmptiesLi
     EXPECT_TRUE(GameFrameEntry::IsStarted());
     GameFrameEntry::Shutdown();
     EXPECT_EQ(disposed, 2);  // actions stay attached
+}
+
+TEST_F(GameFrameEntryTest, LateUpdateWaitsForStartThenWalksInRegistryOrder) {
+    auto res = GameFrameEntry::GetModule<Res>();
+    GameFrameEntry::GetModule<Lang>();
+    GameFrameEntry::LateUpdate();
+    EXPECT_TRUE(calls.empty());
+    GameFrameEntry::Start();
+    calls.clear();
+    // As in Update, a module registered during the walk behind the current one joins this pass.
+    res->onLateUpdate = [] { GameFrameEntry::GetModule<Low>(); };
+    GameFrameEntry::LateUpdate();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Res119.LateUpdate", "Lang30.LateUpdate", "Low1.LateUpdate"}));
+    calls.clear();
+    res->onLateUpdate = [] { GameFrameEntry::Shutdown(); };
+    GameFrameEntry::LateUpdate();
+    EXPECT_EQ(calls.front(), "Res119.LateUpdate");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Lang30.LateUpdate"), 0)
+        << "the walk stops at a shutdown";
+}
+
+// A module's Shutdown asks the registry for modules (the UI module's windows do, through ResLoadHelper): it
+// gets the live instances, and nothing it asks for outlives the shutdown.
+TEST_F(GameFrameEntryTest, ModulesFoundDuringShutdownAreTheLiveOnes) {
+    auto res = GameFrameEntry::GetModule<Res>();
+    auto lang = GameFrameEntry::GetModule<Lang>();
+    auto fsm = GameFrameEntry::GetModule<Fsm>();
+    for (auto& m : std::vector<std::shared_ptr<GameFrameModule>>{res, lang, fsm})
+        GameFrameEntry::Initialize(m, nullptr);
+    std::vector<std::shared_ptr<GameFrameModule>> seen;
+    lang->onShutdown = [&] {
+        seen.push_back(GameFrameEntry::GetModule<Res>());
+        seen.push_back(GameFrameEntry::HaveModule<Lang>());
+        seen.push_back(GameFrameEntry::GetModule<Low>());  // not registered: made, and dropped afterwards
+        GameFrameEntry::Shutdown();                        // part of the shutdown in progress
+    };
+    calls.clear();
+    GameFrameEntry::Shutdown();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], res);
+    EXPECT_EQ(seen[1], lang);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Lang30.Shutdown", "Fsm80.Shutdown", "Res119.Shutdown"}))
+        << "each module once, lowest priority first";
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Warning, "Low1模块没有初始化"));
+    EXPECT_TRUE(GameFrameEntry::GetAllModule().empty());
+    EXPECT_NE(GameFrameEntry::GetModule<Res>(), res);
+    EXPECT_NE(GameFrameEntry::GetModule<Low>(), seen[2]);
 }
 
 TEST_F(GameFrameEntryTest, ShutdownDuringAWalkStopsTheWalkSafely) {

@@ -1,11 +1,15 @@
 // The framework host: pause arbitration across its sources, focus, and the game-info table.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "framework/core/game_frame_entry.h"
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/core/msg_dispatcher.h"
+#include "framework/log/c_log.h"
+#include "framework/log/main_thread.h"
 #include "tests/support/player_fixture.h"
 
 using namespace GameFramework;
@@ -43,6 +47,26 @@ TEST_F(GameFrameWorkMonoTest, InitCreatesPersistentHostOnce) {
     auto* um = UpdateManager::Instance();
     EXPECT_EQ(um->gameObject()->name(), "UpdateManager");
     EXPECT_EQ(UpdateManager::Instance(), um);
+}
+
+// The host's Init records the thread it runs on as the main thread: the tagged log prints frame numbers on
+// that thread only.
+TEST_F(GameFrameWorkMonoTest, InitRecordsTheMainThread) {
+    StepFrames(3);
+    EXPECT_FALSE(MainThread::IsCurrent());
+    EXPECT_TRUE(CLog::Prefix().ends_with("-")) << "no frame before the host records the thread";
+    GameFrameWorkMono::Init();
+    EXPECT_EQ(MainThread::Id(), std::this_thread::get_id());
+    EXPECT_TRUE(MainThread::IsCurrent());
+    EXPECT_TRUE(CLog::Prefix().ends_with("-3"));
+    bool otherIsMain = true;
+    std::string otherPrefix;
+    std::thread([&] {
+        otherIsMain = MainThread::IsCurrent();
+        otherPrefix = CLog::Prefix();
+    }).join();
+    EXPECT_FALSE(otherIsMain);
+    EXPECT_TRUE(otherPrefix.ends_with("-"));
 }
 
 TEST_F(GameFrameWorkMonoTest, ActivePauseIsNotLiftedByFocusOrResume) {

@@ -20,8 +20,9 @@ struct Listener {
 
 class ListeningComponent : public Engine::Component {
 public:
-    int calls = 0;
-    void OnMsg(const MsgArgs&) { ++calls; }
+    // Counted outside the component, so the count can be read after it is gone.
+    int* calls = nullptr;
+    void OnMsg(const MsgArgs&) { ++*calls; }
 };
 }  // namespace
 
@@ -87,12 +88,33 @@ TEST_F(MsgDispatcherTest, ThrowingHandlerEndsDeliveryAndReachesSender) {
 TEST_F(MsgDispatcherTest, HandlerOfObjectDestroyedEarlierInTheSameDeliveryIsSkipped) {
     auto* go = Engine::GameObject::Create("L");
     auto* victim = go->AddComponent<ListeningComponent>();
+    int victimCalls = 0, killerCalls = 0;
+    victim->calls = &victimCalls;
     int killer;
-    MsgDispatcher::AddEventListener("N",
-                                    {&killer, "kill", [&](const MsgArgs&) { Engine::DestroyImmediate(go); }});
+    MsgDispatcher::AddEventListener("N", {&killer, "kill", [&](const MsgArgs&) {
+                                              ++killerCalls;
+                                              Engine::DestroyImmediate(go);
+                                          }});
     MsgDispatcher::AddEventListener("N", {victim, &ListeningComponent::OnMsg});
-    MsgDispatcher::SendMessage("N", MsgArgs::Of());  // under ASan a call into the dead component would fail
     MsgDispatcher::SendMessage("N", MsgArgs::Of());
+    MsgDispatcher::SendMessage("N", MsgArgs::Of());
+    EXPECT_EQ(killerCalls, 2);
+    EXPECT_EQ(victimCalls, 0) << "the handler of the destroyed component was called";
+    EXPECT_TRUE(MsgDispatcher::HasEventListener("N"));  // its registration stays until removed or cleared
+}
+
+TEST_F(MsgDispatcherTest, AfterClearEventEarlierRegistrationsHearNothing) {
+    Listener before, after;
+    MsgDispatcher::AddEventListener("N", {&before, &Listener::OnMsg});
+    MsgDispatcher::AddEventListener("M", {&before, &Listener::OnMsg});
     MsgDispatcher::ClearEvent();
     EXPECT_FALSE(MsgDispatcher::HasEventListener("N"));
+    MsgDispatcher::SendMessage("N", MsgArgs::Of(std::string("x")));
+    MsgDispatcher::SendMessageGetKey("M", MsgArgs::Of(std::string("y")));
+    EXPECT_TRUE(before.got.empty());
+    // The new, empty dispatcher takes registrations as before.
+    MsgDispatcher::AddEventListener("N", {&after, &Listener::OnMsg});
+    MsgDispatcher::SendMessage("N", MsgArgs::Of(std::string("z")));
+    EXPECT_TRUE(before.got.empty());
+    EXPECT_EQ(after.got, (std::vector<std::string>{"z"}));
 }

@@ -81,6 +81,18 @@ TEST_F(CLogTest, TagMaskNeedsEveryBitAndReplacesTheOldMask) {
     ASSERT_EQ(log->Lines().size(), 1u);
     EXPECT_NE(Last().find("shown"), std::string::npos);
     EXPECT_EQ(ToString(static_cast<LogTAG>(0)), "0");
+
+    // One active bit of a combined tag is not enough.
+    CLog::ActiveLogTag(LogTAG::Patch);
+    log->Clear();
+    CLog::Log(LogTAG::Patch | LogTAG::Fsm, "needs Fsm too");
+    CLog::LogByColor(LogTAG::Patch | LogTAG::Fsm, "4688BC", "needs Fsm too");
+    EXPECT_TRUE(log->Lines().empty()) << Last();
+    CLog::Log(LogTAG::Patch, "alone");
+    EXPECT_EQ(log->Lines().size(), 1u);
+    CLog::ActiveLogTag(LogTAG::Patch | LogTAG::Fsm | LogTAG::UI);
+    CLog::Log(LogTAG::Patch | LogTAG::Fsm, "both");
+    EXPECT_EQ(Last(), "[09:41:07:250-1520]<color=#F1EB0C>[Fsm, Patch:] </color>both");
 }
 
 TEST_F(CLogTest, SwitchSilencesAllButErrors) {

@@ -9,6 +9,7 @@
 
 #include "engine/assets/asset_package_writer.h"
 #include "framework/core/game_frame_entry.h"
+#include "framework/resources/asset_bundle_manager.h"
 #include "framework/resources/i_bundle_services.h"
 #include "framework/resources/resources_module.h"
 #include "framework/settings/app_setting.h"
@@ -70,6 +71,17 @@ protected:
         EXPECT_TRUE(writer.Write(path, prefix, &error)) << error;
         services->entries[name] = {path.string(), "", !prefix.empty(), false};
         return path.string();
+    }
+
+    // Writes the game's manifest package "demo" listing these packages and loads it, so that packages load
+    // with their dependencies.
+    void LoadManifest(const std::vector<Engine::AssetBundleManifest::Bundle>& bundles) {
+        Engine::AssetPackageWriter manifest("demo");
+        manifest.AddManifest(bundles);
+        AddPackage("demo", manifest);
+        auto op = GameFramework::AssetBundleManager::LoadManifest("demo");
+        ASSERT_TRUE(FramesUntil([&] { return op->isDone(); }));
+        ASSERT_TRUE(GameFramework::AssetBundleManager::AssetBundleManifestObject());
     }
 
     // One frame of the launcher: the module's step, then the engine's frame.

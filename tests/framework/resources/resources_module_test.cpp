@@ -214,6 +214,46 @@ TEST_F(ResourcesTest, ASceneLoadsFromItsPackageAndCallsBackOnceActive) {
     EXPECT_EQ(heroes, 2) << "added to the current scene";
 }
 
+// Scenes whose packages open in the same frame are applied in the same frame: each loader completes, no
+// load slot is lost, and the last one asked for is the active scene.
+TEST_F(ResourcesTest, TwoScenesLoadedInOneFrameBothCallBack) {
+    for (const char* scene : {"One", "Two"}) {
+        const std::string bundle = ResourcesModule::SceneBundleNameOf(scene);
+        Engine::AssetPackageWriter writer(bundle);
+        writer.AddScene(std::string("Scenes/") + scene + ".scene",
+                        {{"roots", {{{"name", std::string(scene) + "Root"}}}}});
+        AddPackage(bundle, writer);
+    }
+    Calls one, two;
+    module->LoadScene("One", one.Handler());
+    module->LoadScene("Two", two.Handler());
+    ASSERT_TRUE(FramesUntil([&] { return !one.infos.empty() && !two.infos.empty(); }));
+    EXPECT_TRUE(one.infos.front());
+    EXPECT_TRUE(two.infos.front());
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "Two");
+    EXPECT_TRUE(Engine::GameObject::Find("TwoRoot"));
+    EXPECT_FALSE(Engine::GameObject::Find("OneRoot"));
+    EXPECT_EQ(module->FreeLoadSlots(), ResourcesModule::kMaxLoadSlots);
+    EXPECT_EQ(module->RunningLoaderCount(), 0u);
+}
+
+TEST_F(ResourcesTest, ASceneWhosePackageGoesBeforeItIsAppliedFails) {
+    const std::string bundle = ResourcesModule::SceneBundleNameOf("Boss");
+    Engine::AssetPackageWriter writer(bundle);
+    writer.AddScene("Boss", {{"roots", {{{"name", "BossRoot"}}}}});
+    AddPackage(bundle, writer);
+    Calls calls;
+    module->LoadScene("Boss", calls.Handler());
+    // The frame the package opens in queues the scene; it goes before the next frame applies it.
+    ASSERT_TRUE(FramesUntil([&] { return AssetBundleManager::GetLoadedAssetBundle(bundle) != nullptr; }));
+    AssetBundleManager::UnloadAssetBundle(bundle, false);
+    ASSERT_TRUE(FramesUntil([&] { return !calls.infos.empty(); }));
+    EXPECT_FALSE(calls.infos.front());
+    EXPECT_FALSE(Engine::GameObject::Find("BossRoot"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Cant load AB : " + bundle));
+    EXPECT_EQ(module->FreeLoadSlots(), ResourcesModule::kMaxLoadSlots);
+}
+
 TEST_F(ResourcesTest, ASceneMissingFromItsPackageFails) {
     AddPackage("scene/levels/boss.pelmor.pelmor3d");  // texts only
     Calls calls;
