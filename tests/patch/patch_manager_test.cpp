@@ -2,6 +2,9 @@
 // down by identity (also from inside the completion handler), and the event arguments.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/net/http_client.h"
 #include "framework/core/game_framework_exception.h"
 #include "patch/f_cover_patch_info.h"
 #include "patch/f_down_patch_over.h"
@@ -81,6 +84,23 @@ TEST_F(PatchManagerTest, EachProcessBuildsItsTwoMachines) {
         EXPECT_FALSE(manager->CoverPatchFsm() || manager->DownPatchFsm());
         EXPECT_EQ(Fsms()->Count(), 0);
     }
+}
+
+TEST_F(PatchManagerTest, ATeamsManagerTakesItsBaseUrlFromTheBridge) {
+    const auto manager = PatchManager::Create(GameFramework::TeamType::Team3, PatchProcess::V2);
+    const std::string root = http->Url("cdn") + "/app-3/";
+    EXPECT_TRUE(PatchHelper::WebServerBaseUrl.starts_with(root)) << PatchHelper::WebServerBaseUrl;
+    EXPECT_TRUE(PatchHelper::WebServerBaseUrl.ends_with("/demo/Android/com.example.demo/1.2.0/"))
+        << PatchHelper::WebServerBaseUrl;
+    EXPECT_EQ(PatchHelper::OssBaseUrl, http->Url("cdn") + "/");
+    manager->DestroyAllFsm();
+
+    // No root from the host: the base URL is empty, an error, and the roots stay as they were.
+    host->Answer(VaroSDK::HostSDK::GameActHelper::kClassName, "getGameCDNDomainStatic", Engine::JavaString());
+    const std::string before = PatchHelper::WebServerBaseUrl;
+    PatchManager::Create(GameFramework::TeamType::Team3, PatchProcess::V2)->DestroyAllFsm();
+    EXPECT_EQ(PatchHelper::WebServerBaseUrl, before);
+    EXPECT_EQ(CountLines(LogLevel::Error, "补丁系统云存储资源CDN地址错误"), 1);
 }
 
 TEST_F(PatchManagerTest, OnlyOneManagersMachinesCanBeRegisteredAtATime) {
@@ -193,6 +213,61 @@ TEST_F(PatchManagerTest, ARetryBuiltInsideTheCompletionHandlerSurvivesTheOldMana
     EXPECT_FALSE(HasCoverFsm());
     EXPECT_TRUE(HasDownFsm()) << "a V1 manager's download machine stays until DestroyAllFsm";
     retry->DestroyAllFsm();
+}
+
+// The same after a failed V2 download, whose event DownOver raises after destroying the download machine.
+TEST_F(PatchManagerTest, ARetryAfterAFailedDownloadIsBuiltInsideTheHandlerAndCompletes) {
+    http->SetFault(VersionPath(), {.status = 503, .times = 1});
+    std::shared_ptr<PatchManager> retry;
+    std::vector<int> retryCodes;
+    struct Launcher {
+    } launcher;
+    {
+        auto first = NewManager(PatchProcess::V2);
+        first->PatchUpdateOverEventHandler.Add(
+            {&launcher, "retry",
+             [&](const std::shared_ptr<PatchManager>& sender, const CoverPatchOverEventArgs& e) {
+                 if (e.Code != 0 || retry) return;
+                 sender->DestroyAllFsm();
+                 retry = PatchManager::Create(http->Url("version"), PatchProcess::V2);
+                 retry->PatchUpdateOverEventHandler.Add(
+                     {&launcher, "second",
+                      [&](const std::shared_ptr<PatchManager>&, const CoverPatchOverEventArgs& e2) {
+                          retryCodes.push_back(e2.Code);
+                      }});
+                 retry->StartBackDownPatch();
+             }});
+        first->StartBackDownPatch();
+    }
+    ASSERT_TRUE(StepUntilReal([&] { return !retryCodes.empty(); }));
+    StepFrames(20);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(retryCodes, std::vector<int>{1});
+    EXPECT_EQ(http->RequestCount(VersionPath()), 2);
+    EXPECT_FALSE(HasCoverFsm() || HasDownFsm());
+}
+
+// The launcher may tear a run down while a request is in flight; the late answer reaches nothing.
+TEST_F(PatchManagerTest, ARunTornDownWhileItWaitsIgnoresTheLateAnswer) {
+    http->SetFault(VersionPath(), {.stall = std::chrono::milliseconds(300)});
+    std::weak_ptr<PatchManager> weak;
+    {
+        auto manager = NewManager(PatchProcess::V2);
+        weak = manager;
+        manager->StartBackDownPatch();
+        ASSERT_TRUE(StepUntilReal([&] { return http->RequestCount(VersionPath()) > 0; }));
+        manager->DestroyAllFsm();
+    }
+    EXPECT_TRUE(weak.expired()) << "a pending request does not keep the manager";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Step();
+        Engine::Http::WaitForActivity(0.005);
+    }
+    EXPECT_TRUE(codes.empty());
+    EXPECT_FALSE(log->Contains("F_RemoteVersion下载完成"));
+    EXPECT_FALSE(log->Contains("Enter 'CommonGameModule.Patch.F_GetRemoteCorePatch' procedure."));
+    EXPECT_FALSE(HasCoverFsm() || HasDownFsm());
 }
 
 TEST_F(PatchManagerTest, AManagerWithARunInFlightLivesWithoutOutsideReferences) {
