@@ -24,6 +24,16 @@ void AppendString(std::string& out, const std::string& text, bool isNull) {
     out.push_back('"');
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Runs of printable ASCII, the bulk of every name, go over as they are.
+        std::size_t run = pos;
+        while (run < text.size()) {
+            const auto c = static_cast<unsigned char>(text[run]);
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') break;
+            ++run;
+        }
+        out.append(text, pos, run - pos);
+        pos = run;
+        if (pos == text.size()) break;
         const char32_t cp = Utf8Text::Next(text, pos);
         switch (cp) {
             case U'"': out += "\\\""; break;
