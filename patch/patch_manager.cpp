@@ -139,7 +139,7 @@ void PatchManager::DropStagedData() {
 void PatchManager::DownOver() {
     const auto self = shared_from_this();
     DestroyOwn(m_DownPatchFsm);
-    // A V1 manager's background download staged files for a later run; its own run must not see them.
+    // What a V1 manager's background download staged is for the next run, which reads it from disk.
     if (PatchProcess == Patch::PatchProcess::V1) DropStagedData();
     CLog::Log(LogTAG::Patch, "PatchSystem：静默下载完成");
     if (PatchProcess == Patch::PatchProcess::V1) return;
