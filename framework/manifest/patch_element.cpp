@@ -17,6 +17,14 @@ std::string FileString(std::string_view name, std::string_view file, std::string
 
 }  // namespace
 
+bool PatchElement::IsNull(std::uint8_t text) const {
+    if (!(NullTexts & text)) return false;
+    const std::string& value = text == kNullEName            ? EName
+                               : text == kNullObfuscatorName ? ObfuscatorName
+                                                             : MD5;
+    return value.empty();
+}
+
 std::string PatchElement::GetFileString() const {
     return FileString(EName, ObfuscatorName, MD5, Size, Version);
 }

@@ -1,5 +1,5 @@
 // One package of a manifest (name, stored file name, digest, size, patch level), owned or as a view into
-// the manifest's text.
+// the manifest's text. Its JSON form (the patch cache's records) is in patch_element_json.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +19,13 @@ public:
     std::int32_t Version = 0;
     // The file carries the 512-byte prefix of an encrypted package; set by the patch system, not the parser.
     bool IsEncrypAB = false;
+    // The texts that are null (no text at all) rather than empty: only the JSON form tells the two apart,
+    // and a record read with "EName":null is written back so. A null text reads as empty here; one that
+    // is given a non-empty value is not null any more, whatever the mask says.
+    std::uint8_t NullTexts = 0;
+    static constexpr std::uint8_t kNullEName = 1, kNullObfuscatorName = 2, kNullMD5 = 4;
+
+    bool IsNull(std::uint8_t text) const;
 
     // The manifest line of this package: "EName|ObfuscatorName|MD5|Size|Version", without a line end.
     std::string GetFileString() const;

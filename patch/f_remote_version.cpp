@@ -1,0 +1,75 @@
+// Fetching and keeping the remote version record.
+#include "patch/f_remote_version.h"
+
+#include "framework/log/c_log.h"
+#include "framework/manifest/patch_manifest.h"
+#include "framework/net/web_request_event_args.h"
+#include "framework/settings/user_data_prefs.h"
+#include "patch/app_version_info.h"
+#include "patch/f_get_remote_common_patch.h"
+#include "patch/f_get_remote_core_patch.h"
+#include "patch/patch_helper.h"
+#include "patch/patch_manager.h"
+
+namespace CommonGameModule::Patch {
+
+using GameFramework::CLog;
+using GameFramework::LogTAG;
+using GameFramework::WebRequestManager;
+
+void F_RemoteVersion::OnEnter(const FsmPtr& fsm) {
+    FsmBase::OnEnter(fsm);
+    // Set by hand on a test device: the test record in the same folder.
+    const bool test = GameFramework::UserDataPrefs::GetInt("DeviceAuthorization", 0) != 0;
+    const std::string url =
+        PatchHelper::WebServerBaseUrl + (test ? "AppVersionInfo_test.txt" : "AppVersionInfo.txt");
+    CLog::Log(LogTAG::Patch, "AppVersionInfoURL:" + url);
+    SendWebRequest(url, &F_RemoteVersion::OnVersionFile);
+}
+
+void F_RemoteVersion::OnVersionFile(int code, const WebRequestArgs& eventArgs) {
+    if (code == WebRequestManager::kFailure) {
+        const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
+        CLog::Log(LogTAG::Patch, "PatchSystem:" + e.ErrorMessage + e.WebRequestUri);
+        UpdatePatchFail(ErrorCode::HttpError);
+        return;
+    }
+    if (code != WebRequestManager::kSuccess) return;
+
+    const std::string text = PatchHelper::HttpBytesToString(
+        dynamic_cast<const GameFramework::WebRequestSuccessEventArgs&>(eventArgs).GetWebResponseBytes());
+    // The guard holds the parse and the store; every change of state stands outside it, so an error of the
+    // next state is not reported as a bad version record (nor handled on a machine that is gone).
+    Next next;
+    try {
+        next = StoreRecord(text);
+    } catch (const std::exception& e) {
+        CLog::Log(LogTAG::Patch, "PatchSystem:" + std::string(e.what()));
+        UpdatePatchFail(ErrorCode::AppVersionReadException);
+        return;
+    }
+    switch (next) {
+        case Next::NoRecord: UpdatePatchFail(ErrorCode::AppVersionNull); break;
+        case Next::CorePatch: ChangeState<F_GetRemoteCorePatch>(Machine()); break;
+        case Next::CommonPatch: ChangeState<F_GetRemoteCommonPatch>(Machine()); break;
+    }
+}
+
+F_RemoteVersion::Next F_RemoteVersion::StoreRecord(const std::string& text) {
+    auto info = AppVersionInfo::FromJson(text);
+    if (!info) return Next::NoRecord;
+    const auto manager = Manager();
+    manager->RemoteVersion = std::move(*info);
+    const AppVersionInfo& remote = manager->RemoteVersion;
+    PatchHelper::ResWebUrl = PatchHelper::OssBaseUrl + remote.CoreResURL.value_or("") +
+                             std::to_string(remote.CoreResVersion) + "/";
+    PatchHelper::ReporDownPatchFsmSuccess("F_RemoteVersion",
+                                          "F_RemoteVersion下载完成:" + std::to_string(remote.CoreResVersion));
+    // Only the sandbox core manifest counts: a staged one is not applied yet.
+    if (manager->CorePatchManifest && manager->CorePatchManifest->ResourceVersion >= remote.CoreResVersion)
+        return Next::CommonPatch;
+    CLog::Log(LogTAG::Patch, "PatchSystem:准备拉取服务器Core补丁清单");
+    return Next::CorePatch;
+}
+
+}  // namespace CommonGameModule::Patch

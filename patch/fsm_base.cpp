@@ -1,0 +1,68 @@
+// The patch states' common operations.
+#include "patch/fsm_base.h"
+
+#include "framework/files/file_manager.h"
+#include "framework/log/c_log.h"
+#include "framework/manifest/patch_manifest.h"
+#include "patch/f_down_patch_over.h"
+#include "patch/patch_define.h"
+#include "patch/patch_helper.h"
+#include "patch/patch_manager.h"
+
+namespace CommonGameModule::Patch {
+
+using GameFramework::CLog;
+using GameFramework::LogTAG;
+
+void FsmBase::OnInit(const FsmPtr& fsm) {
+    FsmState::OnInit(fsm);
+    m_ProcedureOwner = fsm;
+    m_Manager = fsm ? fsm->Owner() : nullptr;
+}
+
+void FsmBase::OnEnter(const FsmPtr& fsm) {
+    FsmState::OnEnter(fsm);
+    CLog::LogByColor(LogTAG::Fsm, "4688BC", "Enter '" + std::string(StateFullName()) + "' procedure.");
+}
+
+void FsmBase::OnLeave(const FsmPtr& fsm, bool isShutdown) {
+    FsmState::OnLeave(fsm, isShutdown);
+    CLog::LogByColor(LogTAG::Fsm, "4688BC", "Leave '" + std::string(StateFullName()) + "' procedure.");
+}
+
+void FsmBase::RunStep(const std::function<void()>& step) {
+    const auto self = shared_from_this();
+    const auto manager = m_Manager;
+    const auto machine = Machine();
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (manager) manager->AbortRun(machine, StateFullName(), e.what());
+    } catch (...) {
+        if (manager) manager->AbortRun(machine, StateFullName(), "unknown exception");
+    }
+}
+
+void FsmBase::UpdatePatchFail(ErrorCode errorCode) {
+    const auto fsm = Machine();
+    const auto manager = m_Manager;
+    if (errorCode == ErrorCode::IgnorePatch)
+        PatchHelper::ReporDownPatchFsmSuccess(StateFullName(), ToString(errorCode));
+    else
+        PatchHelper::ReportDownPatchFsmFail(StateFullName(), ToString(errorCode));
+    manager->DownPatchResult = errorCode;
+    ChangeState<F_DownPatchOver>(fsm);
+}
+
+void FsmBase::ReadCoreMainfestFile() {
+    const std::string text =
+        GameFramework::FileManager::Instance().ReadFilByEncrypt(PatchDefine::Path_CoreMainfestFile());
+    if (!text.empty()) {
+        m_Manager->CorePatchManifest = std::make_shared<GameFramework::PatchManifest>(text);
+        CLog::Log(LogTAG::Patch, "PatchSystem:沙盒核心资源补丁清单读取完成");
+    } else {
+        CLog::Log(LogTAG::Patch, "PatchSystem:沙盒核心资源补丁清单读取完成---清单为空");
+    }
+}
+
+}  // namespace CommonGameModule::Patch

@@ -1,0 +1,126 @@
+// The patch cache's records and file.
+#include "patch/patch_cache.h"
+
+#include <filesystem>
+
+#include "framework/files/file_manager.h"
+#include "framework/log/c_log.h"
+#include "framework/manifest/patch_element_json.h"
+#include "patch/patch_define.h"
+
+namespace CommonGameModule::Patch {
+
+using GameFramework::CLog;
+using GameFramework::FileManager;
+using GameFramework::LogTAG;
+
+PatchCache::PatchCache(std::string Path) : m_Path(std::move(Path)) {}
+
+std::optional<std::vector<PatchElement>> PatchCache::ReadRecords(std::string_view text) {
+    return GameFramework::ReadPatchElementListJson(text);
+}
+
+std::shared_ptr<PatchCache> PatchCache::LoadCache(const std::string& path) {
+    auto cache = std::make_shared<PatchCache>(path);
+    std::optional<std::vector<PatchElement>> records;
+    try {
+        records = ReadRecords(FileManager::Instance().ReadFilByEncrypt(path));
+    } catch (const std::exception& e) {
+        CLog::Warning("PatchSystem：the cache file " + path +
+                      " cannot be read and counts as empty: " + e.what());
+        return cache;
+    }
+    if (!records) return cache;
+    for (auto& record : *records) {
+        if (record.IsNull(PatchElement::kNullMD5)) {
+            CLog::Warning("PatchSystem：a cache record without MD5 is dropped: " + record.EName);
+            continue;
+        }
+        auto found = cache->m_Index.find(record.MD5);
+        if (found != cache->m_Index.end()) {
+            CLog::Warning("PatchSystem：缓存的资源清单中有重复的Key：" + record.EName);
+            *found->second = std::move(record);
+        } else {
+            cache->Add(record);
+        }
+    }
+    return cache;
+}
+
+bool PatchCache::Add(const PatchElement& element) {
+    if (ContainsKey(element.MD5)) return false;
+    m_Records.push_back(element);
+    m_Index.emplace(element.MD5, std::prev(m_Records.end()));
+    return true;
+}
+
+std::string PatchCache::ToJson() const { return GameFramework::PatchElementListJson(m_Records); }
+
+void PatchCache::SaveCache() {
+    if (!FileManager::Instance().SaveFileByEncrypt(m_Path, ToJson(), false))
+        throw PatchCacheSaveException("PatchSystem：the cache file " + m_Path + " could not be saved");
+    CLog::Log(LogTAG::Patch, "PatchSystem：Save cache to disk.");
+}
+
+void PatchCache::CacheDownloadPatchFile(const PatchElement& Element) {
+    if (Add(Element)) SaveCache();
+}
+
+void PatchCache::CacheDownloadPatchFiles(const std::vector<PatchElement>& Elements) {
+    bool added = false;
+    for (const auto& element : Elements) added = Add(element) || added;
+    if (added) SaveCache();
+}
+
+void PatchCache::RemoveCashPatchFiles(const std::vector<PatchElement>& Elements) {
+    bool removed = false;
+    for (const auto& element : Elements) {
+        auto found = m_Index.find(element.MD5);
+        if (found == m_Index.end()) continue;
+        m_Records.erase(found->second);
+        m_Index.erase(found);
+        removed = true;
+        if (const auto file = PatchDefine::PackagePath(element.ObfuscatorName)) {
+            FileManager::Instance().DelFile(*file);
+            CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + element.ObfuscatorName);
+        }
+    }
+    if (removed) SaveCache();
+}
+
+bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const {
+    if (!ContainsKey(md5)) return false;
+    const auto file = PatchDefine::PackagePath(obfuscatorName);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(*file, ec);
+}
+
+bool PatchCache::ContainsByMD5(const PatchElement& patchElement) const {
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName);
+}
+
+bool PatchCache::ContainsByMD5(const PatchElementView& patchElement) const {
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName);
+}
+
+void PatchCache::ClearCashFile() {
+    FileManager::Instance().DelFile(m_Path);
+    CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + m_Path);
+}
+
+void PatchCache::ClearCache() {
+    CLog::Warning("PatchSystem：Clear cache and remove all sandbox files.");
+    for (const auto& record : m_Records)
+        if (const auto file = PatchDefine::PackagePath(record.ObfuscatorName))
+            FileManager::Instance().DelFile(*file);
+    m_Records.clear();
+    m_Index.clear();
+    ClearCashFile();
+}
+
+const PatchElement* PatchCache::Find(std::string_view md5) const {
+    auto found = m_Index.find(md5);
+    return found == m_Index.end() ? nullptr : &*found->second;
+}
+
+}  // namespace CommonGameModule::Patch

@@ -1,0 +1,88 @@
+// One patch cache: the verified package files, keyed by their manifest MD5 text, kept in an enciphered JSON
+// file that every change rewrites at once (so an interrupted download resumes where it stopped).
+#pragma once
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/manifest/patch_element.h"
+
+namespace CommonGameModule::Patch {
+
+using GameFramework::PatchElement;
+using GameFramework::PatchElementView;
+
+// A cache file that could not be written; the previous file stays as it was.
+class PatchCacheSaveException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class PatchCache {
+public:
+    // An empty cache bound to the file at Path; nothing is read or written.
+    explicit PatchCache(std::string Path);
+    PatchCache(const PatchCache&) = delete;
+    PatchCache& operator=(const PatchCache&) = delete;
+
+    // The cache of the file at path. A missing file, or one whose text is empty or null, is an empty cache.
+    // A file that cannot be read as a list of records (damaged, truncated, written under another key) is
+    // an empty cache too, with a warning: the next save rebuilds it. Nothing is written here. A repeated
+    // MD5 keeps the later record, in the earlier one's place, with a warning naming it; a record with a
+    // null MD5 has no key and is dropped with a warning.
+    static std::shared_ptr<PatchCache> LoadCache(const std::string& path);
+
+    // The JSON of every record in map order, enciphered into the file; throws PatchCacheSaveException
+    // when the save fails (records changed in memory stay changed).
+    void SaveCache();
+    // Adds the record under its MD5 and saves, unless that MD5 is a key already (then nothing happens).
+    void CacheDownloadPatchFile(const PatchElement& Element);
+    // Adds each record whose MD5 is not a key yet (a later one of the same MD5 is skipped); saves once if
+    // anything was added.
+    void CacheDownloadPatchFiles(const std::vector<PatchElement>& Elements);
+    // Removes each record whose MD5 is a key and deletes its package file; saves once if anything was
+    // removed. A stored file name that is not a plain name is refused: the record goes, no file is touched.
+    void RemoveCashPatchFiles(const std::vector<PatchElement>& Elements);
+
+    // Whether the package described by element is cached: a record under its MD5 text (exact,
+    // case-sensitive) and the package's own stored file in the package folder. Two packages of identical
+    // content share one record, so the record alone does not say that this package's file was fetched.
+    bool ContainsByMD5(const PatchElement& patchElement) const;
+    bool ContainsByMD5(const PatchElementView& patchElement) const;
+    // Whether md5 is a key, whatever lies on disk.
+    bool ContainsKey(std::string_view md5) const { return m_Index.find(md5) != m_Index.end(); }
+
+    // Deletes the cache's file; the records stay in memory.
+    void ClearCashFile();
+    // Deletes the package file of every record, every record and the cache's file.
+    void ClearCache();
+
+    // The record under md5, or null; valid until the cache changes.
+    const PatchElement* Find(std::string_view md5) const;
+    // The records in map order (the order records were first added).
+    std::vector<PatchElement> DicPatchInfo() const { return {m_Records.begin(), m_Records.end()}; }
+    std::size_t Count() const { return m_Records.size(); }
+    const std::string& Path() const { return m_Path; }
+
+    // The file's plain text: a JSON list of every record in map order, "[]" when empty.
+    std::string ToJson() const;
+    // The records of a file's plain text in file order, as LoadCache reads them; nullopt for empty or null
+    // text. Throws GameFramework::PatchElementJsonException for any other text that is not such a list.
+    static std::optional<std::vector<PatchElement>> ReadRecords(std::string_view text);
+
+private:
+    bool Add(const PatchElement& element);
+    bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
+
+    std::string m_Path;
+    std::list<PatchElement> m_Records;
+    std::map<std::string, std::list<PatchElement>::iterator, std::less<>> m_Index;
+};
+
+}  // namespace CommonGameModule::Patch

@@ -1,0 +1,394 @@
+// The patch cache: its file's exact text (member order, escapes over UTF-16 units, null and ""), loading
+// (duplicates, damaged files), the list operations and their saves, membership of packages that share
+// content, and the paths and folders the patch files use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/local_file.h"
+#include "framework/files/file_crypto.h"
+#include "framework/files/file_manager.h"
+#include "framework/manifest/patch_element_json.h"
+#include "framework/settings/game_path.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_define.h"
+#include "tests/patch/patch_fixture.h"
+
+namespace PatchTests {
+namespace {
+
+using GameFramework::FileCrypto;
+using GameFramework::PatchElement;
+
+PatchElement Element(std::string name, std::string file, std::string md5, std::uint64_t size = 1,
+                     std::int32_t version = 1, bool encrypted = false) {
+    PatchElement e;
+    e.EName = std::move(name);
+    e.ObfuscatorName = std::move(file);
+    e.MD5 = std::move(md5);
+    e.Size = size;
+    e.Version = version;
+    e.IsEncrypAB = encrypted;
+    return e;
+}
+
+void ExpectSame(const PatchElement& a, const PatchElement& b) {
+    EXPECT_EQ(a.EName, b.EName);
+    EXPECT_EQ(a.ObfuscatorName, b.ObfuscatorName);
+    EXPECT_EQ(a.MD5, b.MD5);
+    EXPECT_EQ(a.Size, b.Size);
+    EXPECT_EQ(a.Version, b.Version);
+    EXPECT_EQ(a.IsEncrypAB, b.IsEncrypAB);
+    for (auto bit : {PatchElement::kNullEName, PatchElement::kNullObfuscatorName, PatchElement::kNullMD5})
+        EXPECT_EQ(a.IsNull(bit), b.IsNull(bit)) << int(bit);
+}
+
+class PatchCacheTest : public SandboxTest {
+protected:
+    std::string CachePath() const { return manifests + "PatchCache.Cache"; }
+    int Saves() const {
+        int n = 0;
+        for (const auto& line : log->Lines())
+            if (line.text.ends_with("[Patch:] </color>PatchSystem：Save cache to disk.")) ++n;
+        return n;
+    }
+    std::string FileText(const std::string& path) {
+        return GameFramework::FileManager::Instance().ReadFilByEncrypt(path);
+    }
+    std::string PackageFile(const std::string& name, std::string_view content = "bytes") {
+        return TestSupport::WriteTestFile(packages + name, content).string();
+    }
+};
+
+TEST_F(PatchCacheTest, TheFileTextIsExactlyTheRecordsJson) {
+    struct Case {
+        const char* what;
+        PatchElement element;
+        std::string json;
+    };
+    PatchElement nulls = Element("", "", "m0", 0, 0);
+    nulls.NullTexts = PatchElement::kNullEName;  // ObfuscatorName stays "" (not null)
+    PatchElement allNull = Element("", "", "", 3, 4, true);
+    allNull.NullTexts = PatchElement::kNullEName | PatchElement::kNullObfuscatorName | PatchElement::kNullMD5;
+    const std::vector<Case> cases = {
+        {"plain", Element("ui/a.pelmor3d", "a1", "0123abcd", 10, 7, true),
+         R"({"EName":"ui/a.pelmor3d","ObfuscatorName":"a1","MD5":"0123abcd","Size":10,"Version":7,"IsEncrypAB":true})"},
+        {"escapes and controls", Element("q\"b\\s\b\t\n\f\r\x01\x1f\x7f/ ~", "x", "m", 1, 1),
+         R"({"EName":"q\"b\\s\b\t\n\f\r\u0001\u001F\u007F/ ~","ObfuscatorName":"x","MD5":"m","Size":1,"Version":1,"IsEncrypAB":false})"},
+        {"basic plane in upper-case hex", Element("资源/é\xC2\x80", "x", "m", 1, 1),
+         R"({"EName":"\u8D44\u6E90/\u00E9\u0080","ObfuscatorName":"x","MD5":"m","Size":1,"Version":1,"IsEncrypAB":false})"},
+        {"surrogate pairs", Element("\xF0\x9F\x98\x80\xF0\xA0\x80\x80\xF4\x8F\xBF\xBF", "x", "m", 1, 1),
+         R"({"EName":"\uD83D\uDE00\uD840\uDC00\uDBFF\uDFFF","ObfuscatorName":"x","MD5":"m","Size":1,"Version":1,"IsEncrypAB":false})"},
+        {"null and empty", nulls,
+         R"({"EName":null,"ObfuscatorName":"","MD5":"m0","Size":0,"Version":0,"IsEncrypAB":false})"},
+        {"every text null", allNull,
+         R"({"EName":null,"ObfuscatorName":null,"MD5":null,"Size":3,"Version":4,"IsEncrypAB":true})"},
+        {"largest size, most negative version",
+         Element("n", "f", "m", std::numeric_limits<std::uint64_t>::max(),
+                 std::numeric_limits<std::int32_t>::min()),
+         R"({"EName":"n","ObfuscatorName":"f","MD5":"m","Size":18446744073709551615,"Version":-2147483648,"IsEncrypAB":false})"},
+        {"negative version", Element("n", "f", "m", 5, -1),
+         R"({"EName":"n","ObfuscatorName":"f","MD5":"m","Size":5,"Version":-1,"IsEncrypAB":false})"},
+        {"malformed UTF-8 as U+FFFD",
+         Element("a\xFF"
+                 "b\xE4\xB8",
+                 "x", "m", 1, 1),
+         R"({"EName":"a\uFFFDb\uFFFD","ObfuscatorName":"x","MD5":"m","Size":1,"Version":1,"IsEncrypAB":false})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        GameFramework::AppendPatchElementJson(out, c.element);
+        EXPECT_EQ(out, c.json);
+        for (unsigned char ch : out) EXPECT_LT(ch, 0x80) << "not ASCII";
+
+        // Read back, and written again to the same text.
+        const auto read = PatchCache::ReadRecords("[" + out + "]");
+        ASSERT_TRUE(read && read->size() == 1);
+        if (c.element.EName.find('\xFF') == std::string::npos) {
+            ExpectSame((*read)[0], c.element);
+        }
+        std::string again;
+        GameFramework::AppendPatchElementJson(again, (*read)[0]);
+        EXPECT_EQ(again, c.json);
+    }
+}
+
+TEST_F(PatchCacheTest, SavedFileIsTheEncipheredListInMapOrderAndReadsBack) {
+    PatchCache cache(CachePath());
+    cache.SaveCache();
+    EXPECT_EQ(*Engine::ReadFile(CachePath()), FileCrypto::EncryptText("[]"));
+
+    const PatchElement a = Element("资源/a", "a1", "ma", 100, 3, true), b = Element("b", "b1", "mb", 2, -5);
+    cache.CacheDownloadPatchFile(b);
+    cache.CacheDownloadPatchFile(a);
+    const std::string expected =
+        R"([{"EName":"b","ObfuscatorName":"b1","MD5":"mb","Size":2,"Version":-5,"IsEncrypAB":false},)"
+        R"({"EName":"\u8D44\u6E90/a","ObfuscatorName":"a1","MD5":"ma","Size":100,"Version":3,"IsEncrypAB":true}])";
+    EXPECT_EQ(cache.ToJson(), expected);
+    EXPECT_EQ(*Engine::ReadFile(CachePath()), FileCrypto::EncryptText(expected));
+
+    const auto loaded = PatchCache::LoadCache(CachePath());
+    ASSERT_EQ(loaded->Count(), 2u);
+    ExpectSame(loaded->DicPatchInfo()[0], b);
+    ExpectSame(loaded->DicPatchInfo()[1], a);
+    ASSERT_NE(loaded->Find("ma"), nullptr);
+    EXPECT_EQ(loaded->Find("ma")->EName, "资源/a");
+    EXPECT_EQ(loaded->ToJson(), expected);
+}
+
+TEST_F(PatchCacheTest, NoFileEmptyTextAndNullAreAnEmptyCacheAndNothingIsWritten) {
+    const std::string path = CachePath();
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;
+    };
+    for (const Case& c : {Case{"no file", std::nullopt}, Case{"empty file", std::string()},
+                          Case{"null", FileCrypto::EncryptText("null")},
+                          Case{"white space", FileCrypto::EncryptText(" \n ")}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.bytes) TestSupport::WriteTestFile(path, *c.bytes);
+        log->Clear();
+        const auto cache = PatchCache::LoadCache(path);
+        EXPECT_EQ(cache->Count(), 0u);
+        EXPECT_EQ(cache->Path(), path);
+        EXPECT_EQ(std::filesystem::exists(path), c.bytes.has_value());
+        if (c.bytes) {
+            EXPECT_EQ(*Engine::ReadFile(path), *c.bytes);
+        }
+        EXPECT_TRUE(log->Texts(LogLevel::Warning).empty());
+    }
+}
+
+TEST_F(PatchCacheTest, ARepeatedDigestKeepsTheLaterRecordInPlaceWithOneWarning) {
+    const std::string text =
+        R"([{"EName":"A","ObfuscatorName":"a1","MD5":"same","Size":1,"Version":1,"IsEncrypAB":false},)"
+        R"({"EName":"C","ObfuscatorName":"c1","MD5":"other","Size":3,"Version":1,"IsEncrypAB":false},)"
+        R"({"EName":"B","ObfuscatorName":"b1","MD5":"same","Size":2,"Version":2,"IsEncrypAB":true}])";
+    TestSupport::WriteTestFile(CachePath(), FileCrypto::EncryptText(text));
+    const auto before = *Engine::ReadFile(CachePath());
+
+    const auto cache = PatchCache::LoadCache(CachePath());
+    ASSERT_EQ(cache->Count(), 2u);
+    EXPECT_EQ(cache->DicPatchInfo()[0].EName, "B");
+    EXPECT_EQ(cache->DicPatchInfo()[1].EName, "C");
+    EXPECT_EQ(cache->Find("same")->ObfuscatorName, "b1");
+    EXPECT_EQ(CountLines(LogLevel::Warning, "PatchSystem：缓存的资源清单中有重复的Key：B"), 1);
+    EXPECT_EQ(log->Texts(LogLevel::Warning).size(), 1u);
+    EXPECT_EQ(*Engine::ReadFile(CachePath()), before);
+}
+
+TEST_F(PatchCacheTest, MembersAreMappedByNameAndMissingOnesKeepANewElementsValues) {
+    const auto records =
+        PatchCache::ReadRecords(R"( [ {"MD5":"m","Extra":{"x":[1,2]},"Version":-3,"EName":"n"} , {} ] )");
+    ASSERT_TRUE(records && records->size() == 2);
+    const PatchElement& e = (*records)[0];
+    EXPECT_EQ(e.EName, "n");
+    EXPECT_EQ(e.MD5, "m");
+    EXPECT_EQ(e.Version, -3);
+    EXPECT_EQ(e.ObfuscatorName, "");
+    EXPECT_FALSE(e.IsNull(PatchElement::kNullObfuscatorName));
+    EXPECT_EQ(e.Size, 0u);
+    EXPECT_FALSE(e.IsEncrypAB);
+    EXPECT_EQ((*records)[1].NullTexts, 0);
+}
+
+// A damaged file would otherwise fail every later run's local read; it counts as empty and the next save
+// rebuilds it.
+TEST_F(PatchCacheTest, AnUnreadableFileIsAnEmptyCacheWithAWarningAndIsRebuilt) {
+    const std::string good = FileCrypto::EncryptText(
+        R"([{"EName":"A","ObfuscatorName":"a1","MD5":"m","Size":1,"Version":1,"IsEncrypAB":false}])");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", good.substr(0, good.size() - 5)},
+        {"not enciphered", "[{\"EName\":\"A\"}]"},
+        {"random bytes", std::string("\x13\x99\xFE\x01\x02\x03\x04\x05", 8)},
+        {"not JSON", FileCrypto::EncryptText("[{\"EName\":")},
+        {"not a list", FileCrypto::EncryptText(R"({"EName":"A"})")},
+        {"a record that is no object", FileCrypto::EncryptText("[1]")},
+        {"Size negative", FileCrypto::EncryptText(R"([{"MD5":"m","Size":-1}])")},
+        {"Size too large", FileCrypto::EncryptText(R"([{"MD5":"m","Size":18446744073709551616}])")},
+        {"Size not an integer", FileCrypto::EncryptText(R"([{"MD5":"m","Size":1.5}])")},
+        {"Version out of range", FileCrypto::EncryptText(R"([{"MD5":"m","Version":2147483648}])")},
+        {"text of another type", FileCrypto::EncryptText(R"([{"MD5":5}])")},
+        {"flag of another type", FileCrypto::EncryptText(R"([{"MD5":"m","IsEncrypAB":1}])")},
+        {"byte-order mark", FileCrypto::EncryptText("\xEF\xBB\xBF[]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteTestFile(CachePath(), c.bytes);
+        log->Clear();
+        const auto cache = PatchCache::LoadCache(CachePath());
+        EXPECT_EQ(cache->Count(), 0u);
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, "PatchSystem：the cache file " + CachePath() +
+                                                         " cannot be read and counts as empty: "));
+        EXPECT_EQ(*Engine::ReadFile(CachePath()), c.bytes) << "loading never writes";
+
+        cache->CacheDownloadPatchFile(Element("B", "b1", "mb"));
+        const auto rebuilt = PatchCache::LoadCache(CachePath());
+        ASSERT_EQ(rebuilt->Count(), 1u);
+        EXPECT_EQ(rebuilt->DicPatchInfo()[0].EName, "B");
+    }
+}
+
+TEST_F(PatchCacheTest, ARecordWithoutDigestIsDroppedWithAWarning) {
+    TestSupport::WriteTestFile(
+        CachePath(), FileCrypto::EncryptText(R"([{"EName":"A","MD5":null},{"EName":"B","MD5":"m"}])"));
+    const auto cache = PatchCache::LoadCache(CachePath());
+    ASSERT_EQ(cache->Count(), 1u);
+    EXPECT_EQ(cache->DicPatchInfo()[0].EName, "B");
+    EXPECT_TRUE(HasWarning("PatchSystem：a cache record without MD5 is dropped: A"));
+}
+
+TEST_F(PatchCacheTest, AddingSavesOnlyWhenARecordWasAdded) {
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFile(Element("A", "a1", "ma"));
+    EXPECT_EQ(Saves(), 1);
+    cache.CacheDownloadPatchFile(Element("A2", "a2", "ma"));
+    EXPECT_EQ(Saves(), 1) << "a present digest is not added and nothing is saved";
+    EXPECT_EQ(cache.Find("ma")->EName, "A");
+
+    // Three records, one of them present: two added, one save.
+    cache.CacheDownloadPatchFiles(
+        {Element("B", "b1", "mb"), Element("A3", "a3", "ma"), Element("C", "c1", "mc")});
+    EXPECT_EQ(Saves(), 2);
+    EXPECT_EQ(cache.Count(), 3u);
+    // Every digest present: no save.
+    cache.CacheDownloadPatchFiles({Element("B", "b1", "mb"), Element("C", "c1", "mc")});
+    EXPECT_EQ(Saves(), 2);
+    // Two different packages of one digest in one list: the first is kept.
+    cache.CacheDownloadPatchFiles({Element("D", "d1", "md"), Element("E", "e1", "md")});
+    EXPECT_EQ(Saves(), 3);
+    EXPECT_EQ(cache.Find("md")->EName, "D");
+    EXPECT_EQ(PatchCache::LoadCache(CachePath())->Count(), 4u);
+}
+
+TEST_F(PatchCacheTest, RemovingDeletesThePackageFilesOfPresentRecordsAndSavesOnce) {
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFiles(
+        {Element("A", "a1", "ma"), Element("B", "b1", "mb"), Element("C", "c1", "mc")});
+    const int saves = Saves();
+    const auto a = PackageFile("a1"), b = PackageFile("b1"), c = PackageFile("c1"), x = PackageFile("x1");
+
+    cache.RemoveCashPatchFiles(
+        {Element("A", "a1", "ma"), Element("X", "x1", "mx"), Element("C", "c1", "mc")});
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_TRUE(std::filesystem::exists(b));
+    EXPECT_FALSE(std::filesystem::exists(c));
+    EXPECT_TRUE(std::filesystem::exists(x)) << "no record, no delete";
+    EXPECT_EQ(Saves(), saves + 1);
+    EXPECT_TRUE(HasPatchLine("PatchSystem：DelFilea1"));
+    EXPECT_TRUE(HasPatchLine("PatchSystem：DelFilec1"));
+    EXPECT_FALSE(HasPatchLine("PatchSystem：DelFilex1"));
+    ASSERT_EQ(cache.Count(), 1u);
+    EXPECT_EQ(PatchCache::LoadCache(CachePath())->DicPatchInfo()[0].EName, "B");
+
+    cache.RemoveCashPatchFiles({Element("X", "x1", "mx")});
+    EXPECT_EQ(Saves(), saves + 1) << "nothing removed, nothing saved";
+}
+
+TEST_F(PatchCacheTest, StoredNamesThatAreNotPlainNeverBecomePaths) {
+    // A cache file (or a manifest) naming a file outside the package folder.
+    const auto outside = TestSupport::WriteTestFile(sandbox / "precious.txt", "keep");
+    const std::string escape = "../../../../../precious.txt";
+    ASSERT_TRUE(std::filesystem::exists(packages + escape)) << "the name does reach the file";
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFiles(
+        {Element("A", escape, "ma"), Element("B", "/abs", "mb"), Element("C", "", "mc")});
+
+    EXPECT_FALSE(cache.ContainsByMD5(Element("A", escape, "ma")));
+    cache.RemoveCashPatchFiles({Element("A", escape, "ma")});
+    cache.ClearCache();
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "PatchSystem：the stored file name [" + escape +
+                                                   "] is not a plain file name; it is not used as a path"));
+}
+
+// Two packages of identical content share one record; a package counts as cached only when its own stored
+// file is there, so a second package of the same content is still fetched (and never answered from a file
+// that was never written).
+TEST_F(PatchCacheTest, APackageIsCachedOnlyWithItsOwnStoredFile) {
+    PatchCache cache(CachePath());
+    const PatchElement first = Element("p1", "s1", "same"), second = Element("p2", "s2", "same");
+    cache.CacheDownloadPatchFile(first);
+    EXPECT_TRUE(cache.ContainsKey("same"));
+    EXPECT_FALSE(cache.ContainsByMD5(first)) << "recorded, but its file is missing";
+    PackageFile("s1");
+    EXPECT_TRUE(cache.ContainsByMD5(first));
+    EXPECT_FALSE(cache.ContainsByMD5(second)) << "same content, own file not fetched";
+    PackageFile("s2");
+    EXPECT_TRUE(cache.ContainsByMD5(second));
+
+    // A view of a manifest entry asks the same.
+    const GameFramework::PatchManifest manifest("1|x\np2|s2|same|1\np3|s3|same|1\n");
+    EXPECT_TRUE(cache.ContainsByMD5(*manifest.Find("p2")));
+    EXPECT_FALSE(cache.ContainsByMD5(*manifest.Find("p3")));
+    EXPECT_FALSE(cache.ContainsByMD5(Element("p2", "s2", "SAME"))) << "digests compare exactly";
+}
+
+TEST_F(PatchCacheTest, ClearingTheFileKeepsTheRecordsClearingTheCacheRemovesEverything) {
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFiles({Element("A", "a1", "ma"), Element("B", "b1", "mb")});
+    const auto a = PackageFile("a1"), b = PackageFile("b1");
+
+    cache.ClearCashFile();
+    EXPECT_FALSE(std::filesystem::exists(CachePath()));
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_TRUE(HasPatchLine("PatchSystem：DelFile" + CachePath()));
+
+    cache.SaveCache();
+    cache.ClearCache();
+    EXPECT_TRUE(HasWarning("PatchSystem：Clear cache and remove all sandbox files."));
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_FALSE(std::filesystem::exists(CachePath()));
+    EXPECT_EQ(cache.Count(), 0u);
+}
+
+TEST_F(PatchCacheTest, AFailedSaveIsReportedToTheCaller) {
+    // A folder where the file should be: the save cannot replace it.
+    std::filesystem::create_directories(manifests + "Folder.Cache/inside");
+    PatchCache cache(manifests + "Folder.Cache");
+    EXPECT_THROW(cache.CacheDownloadPatchFile(Element("A", "a1", "ma")), PatchCacheSaveException);
+    EXPECT_EQ(cache.Count(), 1u) << "the record changed in memory stays";
+    EXPECT_TRUE(std::filesystem::is_directory(manifests + "Folder.Cache/inside"));
+    EXPECT_EQ(Saves(), 0) << "no save line for a failed save";
+}
+
+TEST_F(PatchCacheTest, PatchPathsAreTheFirstGamesFoldersForTheWholeProcess) {
+    EXPECT_EQ(PatchDefine::Path_PatchCashe(), manifests + "PatchCache.Cache");
+    EXPECT_EQ(PatchDefine::Path_TempPatchCashe(), manifests + "Temp/PatchCache.Cache");
+    EXPECT_EQ(PatchDefine::Path_CoreMainfestFile(), manifests + "Mainfest.fest");
+    EXPECT_EQ(PatchDefine::Path_TempCoreMainfestFile(), manifests + "Temp/Mainfest.fest");
+    EXPECT_EQ(PatchDefine::Path_CommonMainfestFile(), manifests + "Common.fest");
+    EXPECT_EQ(PatchDefine::Path_TempCommonMainfestFile(), manifests + "Temp/Common.fest");
+    EXPECT_TRUE(manifests.ends_with("/LocalFile/AssetsData/demo/"));
+    EXPECT_EQ(packages, manifests + "Data/");
+    EXPECT_EQ(*PatchDefine::PackagePath("s1"), packages + "s1");
+
+    GameFramework::AppSetting::MineGameName("other");
+    ASSERT_TRUE(GameFramework::GamePath::Instance().FindMineGamePath());
+    EXPECT_NE(GameFramework::GamePath::Instance().PatchMainfestPath(), manifests);
+    EXPECT_EQ(PatchDefine::Path_CoreMainfestFile(), manifests + "Mainfest.fest");
+    EXPECT_EQ(PatchDefine::PrePatchAseetsPath(), packages);
+}
+
+class PatchFoldersTest : public TestSupport::PlayerTest {};
+
+TEST_F(PatchFoldersTest, FoldersAreRefusedUntilTheFrameworkHasComputedThem) {
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    GameFramework::AppSetting::MineGameName("demo");
+    EXPECT_THROW(PatchDefine::Path_PatchCashe(), std::runtime_error);
+    ASSERT_TRUE(GameFramework::GamePath::Instance().FindMineGamePath());
+    EXPECT_EQ(PatchDefine::Path_PatchCashe(),
+              GameFramework::GamePath::Instance().PatchMainfestPath() + "PatchCache.Cache");
+}
+
+}  // namespace
+}  // namespace PatchTests
