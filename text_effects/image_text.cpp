@@ -1,0 +1,274 @@
+// The rich text's rebuild, mesh pass and click test.
+#include "text_effects/image_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "engine/assets/resources.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/text_generator.h"
+#include "engine/ui/utf8.h"
+#include "framework/log/c_log.h"
+
+namespace GameFramework {
+
+using Engine::Image;
+using Engine::RectTransform;
+using Engine::Vector3;
+
+// The markup's expressions, built once for the process. The tag expressions name the text their matches
+// start with, so unbalanced texts are searched in linear time (see Regex).
+struct ImageText::Expressions {
+    Regex mHrefRegex{"<a href=(.*?)>(.*?)(</a>)", RegexOptions::Singleline, "<a href="};
+    Regex mColorRichReg{"(<color=.*?>)(.*?)(</color>)", RegexOptions::IgnoreCase, "<color="};
+    Regex mBRichReg{"(<b>)(.*?)(</b>)", RegexOptions::IgnoreCase, "<b>"};
+    Regex mIRichReg{"(<i>)(.*?)(</i>)", RegexOptions::IgnoreCase, "<i>"};
+    Regex mSizeRichReg{"(<size=.*?>)(.*?)(</size>)", RegexOptions::IgnoreCase, "<size="};
+    Regex mQuadRichReg{"<quad .*?>", RegexOptions::IgnoreCase, "<quad "};
+    Regex mQuadImageRichReg{R"(<quad img=(.*?) size=(\d+) width=(\d+(\.\d+)?) height=(\d+(\.\d+)?)/>)",
+                            RegexOptions::IgnoreCase, "<quad img="};
+    Regex spaceReg{R"(\s)", RegexOptions::IgnoreCase};
+};
+
+const ImageText::Expressions& ImageText::Regexes() {
+    static const Expressions expressions;
+    return expressions;
+}
+
+std::string ImageText::GetImageText(const std::string& imgPath, int imageWidth) {
+    return "<quad img=" + imgPath + " size=" + std::to_string(imageWidth) + " width=0.5 height=0.5/>";
+}
+
+std::string ImageText::GetLinkText(const std::string& name, const std::string& linkParm) {
+    return "<a href=" + linkParm + ">" + name + "</a>";
+}
+
+void ImageText::SetVerticesDirty() {
+    Text::SetVerticesDirty();
+    UpdateQuadImage();
+}
+
+std::string ImageText::GetOutPutString(const std::string& text) {
+    const auto& re = Regexes();
+    mTextBuilder.clear();
+    mHrefList.clear();
+    mHrefNames.clear();
+    const RegexInput input(text);
+    const std::string& source = input.utf8();
+    mMatchBuffer.clear();
+    re.mHrefRegex.Matches(input, mMatchBuffer);
+    const int colorLength = static_cast<int>(Engine::Utf8::Length(linkColor));
+    std::size_t last = 0;
+    int codePoints = 0;  // of mTextBuilder
+    for (const auto& m : mMatchBuffer) {
+        const auto& whole = m.groups[0];
+        mTextBuilder.append(source, last, whole.byteStart - last);
+        codePoints += whole.index - input.CodePointAt(last);
+        mTextBuilder += linkColor;
+        codePoints += colorLength;
+        const int nameStart = codePoints;
+        mTextBuilder += m.Value(input, 2);
+        codePoints += m.groups[2].length;
+        mHrefNames.emplace_back(nameStart, codePoints);
+        mTextBuilder += "</color>";
+        codePoints += 8;
+        mHrefList.push_back({0, 0, m.Value(input, 1), {}});
+        last = whole.byteEnd;
+    }
+    mTextBuilder.append(source, last, std::string::npos);
+    return mTextBuilder;
+}
+
+Image* ImageText::PoolImage(std::size_t index) {
+    return index < m_ImagesPool.size() ? m_ImagesPool[index].Get() : nullptr;
+}
+
+std::shared_ptr<Engine::Sprite> ImageText::FindSprite(const std::string& path) const {
+    if (m_dicSprite.ContainsKey(path)) return m_dicSprite[path];
+    if (CustomLoadSprite) return CustomLoadSprite(path);
+    return Engine::Resources::Load<Engine::Sprite>(path);
+}
+
+void ImageText::UpdateQuadImage() {
+    // A sprite loader of the game's may change the text: that rebuild waits until this one is done.
+    if (rebuilding_) {
+        rebuildAgain_ = true;
+        return;
+    }
+    rebuilding_ = true;
+    for (int pass = 0;; ++pass) {
+        rebuildAgain_ = false;
+        RebuildRecords();
+        if (!rebuildAgain_ || IsDestroyed()) break;
+        if (pass == 8) {
+            CLog::Error("ImageText: the text of '" + name() +
+                        "' keeps changing while its images load; left as is");
+            break;
+        }
+    }
+    rebuilding_ = false;
+}
+
+void ImageText::RebuildRecords() {
+    if (!isActiveAndEnabled()) {
+        for (auto& image : m_ImagesPool)
+            if (image) image->SetEnabled(false);
+        return;
+    }
+    const auto& re = Regexes();
+    m_OutputText = GetOutPutString(text());
+
+    const RegexInput output(m_OutputText);
+    mImgList.clear();
+    mRichMathcCollertions.resize(4);
+    const Regex* styles[] = {&re.mColorRichReg, &re.mBRichReg, &re.mIRichReg, &re.mSizeRichReg};
+    for (int k = 0; k < 4; ++k) {
+        mRichMathcCollertions[static_cast<std::size_t>(k)].clear();
+        styles[k]->Matches(output, mRichMathcCollertions[static_cast<std::size_t>(k)]);
+    }
+    mQuadMatches.clear();
+    re.mQuadRichReg.Matches(output, mQuadMatches);
+    mDrawnIndex.Build(output,
+                      {&mRichMathcCollertions[0], &mRichMathcCollertions[1], &mRichMathcCollertions[2],
+                       &mRichMathcCollertions[3]},
+                      mQuadMatches, re.spaceReg);
+    for (std::size_t l = 0; l < mHrefList.size(); ++l) {
+        mHrefList[l].startIndex = 6 * mDrawnIndex.At(mHrefNames[l].first);
+        mHrefList[l].endIndex = 6 * mDrawnIndex.At(mHrefNames[l].second) - 1;
+    }
+
+    mMatchBuffer.clear();
+    re.mQuadImageRichReg.Matches(output, mMatchBuffer);
+    for (const auto& m : mMatchBuffer) {
+        const std::string path = m.Value(output, 1);
+        const std::string digits = m.Value(output, 2);
+        int size = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+        if (ec != std::errc() || end != digits.data() + digits.size()) {
+            CLog::Error("ImageText: the image \"" + path + "\" on '" + name() + "' has the size \"" + digits +
+                        "\", which is no 32-bit integer; the tag shows no image");
+            continue;
+        }
+        const int start = 6 * mDrawnIndex.At(m.index());
+        mImgList.push_back({start, start + 5, path, size, {}});
+
+        std::erase_if(m_ImagesPool, [](const Engine::Ref<Image>& image) { return !image; });
+        if (m_ImagesPool.empty())
+            for (auto* image : gameObject()->GetComponentsInChildren<Image>())
+                m_ImagesPool.emplace_back(image);
+        if (mImgList.size() > m_ImagesPool.size()) {
+            Engine::GameObject* go = Engine::DefaultControls::CreateImage();
+            go->layer = gameObject()->layer;
+            if (auto* rect = dynamic_cast<RectTransform*>(go->transform()); rect && rectTransform()) {
+                rect->SetParent(rectTransform(), false);
+                rect->localPosition = {};
+                rect->localEulerAngles = {};
+                rect->localScale = {1, 1, 1};
+            }
+            auto* image = go->GetComponent<Image>();
+            image->raycastTarget = false;
+            m_ImagesPool.emplace_back(image);
+        }
+        Image* image = PoolImage(mImgList.size() - 1);
+        if (!image) continue;  // destroyed by the adopted image's own hooks
+        if (!image->sprite() || image->sprite()->name() != path) image->SetSprite(FindSprite(path));
+        if (image->IsDestroyed()) continue;  // a sprite loader may run game code
+        if (auto* rect = image->rectTransform()) {
+            rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, static_cast<float>(size));
+            rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, static_cast<float>(size));
+        }
+        image->SetEnabled(true);
+    }
+    for (std::size_t i = mImgList.size(); i < m_ImagesPool.size(); ++i)
+        if (auto* image = PoolImage(i)) image->SetEnabled(false);
+}
+
+void ImageText::OnPopulateMesh(Engine::VertexHelper& vh) {
+    PopulateTextMesh(vh, m_OutputText);
+    auto& v = mVertexBuffer;
+    vh.GetUIVertexStream(v);
+    const int count = static_cast<int>(v.size());
+
+    for (auto& href : mHrefList) {
+        href.boxes.clear();
+        if (href.startIndex >= count || href.startIndex < 0) continue;
+        const Vector3 first = v[static_cast<std::size_t>(href.startIndex)].position;
+        float minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
+        auto close = [&] { href.boxes.push_back({minX, minY, maxX - minX, maxY - minY}); };
+        for (int k = href.startIndex + 1; k <= href.endIndex && k < count; ++k) {
+            const Vector3 p = v[static_cast<std::size_t>(k)].position;
+            if (p.x < minX) {
+                close();
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+            } else {
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+        }
+        close();
+    }
+
+    for (std::size_t i = 0; i < mImgList.size(); ++i) {
+        auto& info = mImgList[i];
+        if (info.startIndex >= count || info.startIndex < 0) continue;
+        const Vector3 anchor = v[static_cast<std::size_t>(info.startIndex)].position;
+        Vector3 min = anchor, max = anchor;
+        for (int k = info.startIndex + 1; k <= info.endIndex && k < count; ++k) {
+            auto& vertex = v[static_cast<std::size_t>(k)];
+            const Vector3 p = vertex.position;
+            min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+            max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+            vertex.position = anchor;
+        }
+        info.pos = {(min.x + max.x) * 0.5f + OffsetX, (min.y + max.y) * 0.5f + OffsetY,
+                    (min.z + max.z) * 0.5f};
+        if (Image* image = PoolImage(i)) image->transform()->localPosition = info.pos;
+    }
+    if (!mImgList.empty()) vh.AddUIVertexTriangleStream(v);
+}
+
+void ImageText::OnPointerClick(Engine::PointerEventData& eventData) {
+    Engine::Vector2 local{};
+    if (!Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            rectTransform(), eventData.position, eventData.pressEventCamera(), local))
+        local = {};
+    for (const auto& href : mHrefList)
+        for (const auto& box : href.boxes)
+            if (box.Contains(local)) {
+                // Copies: the listener may change the text (and so the records) or destroy this component.
+                if (auto listener = HelfClick) {
+                    const std::string param = href.param;
+                    listener(param);
+                }
+                return;
+            }
+}
+
+float ImageText::preferredWidth() const {
+    Engine::TextGenerator g;
+    return g.GetPreferredWidth(m_OutputText, GetGenerationSettings({}));
+}
+
+float ImageText::preferredHeight() const {
+    const Engine::Rect r = rectTransform() ? rectTransform()->rect() : Engine::Rect{};
+    Engine::TextGenerator g;
+    return g.GetPreferredHeight(m_OutputText, GetGenerationSettings({r.width, 0}));
+}
+
+void ImageText::Register() {
+    Engine::ComponentRegistry::Register<ImageText>(kFullTypeName)
+        .Base<Engine::Text>()
+        .Field("OffsetX", &ImageText::OffsetX)
+        .Field("OffsetY", &ImageText::OffsetY)
+        .Field("m_dicSprite", &ImageText::m_dicSprite)
+        .Field("linkColor", &ImageText::linkColor);
+}
+
+}  // namespace GameFramework
