@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/input.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
