@@ -20,12 +20,6 @@ using Engine::Vector2;
 namespace {
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-// The unit vector, or zero for a vector of length 0.00001 or less.
-Vector2 Normalized(Vector2 v) {
-    const float length = Length(v);
-    return length > 0.00001f ? Vector2{v.x / length, v.y / length} : Vector2{};
-}
-
 // v / length, or zero for an edge without length (a collapsed quad, a degenerate triangle).
 Vector2 PerUnit(Vector2 v, float length) {
     return length > 0 ? Vector2{v.x / length, v.y / length} : Vector2{};
@@ -122,49 +116,65 @@ void FontOutline::SetShaderChannels() {
     canvas->additionalShaderChannels |= Channels::TexCoord1 | Channels::TexCoord2 | Channels::TexCoord3;
 }
 
+namespace {
+// One vertex of the outline pass, with the texture-coordinate change per unit of triangle X and Y already
+// divided out (ux, uy) and their signs applied (sx, sy).
+inline void Grow(UIVertex& v, float w, Vector2 center, Vector2 ux, Vector2 uy, float sx, float sy,
+                 Vector2 uvMin, Vector2 uvMax) {
+    const float dx = v.position.x > center.x ? w : -w;
+    const float dy = v.position.y > center.y ? w : -w;
+    v.position.x += dx;
+    v.position.y += dy;
+    v.uv0.x += ux.x * dx * sx + uy.x * dy * sy;
+    v.uv0.y += ux.y * dx * sx + uy.y * dy * sy;
+    v.uv1 = {uvMin.x, uvMin.y, 0, 0};
+    v.uv2 = {uvMax.x, uvMax.y, 0, 0};
+}
+}  // namespace
+
 UIVertex FontOutline::_SetNewPosAndUV(UIVertex pVertex, float pOutLineWidth, Vector2 pPosCenter,
                                       Vector2 pTriangleX, Vector2 pTriangleY, Vector2 pUVX, Vector2 pUVY,
                                       Vector2 pUVOriginMin, Vector2 pUVOriginMax) {
-    const float dx = pVertex.position.x > pPosCenter.x ? pOutLineWidth : -pOutLineWidth;
-    const float dy = pVertex.position.y > pPosCenter.y ? pOutLineWidth : -pOutLineWidth;
-    pVertex.position.x += dx;
-    pVertex.position.y += dy;
-    const float sx = pTriangleX.x > 0 ? 1.f : -1.f;
-    const float sy = pTriangleY.y > 0 ? 1.f : -1.f;
-    const Vector2 ux = PerUnit(pUVX, Length(pTriangleX));
-    const Vector2 uy = PerUnit(pUVY, Length(pTriangleY));
-    pVertex.uv0.x += ux.x * dx * sx + uy.x * dy * sy;
-    pVertex.uv0.y += ux.y * dx * sx + uy.y * dy * sy;
-    pVertex.uv1 = {pUVOriginMin.x, pUVOriginMin.y, 0, 0};
-    pVertex.uv2 = {pUVOriginMax.x, pUVOriginMax.y, 0, 0};
+    Grow(pVertex, pOutLineWidth, pPosCenter, PerUnit(pUVX, Length(pTriangleX)),
+         PerUnit(pUVY, Length(pTriangleY)), pTriangleX.x > 0 ? 1.f : -1.f, pTriangleY.y > 0 ? 1.f : -1.f,
+         pUVOriginMin, pUVOriginMax);
     return pVertex;
 }
 
 void FontOutline::_ProcessVertices(std::vector<UIVertex>& lVerts, float outlineWidth) {
-    const std::size_t count = lVerts.size();
+    ProcessVertices(lVerts.data(), lVerts.size(), outlineWidth);
+}
+
+void FontOutline::ProcessVertices(UIVertex* verts, std::size_t count, float outlineWidth) {
     for (std::size_t i = 0; i + 3 <= count; i += 3) {
-        UIVertex& v0 = lVerts[i];
-        UIVertex& v1 = lVerts[i + 1];
-        UIVertex& v2 = lVerts[i + 2];
+        UIVertex& v0 = verts[i];
+        UIVertex& v1 = verts[i + 1];
+        UIVertex& v2 = verts[i + 2];
         const Vector2 p0 = XY(v0.position), p1 = XY(v1.position), p2 = XY(v2.position);
         const Vector2 t0 = XY(v0.uv0), t1 = XY(v1.uv0), t2 = XY(v2.uv0);
         const Vector2 minP = _Min(p0, p1, p2), maxP = _Max(p0, p1, p2);
         const Vector2 center{(minP.x + maxP.x) / 2, (minP.y + maxP.y) / 2};
         const Vector2 e1 = p1 - p0, e2 = p2 - p1;
-        const bool firstIsHorizontal = std::abs(Normalized(e1).x) > std::abs(Normalized(e2).x);
+        const float l1 = Length(e1), l2 = Length(e2);
+        // |x| of the edges normalized; an edge of length 0.00001 or less normalizes to zero.
+        const float h1 = l1 > 0.00001f ? std::abs(e1.x / l1) : 0.f;
+        const float h2 = l2 > 0.00001f ? std::abs(e2.x / l2) : 0.f;
+        const bool firstIsHorizontal = h1 > h2;
         const Vector2 triX = firstIsHorizontal ? e1 : e2;
         const Vector2 triY = firstIsHorizontal ? e2 : e1;
-        const Vector2 uvX = firstIsHorizontal ? t1 - t0 : t2 - t1;
-        const Vector2 uvY = firstIsHorizontal ? t2 - t1 : t1 - t0;
+        const float lengthX = firstIsHorizontal ? l1 : l2, lengthY = firstIsHorizontal ? l2 : l1;
+        const Vector2 ux = PerUnit(firstIsHorizontal ? t1 - t0 : t2 - t1, lengthX);
+        const Vector2 uy = PerUnit(firstIsHorizontal ? t2 - t1 : t1 - t0, lengthY);
+        const float sx = triX.x > 0 ? 1.f : -1.f, sy = triY.y > 0 ? 1.f : -1.f;
         const Vector2 uvMin = _Min(t0, t1, t2), uvMax = _Max(t0, t1, t2);
-        v0 = _SetNewPosAndUV(v0, outlineWidth, center, triX, triY, uvX, uvY, uvMin, uvMax);
-        v1 = _SetNewPosAndUV(v1, outlineWidth, center, triX, triY, uvX, uvY, uvMin, uvMax);
-        v2 = _SetNewPosAndUV(v2, outlineWidth, center, triX, triY, uvX, uvY, uvMin, uvMax);
+        Grow(v0, outlineWidth, center, ux, uy, sx, sy, uvMin, uvMax);
+        Grow(v1, outlineWidth, center, ux, uy, sx, sy, uvMin, uvMax);
+        Grow(v2, outlineWidth, center, ux, uy, sx, sy, uvMin, uvMax);
     }
-    if (UseSpacing && TextSpacing > 0) ApplySpacing(lVerts);
+    if (UseSpacing && TextSpacing > 0) ApplySpacing(verts, count);
 }
 
-void FontOutline::ApplySpacing(std::vector<UIVertex>& verts) {
+void FontOutline::ApplySpacing(UIVertex* verts, std::size_t count) {
     if (!text) text = GetComponent<Engine::Text>();
     Align mode = Align::Left;
     if (text) {
@@ -178,9 +188,9 @@ void FontOutline::ApplySpacing(std::vector<UIVertex>& verts) {
             default: mode = Align::Right; break;
         }
     }
-    const int n = static_cast<int>(verts.size() / 6);
+    const int n = static_cast<int>(count / 6);
     const float h = n % 2 == 0 ? 0.5f : 0.f;
-    for (std::size_t i = 0; i < verts.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const int k = static_cast<int>(i / 6);
         float shift = 0;
         switch (mode) {
@@ -193,7 +203,12 @@ void FontOutline::ApplySpacing(std::vector<UIVertex>& verts) {
 }
 
 void FontOutline::ApplayShadow(std::vector<UIVertex>& verts, Color32 color) const {
-    for (auto& v : verts) {
+    ApplyShadow(verts.data(), verts.size(), color);
+}
+
+void FontOutline::ApplyShadow(UIVertex* verts, std::size_t count, Color32 color) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        UIVertex& v = verts[i];
         v.position.x += ShadowOutlineOffset.x;
         v.position.y += ShadowOutlineOffset.y;
         const std::uint8_t alpha =
@@ -204,48 +219,77 @@ void FontOutline::ApplayShadow(std::vector<UIVertex>& verts, Color32 color) cons
 }
 
 void FontOutline::ApplyGradient(std::vector<UIVertex>& verts, const Engine::Gradient& gradient) {
-    if (verts.empty()) return;
+    ApplyGradient(verts.data(), verts.size(), gradient);
+}
+
+void FontOutline::ApplyGradient(UIVertex* verts, std::size_t count, const Engine::Gradient& gradient) {
+    if (count == 0) return;
     float top = verts[0].position.y, bottom = top;
-    for (const auto& v : verts) {
-        top = std::max(top, v.position.y);
-        bottom = std::min(bottom, v.position.y);
+    for (std::size_t i = 0; i < count; ++i) {
+        top = std::max(top, verts[i].position.y);
+        bottom = std::min(bottom, verts[i].position.y);
     }
     const float span = top - bottom;
-    for (auto& v : verts) {
-        const float t = span > 0 ? (top - v.position.y) / span : 0.f;
-        const Color32 g = Color32::From(gradient.Evaluate(t));
+    // The glyphs of a line share their top and bottom: the colours of the last two heights are kept.
+    struct Seen {
+        float y;
+        Color32 color;
+    };
+    Seen seen[2] = {{NAN, {}}, {NAN, {}}};
+    int next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        UIVertex& v = verts[i];
+        const float y = v.position.y;
+        Color32 g;
+        if (y == seen[0].y) {
+            g = seen[0].color;
+        } else if (y == seen[1].y) {
+            g = seen[1].color;
+        } else {
+            const float t = span > 0 ? (top - y) / span : 0.f;
+            g = Color32::From(gradient.Evaluate(t));
+            seen[next] = {y, g};
+            next ^= 1;
+        }
         v.color = {g.r, g.g, g.b, static_cast<std::uint8_t>(v.color.a * g.a / 255)};
     }
 }
 
+// One buffer holds the shadow (first) and the text, so the result goes back to the helper in one piece.
 void FontOutline::ModifyMesh(Engine::VertexHelper& vh) {
     if (!IsActive()) return;
     vh.GetUIVertexStream(textVerts_);
-    _ProcessVertices(textVerts_, OutlineWidth * Ratio);
+    const std::size_t n = textVerts_.size();
+    std::size_t textStart = 0;
+    if (UseShadow) {
+        textVerts_.resize(2 * n);
+        std::copy(textVerts_.begin(), textVerts_.begin() + static_cast<std::ptrdiff_t>(n),
+                  textVerts_.begin() + static_cast<std::ptrdiff_t>(n));
+        textStart = n;
+    }
+    UIVertex* text = textVerts_.data() + textStart;
+    UIVertex* shadow = textVerts_.data();
+    ProcessVertices(text, n, OutlineWidth * Ratio);
     bend_.clear();
     if (UseCurve) {
         const Engine::Rect r = rectTransform_ ? rectTransform_->rect() : Engine::Rect{};
         const float left = rectTransform_ ? r.width * rectTransform_->pivot().x : 0.f;
-        bend_.reserve(textVerts_.size());
-        for (auto& v : textVerts_) {
-            bend_.push_back(curve.Evaluate(v.position.x + left) * curveMultiplier);
-            v.position.y += bend_.back();
+        bend_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bend_[i] = curve.Evaluate(text[i].position.x + left) * curveMultiplier;
+            text[i].position.y += bend_[i];
         }
     }
-    shadowVerts_.clear();
     if (UseShadow) {
-        vh.GetUIVertexStream(shadowVerts_);
-        _ProcessVertices(shadowVerts_, ShadowOutlineWidth);
+        ProcessVertices(shadow, n, ShadowOutlineWidth);
         // The shadow follows the bent text, vertex by vertex, so it stays an offset copy of it.
-        for (std::size_t i = 0; i < bend_.size() && i < shadowVerts_.size(); ++i)
-            shadowVerts_[i].position.y += bend_[i];
+        for (std::size_t i = 0; i < bend_.size(); ++i) shadow[i].position.y += bend_[i];
         const auto& keys = ShadowGradient.colorKeys();
-        ApplayShadow(shadowVerts_, Color32::From(keys.empty() ? Engine::Color::white() : keys.front().color));
-        if (UseShadowGradient) ApplyGradient(shadowVerts_, ShadowGradient);
+        ApplyShadow(shadow, n, Color32::From(keys.empty() ? Engine::Color::white() : keys.front().color));
+        if (UseShadowGradient) ApplyGradient(shadow, n, ShadowGradient);
     }
-    if (UseTextGradient) ApplyGradient(textVerts_, TextGradient);
-    shadowVerts_.insert(shadowVerts_.end(), textVerts_.begin(), textVerts_.end());
-    vh.AddUIVertexTriangleStream(shadowVerts_);
+    if (UseTextGradient) ApplyGradient(text, n, TextGradient);
+    vh.AddUIVertexTriangleStream(textVerts_);
 }
 
 void FontOutline::Register() {

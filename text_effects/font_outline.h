@@ -85,7 +85,10 @@ private:
     void SetShaderParams();
     void SetShaderChannels();
     void AdaptCurve();
-    void ApplySpacing(std::vector<Engine::UIVertex>& verts);
+    void ProcessVertices(Engine::UIVertex* verts, std::size_t count, float outlineWidth);
+    void ApplySpacing(Engine::UIVertex* verts, std::size_t count);
+    void ApplyShadow(Engine::UIVertex* verts, std::size_t count, Engine::Color32 color) const;
+    static void ApplyGradient(Engine::UIVertex* verts, std::size_t count, const Engine::Gradient& gradient);
 
     Engine::Ref<Engine::Text> text;
     float Ratio = 1;
@@ -94,7 +97,7 @@ private:
     Engine::Ref<Engine::RectTransform> rectTransform_;
     std::shared_ptr<Engine::Material> template_material;  // header "模板材质"
     bool mFindRenderCanvas = false;
-    std::vector<Engine::UIVertex> textVerts_, shadowVerts_;
+    std::vector<Engine::UIVertex> textVerts_;  // the shadow's vertices (when on), then the text's
     std::vector<float> bend_;
 };
 

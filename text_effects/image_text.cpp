@@ -22,13 +22,16 @@ using Engine::RectTransform;
 using Engine::Vector3;
 
 // The markup's expressions, built once for the process. The tag expressions name the text their matches
-// start with, so unbalanced texts are searched in linear time (see Regex).
+// start with, so a start that fails ends the search of its line (see Regex). The value of an opening tag
+// ("<a href=(.*?)>", "<color=.*?>", "<size=.*?>") is held atomic: it ends at the first ">", the only end a
+// match can use (a later ">" leaves less text to find the closing tag in), so the matches are the same as
+// without the group while a failing start costs one scan of its line instead of one per ">" on it.
 struct ImageText::Expressions {
-    Regex mHrefRegex{"<a href=(.*?)>(.*?)(</a>)", RegexOptions::Singleline, "<a href="};
-    Regex mColorRichReg{"(<color=.*?>)(.*?)(</color>)", RegexOptions::IgnoreCase, "<color="};
+    Regex mHrefRegex{"<a href=(?>(.*?)>)(.*?)(</a>)", RegexOptions::Singleline, "<a href="};
+    Regex mColorRichReg{"(?>(<color=.*?>))(.*?)(</color>)", RegexOptions::IgnoreCase, "<color="};
     Regex mBRichReg{"(<b>)(.*?)(</b>)", RegexOptions::IgnoreCase, "<b>"};
     Regex mIRichReg{"(<i>)(.*?)(</i>)", RegexOptions::IgnoreCase, "<i>"};
-    Regex mSizeRichReg{"(<size=.*?>)(.*?)(</size>)", RegexOptions::IgnoreCase, "<size="};
+    Regex mSizeRichReg{"(?>(<size=.*?>))(.*?)(</size>)", RegexOptions::IgnoreCase, "<size="};
     Regex mQuadRichReg{"<quad .*?>", RegexOptions::IgnoreCase, "<quad "};
     Regex mQuadImageRichReg{R"(<quad img=(.*?) size=(\d+) width=(\d+(\.\d+)?) height=(\d+(\.\d+)?)/>)",
                             RegexOptions::IgnoreCase, "<quad img="};
@@ -190,18 +193,26 @@ void ImageText::RebuildRecords() {
 
 void ImageText::OnPopulateMesh(Engine::VertexHelper& vh) {
     PopulateTextMesh(vh, m_OutputText);
-    auto& v = mVertexBuffer;
-    vh.GetUIVertexStream(v);
-    const int count = static_cast<int>(v.size());
+    if (mHrefList.empty() && mImgList.empty()) return;  // nothing to measure, nothing to collapse
+    // The mesh as a triangle list V: copied when images change it, else read in place through its indices.
+    const bool copy = !mImgList.empty();
+    if (copy) vh.GetUIVertexStream(mVertexBuffer);
+    const auto& indices = vh.indices();
+    const auto& vertices = vh.vertices();
+    const int count = copy ? static_cast<int>(mVertexBuffer.size()) : static_cast<int>(indices.size());
+    auto at = [&](int k) -> const Vector3& {
+        const auto i = static_cast<std::size_t>(k);
+        return copy ? mVertexBuffer[i].position : vertices[static_cast<std::size_t>(indices[i])].position;
+    };
 
     for (auto& href : mHrefList) {
         href.boxes.clear();
         if (href.startIndex >= count || href.startIndex < 0) continue;
-        const Vector3 first = v[static_cast<std::size_t>(href.startIndex)].position;
+        const Vector3 first = at(href.startIndex);
         float minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
         auto close = [&] { href.boxes.push_back({minX, minY, maxX - minX, maxY - minY}); };
         for (int k = href.startIndex + 1; k <= href.endIndex && k < count; ++k) {
-            const Vector3 p = v[static_cast<std::size_t>(k)].position;
+            const Vector3 p = at(k);
             if (p.x < minX) {
                 close();
                 minX = maxX = p.x;
@@ -214,7 +225,9 @@ void ImageText::OnPopulateMesh(Engine::VertexHelper& vh) {
         }
         close();
     }
+    if (!copy) return;
 
+    auto& v = mVertexBuffer;
     for (std::size_t i = 0; i < mImgList.size(); ++i) {
         auto& info = mImgList[i];
         if (info.startIndex >= count || info.startIndex < 0) continue;
@@ -231,7 +244,7 @@ void ImageText::OnPopulateMesh(Engine::VertexHelper& vh) {
                     (min.z + max.z) * 0.5f};
         if (Image* image = PoolImage(i)) image->transform()->localPosition = info.pos;
     }
-    if (!mImgList.empty()) vh.AddUIVertexTriangleStream(v);
+    vh.AddUIVertexTriangleStream(v);
 }
 
 void ImageText::OnPointerClick(Engine::PointerEventData& eventData) {

@@ -79,16 +79,19 @@ std::string RegexMatch::Value(const RegexInput& input, std::size_t group) const 
     return input.utf8().substr(g.byteStart, g.byteEnd - g.byteStart);
 }
 
+// The expression is compiled twice when it has a leading literal: anchored attempts need code compiled
+// anchored, as the JIT runs only that (an anchor asked for at match time falls back to the interpreter).
 struct Regex::Compiled {
     pcre2_code* code = nullptr;
+    pcre2_code* anchored = nullptr;
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jitStack = nullptr;
-    bool jit = false;
     ~Compiled() {
         if (jitStack) pcre2_jit_stack_free(jitStack);
         if (context) pcre2_match_context_free(context);
         if (data) pcre2_match_data_free(data);
+        if (anchored) pcre2_code_free(anchored);
         if (code) pcre2_code_free(code);
     }
 };
@@ -105,25 +108,30 @@ Regex::Regex(std::string pattern, RegexOptions options, std::string leadingLiter
     if (unicode_) flags |= PCRE2_UTF | PCRE2_UCP | PCRE2_NO_UTF_CHECK;
     pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(cc, PCRE2_NEWLINE_LF);  // "." stops at a line feed only, as the markup expects
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(), flags,
-                                    &error, &offset, cc);
+    auto compile = [&](std::uint32_t extra) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(),
+                                         flags | extra, &error, &offset, cc);
+        if (!code) {
+            pcre2_compile_context_free(cc);
+            throw std::invalid_argument("Regex: cannot compile \"" + pattern_ + "\" at " +
+                                        std::to_string(offset) + ": " + ErrorText(error));
+        }
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without a JIT the interpreter runs it
+        return code;
+    };
+    compiled_->code = compile(0);
+    if (!literal_.empty()) compiled_->anchored = compile(PCRE2_ANCHORED);
     pcre2_compile_context_free(cc);
-    if (!compiled_->code)
-        throw std::invalid_argument("Regex: cannot compile \"" + pattern_ + "\" at " +
-                                    std::to_string(offset) + ": " + ErrorText(error));
-    compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
     compiled_->data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
     compiled_->context = pcre2_match_context_create(nullptr);
+    if (!compiled_->data || !compiled_->context) throw std::bad_alloc();
     pcre2_set_match_limit(compiled_->context, kMatchLimit);
     pcre2_set_depth_limit(compiled_->context, kDepthLimit);
     pcre2_set_heap_limit(compiled_->context, kHeapLimitKiB);
-    if (compiled_->jit) {
-        compiled_->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
-        if (compiled_->jitStack) pcre2_jit_stack_assign(compiled_->context, nullptr, compiled_->jitStack);
-    }
-    if (!compiled_->data || !compiled_->context) throw std::bad_alloc();
+    compiled_->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+    if (compiled_->jitStack) pcre2_jit_stack_assign(compiled_->context, nullptr, compiled_->jitStack);
     if ((options_ & RegexOptions::IgnoreCase) == RegexOptions::IgnoreCase)
         for (auto& c : literal_) c = Fold(c);
 }
@@ -133,9 +141,11 @@ Regex::~Regex() = default;
 Regex::Attempt Regex::Run(const RegexInput& input, std::size_t start, bool anchored,
                           RegexMatch& match) const {
     const std::string& subject = input.utf8();
-    const int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                               start, (anchored ? PCRE2_ANCHORED : 0) | (unicode_ ? PCRE2_NO_UTF_CHECK : 0),
-                               compiled_->data, compiled_->context);
+    pcre2_code* code = anchored && compiled_->anchored ? compiled_->anchored : compiled_->code;
+    const std::uint32_t options =
+        (anchored && !compiled_->anchored ? PCRE2_ANCHORED : 0) | (unicode_ ? PCRE2_NO_UTF_CHECK : 0);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                               options, compiled_->data, compiled_->context);
     if (rc == PCRE2_ERROR_NOMATCH) return Attempt::NoMatch;
     if (rc < 0) {
         if (!reported_) {

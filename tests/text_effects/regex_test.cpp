@@ -66,21 +66,25 @@ TEST(RegexTest, PositionsCountCodePointsAndMalformedBytesAreOneEach) {
     EXPECT_EQ(found[0].Value(tags, 4), "");
 }
 
-// The shortcut skips the rest of a line after a start that has the literal and fails; PCRE2 searching every
-// start finds the same matches.
-TEST(RegexTest, TheLeadingLiteralShortcutFindsWhatPcre2FindsAlone) {
+// The rich text's expressions as it runs them (opening-tag values held atomic, the leading-literal shortcut
+// that skips the rest of a line after a start that fails) find exactly what the markup's own expressions find
+// when PCRE2 tries every start.
+TEST(RegexTest, TheRichTextsFastFormsFindWhatTheMarkupsExpressionsFind) {
     struct Pattern {
-        const char* pattern;
+        const char* markup;
+        const char* fast;
         RegexOptions options;
         const char* literal;
     };
     const Pattern patterns[] = {
-        {"<a href=(.*?)>(.*?)(</a>)", RegexOptions::Singleline, "<a href="},
-        {"(<color=.*?>)(.*?)(</color>)", RegexOptions::IgnoreCase, "<color="},
-        {"(<b>)(.*?)(</b>)", RegexOptions::IgnoreCase, "<b>"},
-        {"(<size=.*?>)(.*?)(</size>)", RegexOptions::IgnoreCase, "<size="},
-        {"<quad .*?>", RegexOptions::IgnoreCase, "<quad "},
-        {R"(<quad img=(.*?) size=(\d+) width=(\d+(\.\d+)?) height=(\d+(\.\d+)?)/>)", RegexOptions::IgnoreCase,
+        {"<a href=(.*?)>(.*?)(</a>)", "<a href=(?>(.*?)>)(.*?)(</a>)", RegexOptions::Singleline, "<a href="},
+        {"(<color=.*?>)(.*?)(</color>)", "(?>(<color=.*?>))(.*?)(</color>)", RegexOptions::IgnoreCase,
+         "<color="},
+        {"(<b>)(.*?)(</b>)", "(<b>)(.*?)(</b>)", RegexOptions::IgnoreCase, "<b>"},
+        {"(<size=.*?>)(.*?)(</size>)", "(?>(<size=.*?>))(.*?)(</size>)", RegexOptions::IgnoreCase, "<size="},
+        {"<quad .*?>", "<quad .*?>", RegexOptions::IgnoreCase, "<quad "},
+        {R"(<quad img=(.*?) size=(\d+) width=(\d+(\.\d+)?) height=(\d+(\.\d+)?)/>)",
+         R"(<quad img=(.*?) size=(\d+) width=(\d+(\.\d+)?) height=(\d+(\.\d+)?)/>)", RegexOptions::IgnoreCase,
          "<quad img="},
     };
     const char* pieces[] = {"<a href=", "</a>",    ">",        "<",       "\n",         "x",
@@ -91,20 +95,20 @@ TEST(RegexTest, TheLeadingLiteralShortcutFindsWhatPcre2FindsAlone) {
     std::uniform_int_distribution<int> count(0, 40);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     for (const auto& p : patterns) {
-        const Regex re(p.pattern, p.options, p.literal);
+        const Regex markup(p.markup, p.options), fast(p.fast, p.options, p.literal);
         for (int round = 0; round < 3000; ++round) {
             std::string text;
             for (int n = count(rng); n > 0; --n) text += pieces[piece(rng)];
             const RegexInput input(text);
-            std::vector<RegexMatch> fast, plain;
-            ASSERT_TRUE(re.Matches(input, fast));
-            ASSERT_TRUE(re.MatchesPlain(input, plain));
-            ASSERT_EQ(fast.size(), plain.size()) << p.pattern << " on " << text;
-            for (std::size_t i = 0; i < fast.size(); ++i)
-                for (std::size_t g = 0; g < fast[i].groups.size(); ++g) {
-                    ASSERT_EQ(fast[i].groups[g].success, plain[i].groups[g].success) << text;
-                    ASSERT_EQ(fast[i].groups[g].byteStart, plain[i].groups[g].byteStart) << text;
-                    ASSERT_EQ(fast[i].groups[g].byteEnd, plain[i].groups[g].byteEnd) << text;
+            std::vector<RegexMatch> found, expected;
+            ASSERT_TRUE(fast.Matches(input, found));
+            ASSERT_TRUE(markup.MatchesPlain(input, expected));
+            ASSERT_EQ(found.size(), expected.size()) << p.markup << " on " << text;
+            for (std::size_t i = 0; i < found.size(); ++i)
+                for (std::size_t g = 0; g < found[i].groups.size(); ++g) {
+                    ASSERT_EQ(found[i].groups[g].success, expected[i].groups[g].success) << text;
+                    ASSERT_EQ(found[i].groups[g].byteStart, expected[i].groups[g].byteStart) << text;
+                    ASSERT_EQ(found[i].groups[g].byteEnd, expected[i].groups[g].byteEnd) << text;
                 }
         }
     }
