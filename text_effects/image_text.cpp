@@ -104,6 +104,7 @@ void ImageText::UpdateQuadImage() {
         return;
     }
     rebuilding_ = true;
+    const auto self = shared_from_this();  // a sprite loader of the game's may destroy this text
     for (int pass = 0;; ++pass) {
         rebuildAgain_ = false;
         RebuildRecords();
@@ -177,10 +178,14 @@ void ImageText::RebuildRecords() {
             image->raycastTarget = false;
             m_ImagesPool.emplace_back(image);
         }
-        Image* image = PoolImage(mImgList.size() - 1);
+        const Engine::Ref<Image> image = PoolImage(mImgList.size() - 1);
         if (!image) continue;  // destroyed by the adopted image's own hooks
-        if (!image->sprite() || image->sprite()->name() != path) image->SetSprite(FindSprite(path));
-        if (image->IsDestroyed()) continue;  // a sprite loader may run game code
+        if (!image->sprite() || image->sprite()->name() != path) {
+            auto sprite = FindSprite(path);  // the game's loader may destroy the image, or this text
+            if (IsDestroyed()) return;
+            if (!image) continue;
+            image->SetSprite(std::move(sprite));
+        }
         if (auto* rect = image->rectTransform()) {
             rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, static_cast<float>(size));
             rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, static_cast<float>(size));

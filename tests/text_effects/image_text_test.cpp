@@ -285,3 +285,45 @@ TEST_F(ImageTextTest, LayoutSizesAreMeasuredOnTheOutputText) {
     EXPECT_FLOAT_EQ(text->preferredWidth(), 30);
     EXPECT_FLOAT_EQ(text->preferredHeight(), 12);
 }
+
+// A size change of the text rebuilds it from inside the layout pass; its images are resized and placed again.
+TEST_F(ImageTextTest, AResizedTextRebuildsItsImagesFromTheLayoutPass) {
+    auto* holder = GameObject::Create<RectTransform>("Holder", canvas);
+    Rect(holder)->SetSizeDelta({200, 100});
+    auto* text = MakeText<ImageText>({0, 0}, "Rich", holder->transform());
+    auto* rect = text->rectTransform();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    text->SetText("ab" + ImageText::GetImageText("a", 16) + ImageText::GetImageText("b", 16));
+    Step();
+    ASSERT_EQ(text->imagesPool().size(), 2u);
+    EXPECT_EQ(text->imagesPool()[1]->transform()->localPosition, (Vector3{-56, 42, 0}));
+    Rect(holder)->SetSizeDelta({400, 50});  // the text stretches with its holder
+    Step();
+    EXPECT_EQ(text->imagesPool()[1]->rectTransform()->rect().width, 16);
+    EXPECT_EQ(text->imagesPool()[1]->transform()->localPosition, (Vector3{-156, 17, 0}));
+}
+
+TEST_F(ImageTextTest, ASpriteLoaderThatDestroysTheImageOrTheTextEndsTheRebuildCleanly) {
+    auto* text = MakeText<ImageText>({200, 100}, "Rich");
+    text->SetText(ImageText::GetImageText("a", 10));
+    ASSERT_EQ(text->imagesPool().size(), 1u);
+    text->CustomLoadSprite = [&](const std::string&) {
+        DestroyImmediate(text->imagesPool()[0]->gameObject());
+        return NamedSprite("b");
+    };
+    text->SetText(ImageText::GetImageText("b", 12));
+    EXPECT_FALSE(text->imagesPool()[0]);
+    text->CustomLoadSprite = nullptr;
+    text->SetText(ImageText::GetImageText("c", 12));  // the lost image is replaced
+    ASSERT_TRUE(text->imagesPool()[0]);
+    EXPECT_TRUE(text->imagesPool()[0]->enabled());
+
+    text->CustomLoadSprite = [&](const std::string&) {
+        DestroyImmediate(text->gameObject());
+        return nullptr;
+    };
+    text->SetText(ImageText::GetImageText("d", 12));
+    EXPECT_FALSE(GameObject::Find("Canvas/Rich"));
+    Step();
+}
