@@ -327,3 +327,21 @@ TEST_F(ImageTextTest, ASpriteLoaderThatDestroysTheImageOrTheTextEndsTheRebuildCl
     EXPECT_FALSE(GameObject::Find("Canvas/Rich"));
     Step();
 }
+
+// Thousands of tags that never close: their lines are given up after one failed search each, and the markup
+// on the lines after them is still found.
+TEST_F(ImageTextTest, LongUnbalancedTextsKeepTheMarkupOfLaterLines) {
+    std::string unbalanced;
+    for (int i = 0; i < 2000; ++i) unbalanced += "<b><i><color=x<size=1 ";  // 21 drawn characters and a blank
+    auto* text =
+        Rich(unbalanced + "\n<b>x</b>" + ImageText::GetLinkText("go", "p") + ImageText::GetImageText("i", 9),
+             {100000, 100});
+    const int drawnFirstLine = 2000 * 21;
+    ASSERT_EQ(text->hrefList().size(), 1u);
+    EXPECT_EQ(text->hrefList()[0].param, "p");
+    // The first line's characters all draw, but for one blank per repeat; then "x", then the link's "go".
+    EXPECT_EQ(text->hrefList()[0].startIndex, 6 * (drawnFirstLine + 1));
+    ASSERT_EQ(text->imgList().size(), 1u);
+    EXPECT_EQ(text->imgList()[0].startIndex, 6 * (drawnFirstLine + 3));
+    EXPECT_EQ(text->cachedTextGenerator().characterCountVisible(), drawnFirstLine + 4);
+}
