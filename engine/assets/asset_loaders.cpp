@@ -1,4 +1,5 @@
-// The registry of entry loaders and the engine's own: text, prefab, manifest, sprite-atlas and font entries.
+// The registry of entry loaders and the engine's own: text, prefab, manifest, sprite-atlas, font, sprite and
+// material entries.
 #include "engine/assets/asset_loaders.h"
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/core/statics.h"
 #include "engine/ui/font.h"
+#include "engine/ui/material.h"
 #include "engine/ui/sprite_atlas.h"
 
 namespace Engine {
@@ -59,6 +61,12 @@ Loaders Builtins() {
     });
     loaders.emplace(Format::kTypeFont, [](AssetLoadContext& context) -> std::shared_ptr<Asset> {
         return Font::FromJsonText(context.payload, &context.error);
+    });
+    loaders.emplace(Format::kTypeSprite, [](AssetLoadContext& context) -> std::shared_ptr<Asset> {
+        return Sprite::FromEntryJsonText(context.payload, &context.error);
+    });
+    loaders.emplace(Format::kTypeMaterial, [](AssetLoadContext& context) -> std::shared_ptr<Asset> {
+        return Material::FromJsonText(context.payload, &context.error);
     });
     return loaders;
 }

@@ -22,6 +22,8 @@ inline constexpr std::string_view kTypeScene = "Scene";
 inline constexpr std::string_view kTypeManifest = "AssetBundleManifest";
 inline constexpr std::string_view kTypeSpriteAtlas = "SpriteAtlas";
 inline constexpr std::string_view kTypeFont = "Font";
+inline constexpr std::string_view kTypeSprite = "Sprite";
+inline constexpr std::string_view kTypeMaterial = "Material";
 
 inline void PutU16(std::string& out, std::uint16_t v) {
     out.push_back(static_cast<char>(v & 0xFF));

@@ -38,6 +38,8 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
     // Runs the routine's first segment now; it ends with this component or when its object deactivates.
     RoutineHandle StartCoroutine(Routine routine);

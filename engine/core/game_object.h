@@ -80,6 +80,19 @@ public:
         return nullptr;
     }
 
+    // This object's components of type T, then each parent's up to the root; objects that are not active in
+    // the hierarchy are passed over unless includeInactive (disabled components of active objects count).
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const Transform* t = transform_; t; t = t->parent()) {
+            const GameObject* go = t->gameObject();
+            if (!includeInactive && !go->activeInHierarchy()) continue;
+            for (auto* found : go->GetComponents<T>()) out.push_back(found);
+        }
+        return out;
+    }
+
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     // Calls the named one-string method on every component that registered it; false when none did.
@@ -141,6 +154,10 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 T* Component::GetComponentInParent() const {
     return gameObject_ ? gameObject_->GetComponentInParent<T>() : nullptr;
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInParent(bool includeInactive) const {
+    return gameObject_ ? gameObject_->GetComponentsInParent<T>(includeInactive) : std::vector<T*>{};
 }
 
 }  // namespace Engine

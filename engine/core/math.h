@@ -38,11 +38,16 @@ struct Color {
 struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     friend bool operator==(Color32 a, Color32 b) = default;
-    static Color32 From(Color c) {
-        auto q = [](float v) {
-            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
-        };
-        return {q(c.r), q(c.g), q(c.b), q(c.a)};
+    // Each channel clamped to 0..1, times 255, rounded to the nearest byte, a half to the even neighbour
+    // (0.5 / 255 gives 0, 1.5 / 255 gives 2), as colour effects and their stored colours expect; NaN gives 0.
+    static Color32 From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+    static std::uint8_t ToByte(float v) {
+        if (!(v > 0)) return 0;
+        const float x = std::min(v, 1.f) * 255.f;
+        const float down = std::floor(x);
+        const float rest = x - down;
+        const bool up = rest > 0.5f || (rest == 0.5f && std::fmod(down, 2.f) != 0);
+        return static_cast<std::uint8_t>(up ? down + 1 : down);
     }
     Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
 };

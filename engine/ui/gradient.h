@@ -40,3 +40,5 @@ private:
 };
 
 }  // namespace Engine
+
+#include "engine/ui/ui_field_parsers.h"  // IWYU pragma: export

@@ -40,8 +40,10 @@ RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransfor
 Canvas* Graphic::canvas() const { return FindCanvasInParents(this); }
 
 void Graphic::SetAllDirty() {
+    const auto keep = weak_from_this().lock();  // a derived dirty hook may run code that destroys this
     SetLayoutDirty();
     SetVerticesDirty();
+    if (IsDestroyed()) return;
     SetMaterialDirty();
 }
 

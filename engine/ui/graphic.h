@@ -79,7 +79,9 @@ protected:
     void SetVertexProperty(T& field, T value) {
         if (field == value) return;
         field = std::move(value);
+        const auto keep = weak_from_this().lock();  // a derived dirty hook may run code that destroys this
         SetVerticesDirty();
+        if (IsDestroyed()) return;
         SetLayoutDirty();
     }
     // Kept for components that ask for the older mesh path; both paths build the same mesh here.

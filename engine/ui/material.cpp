@@ -1,6 +1,9 @@
 // Shaders and materials.
 #include "engine/ui/material.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/field_parser.h"
 #include "engine/core/statics.h"
 
 namespace Engine {
@@ -25,6 +28,80 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     auto shader = std::make_shared<Shader>(std::string(name));
     shaders.emplace(std::string(name), shader);
     return shader;
+}
+
+namespace {
+// Colour and vector values take no references, so no tree is needed to read them.
+class NoTree final : public FieldContext {
+public:
+    GameObject* FindObject(std::string_view) const override { return nullptr; }
+    std::shared_ptr<Asset> FindAsset(std::string_view, std::string_view) const override { return nullptr; }
+};
+
+std::shared_ptr<Material> Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return nullptr;
+}
+
+// Reads {"name": value, ...} into set(name, value); false with the reason in error.
+template <class V, class Set>
+bool ReadGroup(const nlohmann::json& j, const char* key, std::string& error, Set set) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_object()) {
+        error = std::string("material \"") + key + "\" must be an object";
+        return false;
+    }
+    const NoTree none;
+    for (auto member = it->begin(); member != it->end(); ++member) {
+        V value{};
+        std::string why;
+        if (!FieldParser<V>::Parse(member.value(), value, none, why)) {
+            error = std::string("material ") + key + " \"" + member.key() + "\": " + why;
+            return false;
+        }
+        set(member.key(), value);
+    }
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, std::string* error) {
+    if (!j.is_object()) return Fail(error, "a material description must be a JSON object");
+    auto shader = j.find("shader");
+    if (shader == j.end() || !shader->is_string()) return Fail(error, "a material needs a \"shader\" name");
+    auto material = std::make_shared<Material>(shader->get<std::string>());
+    if (auto name = j.find("name"); name != j.end()) {
+        if (!name->is_string()) return Fail(error, "a material \"name\" must be a string");
+        material->SetName(name->get<std::string>());
+    }
+    if (auto queue = j.find("renderQueue"); queue != j.end()) {
+        if (!queue->is_number_integer() || queue->get<long long>() < -1 || queue->get<long long>() > 5000)
+            return Fail(error, "a material \"renderQueue\" must be an integer from -1 to 5000");
+        material->renderQueue = queue->get<int>();
+    }
+    std::string why;
+    if (!ReadGroup<float>(j, "floats", why,
+                          [&](const std::string& n, float v) { material->SetFloat(n, v); }) ||
+        !ReadGroup<Color>(j, "colors", why,
+                          [&](const std::string& n, Color v) { material->SetColor(n, v); }) ||
+        !ReadGroup<Vector4>(j, "vectors", why,
+                            [&](const std::string& n, Vector4 v) { material->SetVector(n, v); }))
+        return Fail(error, why);
+    if (auto keywords = j.find("keywords"); keywords != j.end()) {
+        if (!keywords->is_array()) return Fail(error, "material \"keywords\" must be a list of names");
+        for (const auto& k : *keywords) {
+            if (!k.is_string()) return Fail(error, "material \"keywords\" must be a list of names");
+            material->EnableKeyword(k.get<std::string>());
+        }
+    }
+    return material;
+}
+
+std::shared_ptr<Material> Material::FromJsonText(std::string_view text, std::string* error) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return Fail(error, "a material description must be valid JSON");
+    return FromJson(j, error);
 }
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {

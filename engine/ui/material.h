@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
 
@@ -26,6 +28,16 @@ public:
     // A copy: same shader, parameters, keywords and render queue; named like the source.
     Material(const Material& source);
     Material& operator=(const Material&) = delete;
+
+    // The description packages carry (entry type "Material"):
+    //   {"name": "FontOutlineMat", "shader": "UI/TextEffect/FontOutline", "renderQueue": 3000,
+    //    "floats": {"_OutlineWidth": 3}, "colors": {"_OutlineColor": [0, 0, 0, 1]},
+    //    "vectors": {"_OutlineOffset": [2, -2, 0, 0]}, "keywords": ["OUTLINE_ON"]}
+    // Colours take the forms of colour fields ([r, g, b(, a)] in 0..1 or "#RRGGBB(AA)"). Every member but
+    // "shader" is optional. Null and the reason in error for a bad description.
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& description,
+                                              std::string* error = nullptr);
+    static std::shared_ptr<Material> FromJsonText(std::string_view text, std::string* error = nullptr);
 
     const std::shared_ptr<Shader>& shader() const { return shader_; }
     void SetShader(std::shared_ptr<Shader> shader);

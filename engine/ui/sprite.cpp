@@ -59,6 +59,41 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, std::shared_pt
     return s;
 }
 
+std::shared_ptr<Sprite> Sprite::FromEntryJson(const nlohmann::json& j, std::string* error) {
+    if (!j.is_object()) {
+        Fail(error, "a sprite entry must be a JSON object");
+        return nullptr;
+    }
+    const auto texture = j.find("texture");
+    if (texture == j.end() || !texture->is_object() ||
+        !texture->value("name", nlohmann::json()).is_string() ||
+        !texture->value("width", nlohmann::json()).is_number_integer() ||
+        !texture->value("height", nlohmann::json()).is_number_integer() ||
+        (*texture)["width"].get<long long>() < 0 || (*texture)["height"].get<long long>() < 0 ||
+        (*texture)["width"].get<long long>() > 1 << 16 || (*texture)["height"].get<long long>() > 1 << 16) {
+        Fail(error,
+             "a sprite entry needs a \"texture\" with a \"name\" and a \"width\" and \"height\" of 0 to "
+             "65536");
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture2D>((*texture)["name"].get<std::string>(),
+                                           (*texture)["width"].get<int>(), (*texture)["height"].get<int>());
+    nlohmann::json description = j;
+    description.erase("texture");
+    if (!description.contains("name")) description["name"] = "";
+    if (!description.contains("rect")) description["rect"] = {0, 0, tex->width(), tex->height()};
+    return FromJson(description, std::move(tex), error);
+}
+
+std::shared_ptr<Sprite> Sprite::FromEntryJsonText(std::string_view text, std::string* error) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        Fail(error, "a sprite entry must be valid JSON");
+        return nullptr;
+    }
+    return FromEntryJson(j, error);
+}
+
 Vector4 Sprite::outerUV() const {
     if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return {0, 0, 1, 1};
     const float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -32,6 +33,12 @@ public:
     // 100}; only "name" and "rect" are required. Null and the reason in error for a bad description.
     static std::shared_ptr<Sprite> FromJson(const nlohmann::json& description,
                                             std::shared_ptr<Texture2D> texture, std::string* error = nullptr);
+    // A sprite that is a package entry of its own (what Resources::Load<Sprite>("icons/coin") finds): the
+    // same description with its texture, {"texture": {"name": "coin", "width": 64, "height": 64}, ...};
+    // "name" and "rect" are optional here (the entry's name; the whole texture).
+    static std::shared_ptr<Sprite> FromEntryJson(const nlohmann::json& description,
+                                                 std::string* error = nullptr);
+    static std::shared_ptr<Sprite> FromEntryJsonText(std::string_view text, std::string* error = nullptr);
 
     const Rect& rect() const { return rect_; }
     const Rect& textureRect() const { return rect_; }

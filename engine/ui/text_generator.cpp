@@ -8,6 +8,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/ui/color_utility.h"
+#include "engine/ui/rich_text_markup.h"
 #include "engine/ui/utf8.h"
 
 namespace Engine {
@@ -24,11 +25,6 @@ struct Item {
     Rect uv{0, 0, 1, 1};
 };
 
-struct Style {
-    std::vector<float> sizes;
-    std::vector<Color> colors;
-};
-
 bool ParseNumber(std::string_view s, float& out) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         s = s.substr(1, s.size() - 2);
@@ -38,127 +34,87 @@ bool ParseNumber(std::string_view s, float& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-struct Tag {
-    enum Op {
-        None,
-        OpenBold,
-        CloseBold,
-        OpenItalic,
-        CloseItalic,
-        OpenColor,
-        CloseColor,
-        OpenSize,
-        CloseSize,
-        OpenMaterial,
-        CloseMaterial,
-        Quad
-    } op = None;
-    Color color;
-    float size = 0;
-    Rect uv{0, 0, 1, 1};
-};
-
-// The tag that the text between '<' and '>' spells, or None when it is no tag.
-Tag ParseTag(std::string_view content, float currentSize) {
-    Tag tag;
-    const std::string lower = AsciiLower(content);
-    if (lower == "b")
-        tag.op = Tag::OpenBold;
-    else if (lower == "/b")
-        tag.op = Tag::CloseBold;
-    else if (lower == "i")
-        tag.op = Tag::OpenItalic;
-    else if (lower == "/i")
-        tag.op = Tag::CloseItalic;
-    else if (lower == "/color")
-        tag.op = Tag::CloseColor;
-    else if (lower == "/size")
-        tag.op = Tag::CloseSize;
-    else if (lower == "/material")
-        tag.op = Tag::CloseMaterial;
-    else if (lower.rfind("color=", 0) == 0) {
-        std::string_view value = content.substr(6);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        if (ColorUtility::TryParseHtmlString(value, tag.color)) tag.op = Tag::OpenColor;
-    } else if (lower.rfind("size=", 0) == 0) {
-        if (ParseNumber(content.substr(5), tag.size) && tag.size > 0) tag.op = Tag::OpenSize;
-    } else if (lower.rfind("material=", 0) == 0) {
-        float unused;
-        if (ParseNumber(content.substr(9), unused)) tag.op = Tag::OpenMaterial;
-    } else if (lower == "quad" || lower.rfind("quad ", 0) == 0) {
-        std::string_view attrs = content.substr(4);
-        if (!attrs.empty() && attrs.back() == '/') attrs.remove_suffix(1);
-        tag.op = Tag::Quad;
-        tag.size = currentSize;
-        while (!attrs.empty()) {
-            const size_t space = attrs.find(' ');
-            const std::string_view attr = attrs.substr(0, space);
-            attrs = space == std::string_view::npos ? std::string_view{} : attrs.substr(space + 1);
-            const size_t eq = attr.find('=');
-            if (eq == std::string_view::npos) continue;
-            const std::string key = AsciiLower(attr.substr(0, eq));
-            float v;
-            if (!ParseNumber(attr.substr(eq + 1), v)) continue;
-            if (key == "size" && v > 0)
-                tag.size = v;
-            else if (key == "x")
-                tag.uv.x = v;
-            else if (key == "y")
-                tag.uv.y = v;
-            else if (key == "width")
-                tag.uv.width = v;
-            else if (key == "height")
-                tag.uv.height = v;
-        }
-    }
-    return tag;
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
+// A quad tag's attributes ("quad size=30 x=0 y=0 width=1 height=1/", the text between "<" and ">"): the
+// square's edge (default: the current size) and its texture rectangle; unknown or unreadable attributes are
+// ignored.
+void ReadQuad(std::string_view content, Item& item) {
+    std::string_view attrs = content.substr(4);
+    if (!attrs.empty() && attrs.back() == '/') attrs.remove_suffix(1);
+    while (!attrs.empty()) {
+        const size_t space = attrs.find(' ');
+        const std::string_view attr = attrs.substr(0, space);
+        attrs = space == std::string_view::npos ? std::string_view{} : attrs.substr(space + 1);
+        const size_t eq = attr.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string key = AsciiLower(attr.substr(0, eq));
+        float v;
+        if (!ParseNumber(attr.substr(eq + 1), v)) continue;
+        if (key == "size" && v > 0)
+            item.size = v;
+        else if (key == "x")
+            item.uv.x = v;
+        else if (key == "y")
+            item.uv.y = v;
+        else if (key == "width")
+            item.uv.width = v;
+        else if (key == "height")
+            item.uv.height = v;
+    }
+    item.advance = item.size;
+}
+
+// The tags are where RichTextMarkup finds them. A pair whose value is no colour (or no positive size) leaves
+// the style as it is; its tags still draw nothing. Pairs of one kind never overlap, so each code point takes
+// the colour and the size of the one pair of each kind around it, if any.
 std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettings& s) {
-    Style style{{static_cast<float>(s.fontSize)}, {s.color}};
+    const float baseSize = static_cast<float>(s.fontSize);
     std::vector<Item> items(cps.size());
+    std::vector<Color> colors;
+    std::vector<float> sizes;
+    RichTextMarkup markup;
+    if (s.richText) {
+        markup = RichTextMarkup::Scan(cps);
+        colors.assign(cps.size(), s.color);
+        sizes.assign(cps.size(), baseSize);
+        for (const auto& pair : markup.pairs()) {
+            const std::string value = Utf8::Encode(RichTextMarkup::Value(cps, pair));
+            if (pair.kind == RichTextMarkup::Kind::Color) {
+                Color c;
+                if (!ColorUtility::TryParseHtmlString(Unquoted(value), c)) continue;
+                for (int k = pair.openStart; k < pair.closeEnd; ++k) colors[static_cast<size_t>(k)] = c;
+            } else if (pair.kind == RichTextMarkup::Kind::Size) {
+                float size;
+                if (!ParseNumber(value, size) || size <= 0) continue;
+                for (int k = pair.openStart; k < pair.closeEnd; ++k) sizes[static_cast<size_t>(k)] = size;
+            }
+        }
+    }
+    size_t quad = 0;
     for (size_t i = 0; i < cps.size(); ++i) {
         Item& it = items[i];
         it.src = static_cast<int>(i);
+        it.size = s.richText ? sizes[i] : baseSize;
+        it.color = s.richText ? colors[i] : s.color;
         const char32_t cp = cps[i];
-        if (s.richText && cp == '<') {
-            const size_t close = cps.find(U'>', i + 1);
-            const size_t stray = cps.find_first_of(U"<\n", i + 1);
-            if (close != std::u32string::npos && (stray == std::u32string::npos || stray > close)) {
-                const std::string content =
-                    Utf8::Encode(std::u32string_view(cps).substr(i + 1, close - i - 1));
-                const Tag tag = ParseTag(content, style.sizes.back());
-                if (tag.op != Tag::None) {
-                    switch (tag.op) {
-                        case Tag::OpenColor: style.colors.push_back(tag.color); break;
-                        case Tag::CloseColor:
-                            if (style.colors.size() > 1) style.colors.pop_back();
-                            break;
-                        case Tag::OpenSize: style.sizes.push_back(tag.size); break;
-                        case Tag::CloseSize:
-                            if (style.sizes.size() > 1) style.sizes.pop_back();
-                            break;
-                        default: break;
-                    }
-                    for (size_t k = i; k <= close; ++k) {
-                        items[k] =
-                            Item{static_cast<int>(k), Kind::Tag, 0, style.sizes.back(), style.colors.back()};
-                    }
-                    if (tag.op == Tag::Quad) {
-                        items[i].kind = Kind::Quad;
-                        items[i].advance = tag.size;
-                        items[i].size = tag.size;
-                        items[i].uv = tag.uv;
-                    }
-                    i = close;
-                    continue;
-                }
+        switch (markup.role(i)) {
+            case RichTextMarkup::Role::Tag: it.kind = Kind::Tag; continue;
+            case RichTextMarkup::Role::QuadStart: {
+                while (markup.quads()[quad].start != static_cast<int>(i)) ++quad;
+                const auto& q = markup.quads()[quad];
+                it.kind = Kind::Quad;
+                ReadQuad(Utf8::Encode(std::u32string_view(cps).substr(
+                             i + 1, static_cast<size_t>(q.end - q.start) - 2)),
+                         it);
+                continue;
             }
+            case RichTextMarkup::Role::Text: break;
         }
-        it.size = style.sizes.back();
-        it.color = style.colors.back();
         if (cp == '\n') {
             it.kind = Kind::Newline;
         } else if (Utf8::IsWhiteSpace(cp)) {

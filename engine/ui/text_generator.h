@@ -56,11 +56,12 @@ struct UILineInfo {
 };
 
 // Layout rules, all deterministic:
-// - With rich text on, the tags <b> </b> <i> </i> <color=..> </color> <size=..> </size> <material=..>
-//   </material> (names in any case) draw nothing; an invalid value makes the text plain characters. A
-//   <quad size=.. x=.. y=.. width=.. height=..> tag (a trailing "/" allowed, unknown attributes ignored)
-//   draws one square quad of edge size (default: the current size) with texture rectangle x, y, width,
-//   height.
+// - With rich text on, the tags are where RichTextMarkup finds them: a <b>, <i>, <color=..> or <size=..>
+//   tag together with the first closing tag of its kind later on its line (names in any case) draws
+//   nothing, also when its value is no colour or size (the style then stays); any other tag text is drawn as
+//   characters. A <quad size=.. x=.. y=.. width=.. height=..> tag (up to the first ">", a trailing "/"
+//   allowed, unknown attributes ignored) draws one square quad of edge size (default: the current size)
+//   with texture rectangle x, y, width, height.
 // - White space (as \s with Unicode properties) draws nothing but advances; "\n" breaks the line.
 // - Every other character draws one quad: its advance wide and the current size high, bottoms on a line's
 //   common base (the line's largest size below its top), vertices upper-left, upper-right, lower-right,

@@ -11,7 +11,8 @@ std::string Encode(std::u32string_view text);
 void Append(std::string& out, char32_t cp);
 // Number of code points, counted the way Decode splits them.
 size_t Length(std::string_view text);
-// White space as the regular-expression class \s knows it with Unicode properties.
+// White space as the regular-expression class \s knows it with Unicode properties (PCRE2's, which also
+// counts U+180E).
 bool IsWhiteSpace(char32_t cp);
 
 }  // namespace Engine::Utf8

@@ -1,6 +1,7 @@
 // Vertex helper operations.
 #include "engine/ui/vertex_helper.h"
 
+#include <numeric>
 #include <string>
 
 #include "engine/core/log.h"
@@ -85,7 +86,8 @@ void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& verts)
     Clear();
     const size_t whole = verts.size() - verts.size() % 3;
     vertices_.assign(verts.begin(), verts.begin() + static_cast<std::ptrdiff_t>(whole));
-    for (size_t i = 0; i < whole; ++i) indices_.push_back(static_cast<int>(i));
+    indices_.resize(whole);
+    std::iota(indices_.begin(), indices_.end(), 0);
 }
 
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {

@@ -51,11 +51,24 @@ TEST(TextGeneratorTest, TagsAndWhiteSpaceDrawNothingAndQuadTagsDrawOneSquare) {
         {"A <color=yellow>Go</color>", 3, {0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                            -1, -1, -1, 1,  2,  -1, -1, -1, -1, -1, -1, -1, -1}},
         {"a b", 2, {0, -1, 1}},
-        {"<b>x</B><i>y</i><size=20>z</size><material=1>w</material>", 4, {}},
+        {"<b>x</B><i>y</i><size=20>z</size>", 3, {}},
+        {"<material=1>w</material>", 24, {}},  // no such tag
         {"x<quad img=a size=30 width=0.5 height=0.5/>y", 3, {}},
-        {"\t\xE3\x80\x80\n", 0, {-1, -1, -1}},  // tab, ideographic space, line feed
-        {"<color=nope>a", 13, {}},              // an invalid value is text
+        {"\t\xE3\x80\x80\n\xE1\xA0\x8E", 0, {-1, -1, -1, -1}},  // tab, ideographic space, line feed, U+180E
         {"a<b", 3, {0, 1, 2}},
+        // A tag counts only with the first closing tag of its kind after it on its line; an invalid value
+        // keeps the style but the tags still draw nothing.
+        {"<color=nope>a</color>", 1, {}},
+        {"<color=nope>a", 13, {}},
+        {"<b>a", 4, {0, 1, 2, 3}},
+        {"<b>a\n</b>", 8, {}},
+        {"<i>a</b>", 8, {}},
+        {"<b>a<b>b</b>c</b>", 10, {-1, -1, -1, 0, 1, 2, 3, 4, -1, -1, -1, -1, 5, 6, 7, 8, 9}},
+        {"<color=red>a<color=blue>b</color>c</color>", 23, {}},
+        {"<quad>", 6, {}},
+        {"<quad a>b>", 3, {0, -1, -1, -1, -1, -1, -1, -1, 1, 2}},
+        {"<quad a\n>", 7, {}},
+        {"<color=<quad x>>a</color>", 3, {}},  // the quad inside the colour tag still draws its quad
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(g.Populate(c.text, Box(1000, 1000))) << c.text;
@@ -80,6 +93,11 @@ TEST(TextGeneratorTest, TagsAndWhiteSpaceDrawNothingAndQuadTagsDrawOneSquare) {
     g.Populate("<color=#FF000080>r</color>g", Box(1000, 1000));
     EXPECT_EQ(g.verts()[0].color, (Color32{255, 0, 0, 128}));
     EXPECT_EQ(g.verts()[4].color, (Color32{255, 255, 255, 255}));
+    g.Populate("<color=red>a<color=blue>b</color>c</color>", Box(1000, 1000));
+    EXPECT_EQ(g.verts()[4].color, (Color32{255, 0, 0, 255}));  // the "<" of the inner tag, drawn in red
+    EXPECT_EQ(g.verts()[4 * 14].color, (Color32{255, 255, 255, 255}));  // "c" follows the pair
+    g.Populate("<size=nope>ab</size>", Box(1000, 1000));
+    EXPECT_FLOAT_EQ(g.verts()[1].position.x - g.verts()[0].position.x, 10);
 
     auto plain = Box(1000, 1000);
     plain.richText = false;
