@@ -19,6 +19,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/persistent_calls.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -104,46 +105,6 @@ auto RectSetter(void (T::*set)(RectTransform*)) {
     };
 }
 
-// Persistent click listeners: [{"target": "Path", "method": "OnClickQuit", "argument": "..."}]. A click sends
-// the method (GameObject::SendMessage) to the target object while it lives; a target whose components take
-// no such message logs a warning.
-bool SetPersistentClicks(Button& button, const Json& value, const FieldContext& context, std::string& error) {
-    struct Call {
-        Ref<GameObject> target;
-        std::string method, argument;
-    };
-    if (!value.is_array()) return detail::Fail(error, "expected an array of {\"target\", \"method\"} calls");
-    std::vector<Call> calls;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const Json& entry = value[i];
-        const std::string at = "call " + std::to_string(i) + ": ";
-        if (!entry.is_object()) return detail::Fail(error, at + "not an object");
-        Call call;
-        auto method = entry.find("method");
-        if (method == entry.end() || !method->is_string() || method->get_ref<const std::string&>().empty())
-            return detail::Fail(error, at + "\"method\" must be a method name");
-        call.method = method->get<std::string>();
-        if (auto argument = entry.find("argument"); argument != entry.end()) {
-            if (!argument->is_string()) return detail::Fail(error, at + "\"argument\" must be a string");
-            call.argument = argument->get<std::string>();
-        }
-        auto target = entry.find("target");
-        if (target == entry.end()) return detail::Fail(error, at + "\"target\" is missing");
-        if (!FieldParser<Ref<GameObject>>::Parse(*target, call.target, context, error) || !call.target)
-            return detail::Fail(error, at + (error.empty() ? "\"target\" must be an object path" : error));
-        calls.push_back(std::move(call));
-    }
-    for (auto& call : calls)
-        button.onClick.AddListener(&button, [call] {
-            GameObject* target = call.target.Get();
-            if (!target) return;
-            if (!target->SendMessage(call.method, call.argument))
-                Debug::LogWarning("Button: no component of '" + target->name() + "' takes the message '" +
-                                  call.method + "'");
-        });
-    return true;
-}
-
 void RegisterTypes() {
     Registry::RegisterTransform<RectTransform>("RectTransform")
         .Base<Transform>()
@@ -219,7 +180,9 @@ void RegisterTypes() {
     Registry::Describe<Selectable>()
         .Property("interactable", &Selectable::SetInteractable)
         .Field("targetGraphic", &Selectable::targetGraphic);
-    Registry::Register<Button>("Button").Base<Selectable>().Custom("onClick", SetPersistentClicks);
+    // Each click sends the method to the target object (GameObject::SendMessage); see persistent_calls.h.
+    Registry::Register<Button>("Button").Base<Selectable>().Custom(
+        "onClick", PersistentCallsSetter<Button>(&Button::onClick));
     // The range and the step come before the value, so the value is clamped to the data's range; data never
     // raises onValueChanged.
     Registry::Register<Slider>("Slider")
