@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "framework/log/c_log.h"
 
