@@ -16,9 +16,8 @@ std::vector<std::string> MLangImage::ImageData() const {
 
 bool MLangImage::HasBothNames(const std::vector<std::string>& data) {
     if (data.size() >= 2) return true;
-    if (!m_toldShortData || m_toldShortDataOf != key) {
+    if (!m_toldShortData) {
         m_toldShortData = true;
-        m_toldShortDataOf = key;
         CLog::Error("MLangImage: the image data of key '" + key + "' on '" + name() + "' holds " +
                     std::to_string(data.size()) +
                     " of the 2 names (atlas, sprite); the image is left as it is");
@@ -40,6 +39,7 @@ void MLangImage::Start() {
 void MLangImage::Key(std::string value) {
     if (value == key) return;
     key = std::move(value);
+    m_toldShortData = false;
     const auto data = ImageData();
     Engine::Image* image = target.Get();
     if (!image || !HasBothNames(data)) return;

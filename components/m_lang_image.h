@@ -37,15 +37,14 @@ public:
 private:
     friend class ComponentTypeRegistration;
     std::vector<std::string> ImageData() const;
-    // Whether data names an atlas and a sprite; fewer than two entries are logged once for the key.
+    // Whether data names an atlas and a sprite; fewer than two entries are logged once per key.
     bool HasBothNames(const std::vector<std::string>& data);
     void ShowIfNamed(const std::vector<std::string>& data);
 
     std::string key;
     Engine::Ref<Engine::Image> target;
     std::string m_Value;
-    // The key whose short image data was last logged.
-    std::string m_toldShortDataOf;
+    // The current key's short image data has been logged.
     bool m_toldShortData = false;
 };
 
