@@ -11,7 +11,7 @@
 namespace GameFramework {
 
 void ScreenFitCamera::Start() {
-    (void)devHeight;
+    (void)devHeight;  // the design's height: the fit follows the width alone
     Engine::Camera* camera = GetComponent<Engine::Camera>();
     if (!camera) {
         CLog::Error("ScreenFitCamera: '" + name() + "' has no Camera; nothing is fitted");

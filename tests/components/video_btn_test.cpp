@@ -425,12 +425,15 @@ TEST_F(VideoBtnTest, ListenerThatDestroysTheButtonEndsTheClick) {
     StartBridge();
     auto* ui = MakeUI(1);
     auto* model = MakeModel(1);
+    model->UseThisMousDwon = false;  // the tap is for the UI button; code clicks the model
     Step();
     ui->AddVideoBtnEvent([ui](bool) { Engine::DestroyImmediate(ui->gameObject()); });
     model->AddVideoBtnEvent([model](bool) { Engine::DestroyImmediate(model->gameObject()); });
     ClearReports();
     TapCentre();
+    EXPECT_FALSE(GameObject::Find("Canvas/VideoBtn"));
     model->ClickVideoBtn();
+    EXPECT_FALSE(GameObject::Find("Model"));
     Wait(0.3);
     EXPECT_EQ(Reports(), (Strings{"track 3", "video_click", "track 3", "video_click"}));
     EXPECT_EQ(VideoRequests(), 0u);
