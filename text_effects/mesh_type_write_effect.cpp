@@ -135,13 +135,8 @@ void MeshTypeWriteEffect::ReplaceCharInTag(const std::string& content) {
 
 void MeshTypeWriteEffect::Register() {
     Engine::ComponentRegistry::Register<MeshTypeWriteEffect>(kFullTypeName)
-        .Custom("onFinished", [](MeshTypeWriteEffect& effect, const nlohmann::json& value,
-                                 const Engine::FieldContext& context, std::string& error) {
-            std::vector<Engine::PersistentCall> calls;
-            if (!Engine::ParsePersistentCalls(value, context, calls, error)) return false;
-            Engine::AddPersistentCalls(effect.onFinished, &effect, calls, "MeshTypeWriteEffect");
-            return true;
-        });
+        .Custom("onFinished",
+                Engine::PersistentCallsSetter<MeshTypeWriteEffect>(&MeshTypeWriteEffect::onFinished));
 }
 
 }  // namespace GameFramework

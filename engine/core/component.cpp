@@ -55,7 +55,9 @@ void Component::ActivationAccess::Activate(Component& c) {
         c.awoken_ = true;
         World::Guard(&c, "Awake", [&c] { c.Awake(); });
     }
-    if (c.enabled_ && !c.onEnableCalled_ && !c.IsDestroyed()) {
+    // An Awake that switched its object off again leaves OnEnable for the next activation.
+    if (c.enabled_ && !c.onEnableCalled_ && !c.IsDestroyed() && c.gameObject_ &&
+        c.gameObject_->activeInHierarchy()) {
         c.onEnableCalled_ = true;
         World::Guard(&c, "OnEnable", [&c] { c.OnEnable(); });
     }

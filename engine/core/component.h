@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,17 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnRectTransformDimensionsChange() {}
+
+    // A component type that this one needs on its object (see RequiredComponents).
+    struct RequiredComponent {
+        bool (*present)(const GameObject&);
+        std::shared_ptr<Component> (*make)();
+    };
+    template <class T>
+    static RequiredComponent Require();
+    // The component types this one needs beside it: adding it to an object first adds each missing one.
+    // Derived types append theirs to their base's.
+    virtual void RequiredComponents(std::vector<RequiredComponent>& /*out*/) const {}
 
     // Activation bookkeeping for the game object's activation walk.
     struct ActivationAccess {

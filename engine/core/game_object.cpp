@@ -1,9 +1,15 @@
 // Game objects: components, activation and lookups.
 #include "engine/core/game_object.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace Engine {
+
+namespace {
+// Requirements nest at most this deep, so two types that require each other cannot recurse without end.
+constexpr int kMaxRequirementDepth = 8;
+}  // namespace
 
 void GameObject::Initialise(std::shared_ptr<Transform> transform, std::string name, Transform* parent) {
     SetName(std::move(name));
@@ -18,7 +24,18 @@ bool GameObject::activeInHierarchy() const {
     return !p || p->gameObject()->activeInHierarchy();
 }
 
-void GameObject::Attach(std::shared_ptr<Component> component) {
+void GameObject::Attach(std::shared_ptr<Component> component, int requirementDepth) {
+    std::vector<Component::RequiredComponent> required;
+    component->RequiredComponents(required);
+    for (const auto& requirement : required) {
+        if (requirement.present(*this)) continue;
+        if (requirementDepth >= kMaxRequirementDepth) {
+            Debug::LogError("GameObject: the components required by " + component->TypeName() + " on '" +
+                            name() + "' require each other without end; not all were added");
+            break;
+        }
+        Attach(requirement.make(), requirementDepth + 1);
+    }
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -80,8 +81,8 @@ public:
         return nullptr;
     }
 
-    // This object's components of type T, then each parent's up to the root; objects that are not active in
-    // the hierarchy are passed over unless includeInactive (disabled components of active objects count).
+    // This object first, then each parent up to the root; objects inactive in the hierarchy count only with
+    // includeInactive.
     template <class T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -107,7 +108,7 @@ private:
     friend class World;
     friend class Transform;
     friend void DontDestroyOnLoad(Object*);
-    void Attach(std::shared_ptr<Component> component);
+    void Attach(std::shared_ptr<Component> component, int requirementDepth = 0);
     void Initialise(std::shared_ptr<Transform> transform, std::string name, Transform* parent);
     void PropagateActive(bool wasActive);
     template <class T>
@@ -158,6 +159,12 @@ T* Component::GetComponentInParent() const {
 template <class T>
 std::vector<T*> Component::GetComponentsInParent(bool includeInactive) const {
     return gameObject_ ? gameObject_->GetComponentsInParent<T>(includeInactive) : std::vector<T*>{};
+}
+template <class T>
+Component::RequiredComponent Component::Require() {
+    static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
+    return {[](const GameObject& go) { return go.GetComponent<T>() != nullptr; },
+            [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); }};
 }
 
 }  // namespace Engine

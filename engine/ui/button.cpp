@@ -8,4 +8,9 @@ void Button::OnPointerClick(PointerEventData& eventData) {
     onClick.Invoke();
 }
 
+void Button::OnSubmit(BaseEventData& /*eventData*/) {
+    if (!IsActive() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
 }  // namespace Engine

@@ -1,5 +1,6 @@
-// Pointer handler interfaces that components implement to receive the event system's pointer events.
+// Handler interfaces that components implement to receive the event system's pointer and submit events.
 #pragma once
+#include "engine/ui/base_event_data.h"
 #include "engine/ui/pointer_event_data.h"
 
 namespace Engine {
@@ -41,6 +42,12 @@ public:
 class IEndDragHandler : public virtual IEventSystemHandler {
 public:
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+
+// The selected object was confirmed by keyboard or controller.
+class ISubmitHandler : public virtual IEventSystemHandler {
+public:
+    virtual void OnSubmit(BaseEventData& eventData) = 0;
 };
 
 }  // namespace Engine

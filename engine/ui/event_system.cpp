@@ -8,6 +8,7 @@
 #include "engine/ui/base_raycaster.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/execute_events.h"
+#include "engine/ui/selectable.h"
 
 namespace Engine {
 namespace {
@@ -87,9 +88,31 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return FirstHit(probe).isValid();
 }
 
+namespace {
+// The nearest object from go up whose selectable control is active, or null.
+GameObject* SelectableUpFrom(GameObject* go) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        for (auto* selectable : t->gameObject()->GetComponents<Selectable>())
+            if (selectable->IsActive()) return t->gameObject();
+    return nullptr;
+}
+}  // namespace
+
+void EventSystem::ProcessSubmit() {
+    if (!Input::GetKeyDown(kSubmitKey)) return;
+    GameObject* selected = selected_.Get();
+    if (!selected || !selected->activeInHierarchy()) return;
+    BaseEventData data;
+    data.selectedObject = selected;
+    ExecuteEvents::Execute<ISubmitHandler>(selected, "OnSubmit",
+                                           [&](ISubmitHandler& h) { h.OnSubmit(data); });
+}
+
 void EventSystem::Update() {
     if (current() != this) return;
     const auto self = shared_from_this();  // a handler may destroy this event system at once
+    ProcessSubmit();
+    if (IsDestroyed() || current() != this) return;
     if (Input::touchCount() > 0) {
         for (const Touch& t : Input::touches()) {
             auto& data = pointers_[t.fingerId];
@@ -124,6 +147,7 @@ void EventSystem::ProcessPointer(PointerEventData& data, Vector2 position, bool 
         data.used = false;
         data.pressPosition = position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
+        selected_ = SelectableUpFrom(over);
         GameObject* target = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
             over, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         if (!target) target = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);

@@ -1,14 +1,23 @@
-// Listeners bound in data.
+// Reading editor-set listeners from data and sending their messages.
 #include "engine/ui/persistent_calls.h"
 
+#include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 
 namespace Engine {
 
+void PersistentCall::Invoke(const Component& owner) const {
+    GameObject* object = target.Get();
+    if (!object) return;
+    if (!object->SendMessage(method, argument))
+        Debug::LogWarning(ComponentRegistry::NameOf(owner) + ": no component of '" + object->name() +
+                          "' takes the message '" + method + "'");
+}
+
 bool ParsePersistentCalls(const nlohmann::json& value, const FieldContext& context,
-                          std::vector<PersistentCall>& calls, std::string& error) {
+                          std::vector<PersistentCall>& out, std::string& error) {
     if (!value.is_array()) return detail::Fail(error, "expected an array of {\"target\", \"method\"} calls");
-    std::vector<PersistentCall> read;
+    std::vector<PersistentCall> calls;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json& entry = value[i];
         const std::string at = "call " + std::to_string(i) + ": ";
@@ -26,22 +35,10 @@ bool ParsePersistentCalls(const nlohmann::json& value, const FieldContext& conte
         if (target == entry.end()) return detail::Fail(error, at + "\"target\" is missing");
         if (!FieldParser<Ref<GameObject>>::Parse(*target, call.target, context, error) || !call.target)
             return detail::Fail(error, at + (error.empty() ? "\"target\" must be an object path" : error));
-        read.push_back(std::move(call));
+        calls.push_back(std::move(call));
     }
-    calls.insert(calls.end(), read.begin(), read.end());
+    out = std::move(calls);
     return true;
-}
-
-void AddPersistentCalls(Event<>& event, const Object* owner, const std::vector<PersistentCall>& calls,
-                        std::string_view who) {
-    for (const auto& call : calls)
-        event.AddListener(owner, [call, prefix = std::string(who)] {
-            GameObject* target = call.target.Get();
-            if (!target) return;
-            if (!target->SendMessage(call.method, call.argument))
-                Debug::LogWarning(prefix + ": no component of '" + target->name() + "' takes the message '" +
-                                  call.method + "'");
-        });
 }
 
 }  // namespace Engine

@@ -105,14 +105,6 @@ auto RectSetter(void (T::*set)(RectTransform*)) {
     };
 }
 
-// Persistent click listeners (engine/ui/persistent_calls.h); a click sends the method to the target object.
-bool SetPersistentClicks(Button& button, const Json& value, const FieldContext& context, std::string& error) {
-    std::vector<PersistentCall> calls;
-    if (!ParsePersistentCalls(value, context, calls, error)) return false;
-    AddPersistentCalls(button.onClick, &button, calls, "Button");
-    return true;
-}
-
 void RegisterTypes() {
     Registry::RegisterTransform<RectTransform>("RectTransform")
         .Base<Transform>()
@@ -189,7 +181,9 @@ void RegisterTypes() {
     Registry::Describe<Selectable>()
         .Property("interactable", &Selectable::SetInteractable)
         .Field("targetGraphic", &Selectable::targetGraphic);
-    Registry::Register<Button>("Button").Base<Selectable>().Custom("onClick", SetPersistentClicks);
+    // Each click sends the method to the target object (GameObject::SendMessage); see persistent_calls.h.
+    Registry::Register<Button>("Button").Base<Selectable>().Custom(
+        "onClick", PersistentCallsSetter<Button>(&Button::onClick));
     // The range and the step come before the value, so the value is clamped to the data's range; data never
     // raises onValueChanged.
     Registry::Register<Slider>("Slider")

@@ -1,0 +1,13 @@
+// The game's texts come from the language module.
+#include "components/ui_lang_text.h"
+
+#include "framework/core/game_frame_entry.h"
+#include "framework/lang/lang_module.h"
+
+namespace GameFramework {
+
+std::string UILangText::Get(const std::string& key) const {
+    return GameFrameEntry::GetModule<LangModule>()->Get(key);
+}
+
+}  // namespace GameFramework
