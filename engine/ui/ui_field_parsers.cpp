@@ -1,6 +1,7 @@
 // Field values of the UI's own types: sprites named by atlas and sprite name.
 #include "engine/ui/ui_field_parsers.h"
 
+#include "engine/core/field_parser.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/sprite_atlas.h"
 

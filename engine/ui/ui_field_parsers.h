@@ -2,8 +2,9 @@
 // sprite.h, so every field of a sprite type reads the same forms.
 #pragma once
 #include <memory>
+#include <string>
 
-#include "engine/core/field_parser.h"
+#include "engine/core/field_parser_fwd.h"
 
 namespace Engine {
 

@@ -18,7 +18,8 @@ public:
     int updates = 0;
     void Update() override {
         ++updates;
-        GameFramework::CLog::Log(GameFramework::LogTAG::GameTAG1, "hello from frame", Engine::Time::frameCount());
+        GameFramework::CLog::Log(GameFramework::LogTAG::GameTAG1, "hello from frame",
+                                 Engine::Time::frameCount());
     }
 };
 

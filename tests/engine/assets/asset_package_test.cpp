@@ -1,6 +1,7 @@
 // Asset packages: round trips of each entry type, offsets, damaged files, async loads, the loaded list,
 // unloading, and the loader hook.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/asset_load_queue.h"
