@@ -104,8 +104,11 @@ class CheckLayersTest(unittest.TestCase):
         self.assert_fails_with('tools/pack.cpp:1: #include "tests/framework/c_log_test.cpp": hgame_tools includes test')
 
     def test_include_that_is_no_root_path_fails(self):
-        self.write("engine/ui/text.cpp", '#include "text.h"\n')
-        self.assert_fails_with('engine/ui/text.cpp:1: #include "text.h": no such file from the repository root')
+        self.write("engine/ui/text.cpp", '#include "text.h"\n#include "engine/ui/../../tools/pack.h"\n')
+        self.assert_fails_with(
+            'engine/ui/text.cpp:1: #include "text.h": no such file from the repository root',
+            'engine/ui/text.cpp:2: #include "engine/ui/../../tools/pack.h": not a plain path',
+        )
 
     def test_file_outside_every_library_fails(self):
         self.write("launcher/game_start.cpp", '#include "engine/core/log.h"\n')
