@@ -45,9 +45,10 @@ for _ in $(seq "$rounds"); do
   run ours0 "0" "$bench" --parse-file "$empty"
 done
 
-# best / median per key, in microseconds
-stat() { awk -v k="$1" -v f="$2" '$1 == k { v[n++] = $2 } END {
-  asort(v); if (f == "best") print v[1]; else print v[int((n + 1) / 2)] }' "$times"; }
+# best / median per key, in microseconds; sort(1) orders the times, so any POSIX awk (Debian's mawk too)
+# reads the result.
+stat() { awk -v k="$1" '$1 == k { print $2 }' "$times" | sort -n | awk -v f="$2" '{ v[++n] = $1 } END {
+  if (f == "best") print v[1]; else print v[int((n + 1) / 2)] }'; }
 awk_us=$(stat awk best); awk0_us=$(stat awk0 best); ours_us=$(stat ours best); ours0_us=$(stat ours0 best)
 
 inproc_ms=$(HGAME_MANIFEST_FILE="$file" "$bench" --benchmark_filter='^BM_ReadAndParseFile$' \

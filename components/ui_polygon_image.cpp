@@ -2,6 +2,7 @@
 #include "components/ui_polygon_image.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/vertex_helper.h"
 
 namespace GameFramework {

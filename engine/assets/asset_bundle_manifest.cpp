@@ -1,6 +1,7 @@
 // The package manifest: its stored form and dependency queries.
 #include "engine/assets/asset_bundle_manifest.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace Engine {

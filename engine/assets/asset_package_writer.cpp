@@ -1,6 +1,7 @@
 // Serialising asset packages.
 #include "engine/assets/asset_package_writer.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/assets/asset_package_format.h"

@@ -1,7 +1,7 @@
 // A prefab: an object tree stored as JSON, made into live objects by Instantiate.
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets/object_tree.h"
 #include "engine/core/asset.h"
@@ -14,19 +14,18 @@ class Transform;
 class Prefab : public Asset {
 public:
     // assets resolves the asset references of field values (normally the package the prefab came from).
-    Prefab(nlohmann::json tree, ObjectTree::AssetResolver assets)
-        : tree_(std::move(tree)), assets_(std::move(assets)) {}
-    const nlohmann::json& tree() const { return tree_; }
+    Prefab(nlohmann::json tree, ObjectTree::AssetResolver assets);
+    ~Prefab() override;
+    const nlohmann::json& tree() const { return *tree_; }
     const ObjectTree::AssetResolver& assets() const { return assets_; }
 
 protected:
-    void OnUnload() override {
-        tree_ = nullptr;
-        assets_ = nullptr;
-    }
+    void OnUnload() override;
 
 private:
-    nlohmann::json tree_;
+    // Held through a pointer so that the header needs no more than the JSON library's declarations; never
+    // null (an unloaded prefab's tree is JSON null).
+    std::unique_ptr<nlohmann::json> tree_;
     ObjectTree::AssetResolver assets_;
 };
 

@@ -15,25 +15,12 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/field_parser_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace Engine {
-
-// What a field value may point at while a tree is being built.
-class FieldContext {
-public:
-    virtual ~FieldContext() = default;
-    // An object of the tree being built by its path ("" is the top of a prefab; see ObjectTree), or null.
-    virtual GameObject* FindObject(std::string_view path) const = 0;
-    // An asset by entry name (subName picks a sub-asset, e.g. one sprite of an atlas), or null.
-    virtual std::shared_ptr<Asset> FindAsset(std::string_view name, std::string_view subName) const = 0;
-};
-
-// Parse(value, out, context, error) fills out and returns true, or says why in error and returns false.
-template <class V, class Enable = void>
-struct FieldParser;
 
 namespace detail {
 inline bool Fail(std::string& error, std::string text) {

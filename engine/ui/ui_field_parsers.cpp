@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_parser.h"
 #include "engine/ui/animation_curve.h"
 #include "engine/ui/gradient.h"
 #include "engine/ui/sprite.h"

@@ -3,8 +3,9 @@
 // reads the same forms.
 #pragma once
 #include <memory>
+#include <string>
 
-#include "engine/core/field_parser.h"
+#include "engine/core/field_parser_fwd.h"
 
 namespace Engine {
 

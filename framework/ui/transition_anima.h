@@ -6,10 +6,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
 
 namespace Engine {
-class GraphicRaycaster;
-class Image;
 class Tween;
 }  // namespace Engine
 

@@ -56,4 +56,7 @@ TEST_P(ResourcesRoundTripTest, TheModulesChainOverPackedContentAndLoadPackages) 
     EXPECT_NE(Engine::Instantiate(prefab), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndRelease, ResourcesRoundTripTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PlainAndRelease, ResourcesRoundTripTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Release" : "Plain";
+                         });

@@ -2,6 +2,7 @@
 #include "engine/assets/asset_bundle_manifest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace Engine;
 using Names = std::vector<std::string>;

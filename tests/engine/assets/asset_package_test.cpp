@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/asset_load_queue.h"
 #include "engine/assets/asset_loaders.h"

@@ -1,6 +1,7 @@
 // A screen-space UI scene for tests: a 1080 x 1920 screen, an event system and helpers to build canvases.
 #pragma once
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

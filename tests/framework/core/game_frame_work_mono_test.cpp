@@ -1,6 +1,7 @@
 // The framework host: pause arbitration across its sources, focus, and the game-info table.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "engine/core/game_object.h"
@@ -112,30 +113,39 @@ TEST_F(GameFrameWorkMonoTest, EventsBeforeInitDoNothing) {
     EXPECT_TRUE(focus.empty());
 }
 
-class GameInfoTest : public TestSupport::PlayerTest,
-                     public ::testing::WithParamInterface<std::tuple<const char*, const char*, bool>> {};
+struct GameInfoCase {
+    const char* name;        // the case's test name
+    const char* content;     // the "GADConfig" file, or null for none
+    const char* expectLine;  // a line the log must hold ("" for none)
+    bool loaded;
+};
+
+class GameInfoTest : public TestSupport::PlayerTest, public ::testing::WithParamInterface<GameInfoCase> {};
 
 TEST_P(GameInfoTest, LoadsTheTableOnTheHostsFirstFrame) {
-    auto [content, expectLine, loaded] = GetParam();
-    if (content) TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig", content);
+    const GameInfoCase& c = GetParam();
+    if (c.content) TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig", c.content);
     GameFrameWorkMono::Init();
     StepFrames(3);
-    EXPECT_EQ(GameFrameEntry::GameInfos.has_value(), loaded);
-    if (*expectLine) {
-        EXPECT_TRUE(log->Contains(expectLine)) << expectLine;
+    EXPECT_EQ(GameFrameEntry::GameInfos.has_value(), c.loaded);
+    if (*c.expectLine) {
+        EXPECT_TRUE(log->Contains(c.expectLine)) << c.expectLine;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GameInfoTest,
     ::testing::Values(
-        std::make_tuple(R"([{"GameIndex":1,"GameName":"a","GPAssetPackType":3,"GPAssetPackName":"p"},
-                           {"GameIndex":2,"GameName":"a"}])",
-                        "多玩法信息表中有重复的GameName=[a]", true),
-        std::make_tuple(R"([])", "加载多玩法信息配置表成功[]", true), std::make_tuple(nullptr, "", false),
-        std::make_tuple("{not json", "GADConfig: the game-info table is not a JSON list", false),
-        std::make_tuple(R"([{"GameName":5}])", "GADConfig: a game-info record has a field of the wrong type",
-                        false)));
+        GameInfoCase{"DuplicateName",
+                     R"([{"GameIndex":1,"GameName":"a","GPAssetPackType":3,"GPAssetPackName":"p"},
+                                         {"GameIndex":2,"GameName":"a"}])",
+                     "多玩法信息表中有重复的GameName=[a]", true},
+        GameInfoCase{"EmptyList", R"([])", "加载多玩法信息配置表成功[]", true},
+        GameInfoCase{"NoFile", nullptr, "", false},
+        GameInfoCase{"NotJson", "{not json", "GADConfig: the game-info table is not a JSON list", false},
+        GameInfoCase{"WrongFieldType", R"([{"GameName":5}])",
+                     "GADConfig: a game-info record has a field of the wrong type", false}),
+    [](const ::testing::TestParamInfo<GameInfoCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameFrameWorkMonoTest, FirstRecordOfADuplicateNameWins) {
     TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig",

@@ -1,6 +1,7 @@
 // The resources module: package names, shared loaders, stepping, the load slots, encrypted and missing
 // packages, scenes, on-demand downloads and the retry and wrong-kind cases.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/text_asset.h"
 #include "engine/core/game_object.h"
