@@ -98,13 +98,6 @@ struct Result {
 };
 
 void Summarise(const Frames& frames, Result& result) {
-    if (std::getenv("BENCH_FRAMES")) {
-        std::fprintf(stderr, "frames %zu:", frames.steps.size());
-        for (size_t i = 0; i < frames.steps.size(); ++i)
-            if (frames.steps[i] > 0.010 || frames.intervals[i] > 0.018)
-                std::fprintf(stderr, " #%zu=%.1f/%.1f", i, frames.steps[i] * 1e3, frames.intervals[i] * 1e3);
-        std::fprintf(stderr, "\n");
-    }
     result.longestInterval = Percentile(frames.intervals, 1.0);
     result.p99Interval = Percentile(frames.intervals, 0.99);
     result.longestStep = Percentile(frames.steps, 1.0);

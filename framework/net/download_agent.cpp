@@ -147,7 +147,7 @@ std::optional<std::string> DownloadAgent::CheckTemporaryFile() const {
     if (::stat(temporaryPath.c_str(), &info) != 0) return LastErrorText("cannot find", temporaryPath);
     if (info.st_dev != m_FileDevice || info.st_ino != m_FileInode ||
         info.st_size != static_cast<off_t>(m_SavedLength))
-        return temporaryPath + " was changed by another writer";
+        return temporaryPath + " does not hold the downloaded bytes";
     return std::nullopt;
 }
 

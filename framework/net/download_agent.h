@@ -49,7 +49,8 @@ private:
     void OnComplete(std::int64_t length);
     void OnError(bool deleteDownloading, const std::string& errorMessage);
     void CloseFile();
-    // Null when the temporary file is still the one this agent created and holds every byte it wrote.
+    // Null when the temporary file is still the one this agent created and holds every byte saved to it:
+    // something else that deleted, replaced or wrote it makes the download fail instead of succeed.
     std::optional<std::string> CheckTemporaryFile() const;
     std::string TemporaryPath() const { return m_Task->DownloadPath + kTemporaryExtension; }
 
