@@ -557,15 +557,15 @@ struct HttpRequest::Impl {
     static void Pump() {
         auto& r = Reg();
         r.pumpBudget = kPumpBudget;
+        const bool waited = std::exchange(r.waitedSincePump, false);
         // Left from a frame that had no wait after it: memory must not pile up.
-        if (!r.waitedSincePump) r.released.ReleaseAll();
+        if (!waited) r.released.ReleaseAll();
         AddDeferred();
         if (r.multi) {
             for (auto& q : std::vector<RequestPtr>(r.active)) DeliverPending(*q);
             // A transfer paused for the wait goes on in the wait, where its bytes cost no frame time; only a
             // loop that never waits has the pump resume it, a budget at a time.
-            if (!r.waitedSincePump) Resume();
-            r.waitedSincePump = false;
+            if (!waited) Resume();
             int running = 0;
             InCurl([&] { return curl_multi_perform(r.multi, &running); });
             // Resolve messages to requests before anything is released, so a reused handle address can't

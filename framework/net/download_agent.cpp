@@ -22,7 +22,12 @@ std::string LastErrorText(const char* what, const std::string& path) {
 DownloadAgent::DownloadAgent(IDownloadAgentHelper* downloadAgentHelper)
     : TaskAgentBase(downloadAgentHelper) {}
 
-DownloadAgent::~DownloadAgent() { CloseFile(); }
+// The helper may be writing into the file: it stops before the file closes, so it never writes into a
+// descriptor that has come to mean another file.
+DownloadAgent::~DownloadAgent() {
+    StopHelper();
+    CloseFile();
+}
 
 void DownloadAgent::Initialize() {
     Listen(&IDownloadAgentHelper::DownloadAgentHelperUpdateBytes,

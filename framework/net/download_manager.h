@@ -48,7 +48,8 @@ public:
 
     bool Paused() const { return m_TaskPool->Paused(); }
     void SetPaused(bool paused) { m_TaskPool->SetPaused(paused); }
-    // Bytes written between two flushes to disk; copied into each new task.
+    // Bytes written between two flushes to disk; copied into each new task. It applies to blocks the agent
+    // writes; the HTTP helper writes the body into the file as it arrives, with nothing held back to flush.
     int FlushSize() const { return m_FlushSize; }
     void SetFlushSize(int bytes) { m_FlushSize = bytes; }
     // Real-time seconds a download may take from its start; copied into each new task.
