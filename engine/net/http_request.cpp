@@ -40,10 +40,12 @@ constexpr std::int64_t kPumpBudget = 1024 * 1024;
 constexpr size_t kPendingCap = 4 * 1024 * 1024;
 constexpr size_t kPendingTotalCap = 16 * 1024 * 1024;
 // How long before the frame's deadline the wait stops taking bytes in, and how much of one wait may go to
-// returning released buffers to the system.
+// returning released buffers to the system. A transfer told to pause still reads what its socket holds into
+// libcurl's own buffer before the call returns; on a fast link that tail is mostly under a millisecond.
 constexpr auto kWaitMargin = std::chrono::microseconds(1000);
 constexpr auto kReleaseTimePerWait = std::chrono::milliseconds(4);
-// libcurl's receive buffer: fewer, larger reads and write calls on a fast link.
+// libcurl's receive buffer. Measured on loopback against 16 and 32 KiB, 64 KiB moves a set of parallel
+// downloads about a quarter faster (fewer reads and writes per byte); a larger one lengthens the tail above.
 constexpr long kReceiveBuffer = 64 * 1024;
 // A body kept in memory is reserved at its declared length, up to this, so it never grows by copies. Only
 // address space is reserved: memory is taken as bytes arrive, and libcurl never delivers more than declared.
