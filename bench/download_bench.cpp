@@ -1,43 +1,45 @@
-// Downloads 256 files of 4 MiB from the loopback content server through the download manager, then the
-// same URLs with curl --parallel --parallel-max 20, in the same run; prints wall time, CPU seconds, ratio.
+// Downloads from a real nginx on loopback through DownloadManager under Player::Run, against curl in the same
+// run: one 200 MiB file (curl -o) and 256 files of 4 MiB (curl --parallel --parallel-max 20), then the
+// 200 MiB file as one web request. Prints wall times, the longest and 99th-percentile frame, peak memory.
+// Usage: download_bench [rounds] [--big MiB] [--files N] [--file-mib MiB]
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/player/player.h"
 #include "framework/net/download_manager.h"
-#include "tests/support/content_server.h"
+#include "framework/net/web_request_manager.h"
 
 extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
 
-struct Result {
-    double wall = 0, cpu = 0;
-    int failures = 0;
-};
-
-// Built by appending: GCC 12 at -O3 warns falsely on "literal" + std::string.
-std::string FileName(size_t index) {
-    std::string name("f");
-    name += std::to_string(index);
-    name += ".bin";
-    return name;
+double Since(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
 double Seconds(const timeval& t) {
@@ -50,131 +52,476 @@ double ThreadCpuSeconds() {
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
-// Each file differs, so nothing can pass by accident; the content itself is cheap to make.
-void WriteFiles(const fs::path& folder, int count, size_t size) {
-    fs::create_directories(folder);
-    std::string block(size, '\0');
-    for (size_t i = 0; i < size; ++i) block[i] = static_cast<char>((i * 131) >> 3);
-    for (int f = 0; f < count; ++f) {
-        std::snprintf(block.data(), 32, "file %06d", f);
-        std::ofstream(folder / FileName(f), std::ios::binary).write(block.data(), block.size());
-    }
+// Built by appending: GCC 12 at -O3 warns falsely on "literal" + std::string.
+std::string Name(const char* prefix, size_t index) {
+    std::string name(prefix);
+    name += std::to_string(index);
+    name += ".bin";
+    return name;
 }
 
-int CheckFiles(const fs::path& folder, int count, size_t size) {
-    int bad = 0;
-    for (int f = 0; f < count; ++f) {
-        std::error_code ec;
-        if (fs::file_size(folder / FileName(f), ec) != size || ec) ++bad;
-    }
-    return bad;
+// "VmRSS" or "VmHWM" of this process, in KiB.
+long StatusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t keyLength = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, keyLength, key) == 0 && line.size() > keyLength && line[keyLength] == ':')
+            return std::atol(line.c_str() + keyLength + 1);
+    return -1;
 }
 
-Result RunManager(const std::vector<std::string>& urls, const fs::path& out) {
+// Starts the peak-memory mark afresh (Linux 4.0 and later).
+bool ResetPeakRss() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear.flush());
+}
+
+struct Frames {
+    std::vector<double> intervals;  // start of one frame to the start of the next
+    std::vector<double> steps;      // the work of one frame
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
+    return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+struct Result {
+    double wall = 0, cpu = 0;
+    double longestInterval = 0, p99Interval = 0, longestStep = 0, p99Step = 0;
+    long peakKiB = 0;  // above the resident size at the start
+    int failures = 0;
+};
+
+void Summarise(const Frames& frames, Result& result) {
+    result.longestInterval = Percentile(frames.intervals, 1.0);
+    result.p99Interval = Percentile(frames.intervals, 0.99);
+    result.longestStep = Percentile(frames.steps, 1.0);
+    result.p99Step = Percentile(frames.steps, 0.99);
+}
+
+// Runs frames at 60 per second on the real clock until done(), recording each frame.
+void RunFrames(Engine::Player& player, const std::function<bool()>& done, Frames& frames) {
+    std::optional<SteadyClock::time_point> last;
+    player.Run([&] {
+        const auto now = SteadyClock::now();
+        if (last) {
+            frames.intervals.push_back(std::chrono::duration<double>(now - *last).count());
+            frames.steps.push_back(player.lastStepSeconds());
+        }
+        last = now;
+        return !done();
+    });
+}
+
+std::unique_ptr<Engine::Player> NewPlayer(const fs::path& folder) {
     Engine::Statics::ResetAll();
     Engine::PlayerOptions options;
-    options.dataPath = out.parent_path();
-    options.persistentDataPath = out.parent_path();
+    options.dataPath = folder;
+    options.persistentDataPath = folder;
     options.clock = std::make_shared<Engine::RealClock>();
-    Engine::Player player(options);
+    return std::make_unique<Engine::Player>(options);
+}
+
+Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::path>& outputs) {
+    auto player = NewPlayer(outputs.front().parent_path());
     auto* manager = GameFramework::DownloadManager::Instance();
+    const int total = static_cast<int>(urls.size());
     int finished = 0;
     Result result;
+    const auto start = SteadyClock::now();
+    const auto finish = [&] {
+        if (++finished == total) result.wall = Since(start);
+    };
     manager->DownloadSuccess.Add(
-        [&](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) { ++finished; });
+        [&](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) { finish(); });
     manager->DownloadFailure.Add([&](Engine::Object*, const GameFramework::DownloadFailureEventArgs& e) {
-        ++finished;
         ++result.failures;
         std::fprintf(stderr, "failed %s: %s\n", e.DownloadUri.c_str(), e.ErrorMessage.c_str());
+        finish();
     });
-    const auto start = std::chrono::steady_clock::now();
+    const long rssBefore = StatusKiB("VmRSS");
+    ResetPeakRss();
     const double cpu = ThreadCpuSeconds();
-    for (size_t i = 0; i < urls.size(); ++i) manager->AddDownload((out / FileName(i)).string(), urls[i]);
-    const int total = static_cast<int>(urls.size());
-    player.Run([&] { return finished < total; });
+    for (size_t i = 0; i < urls.size(); ++i) manager->AddDownload(outputs[i].string(), urls[i]);
+    Frames frames;
+    RunFrames(
+        *player, [&] { return finished == total; }, frames);
     result.cpu = ThreadCpuSeconds() - cpu;
-    result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakKiB = StatusKiB("VmHWM") - rssBefore;
+    Summarise(frames, result);
     return result;
 }
 
-Result RunCurl(const std::vector<std::string>& urls, const fs::path& out, const fs::path& config) {
-    {
-        std::ofstream cfg(config);
-        for (size_t i = 0; i < urls.size(); ++i)
-            cfg << "url = \"" << urls[i] << "\"\noutput = \"" << (out / FileName(i)).string() << "\"\n";
-    }
-    fs::create_directories(out);
-    std::vector<std::string> args = {"curl",           "-s", "-f", "--parallel",
-                                     "--parallel-max", "20", "-K", config.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+Result RunWebRequest(const std::string& url, size_t expectedSize, const fs::path& folder) {
+    auto player = NewPlayer(folder);
+    auto* manager = GameFramework::WebRequestManager::Instance();
     Result result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    // With --parallel curl draws its progress meter even when silent; it goes to a log beside the config.
+    bool finished = false;
+    const long rssBefore = StatusKiB("VmRSS");
+    ResetPeakRss();
+    const auto start = SteadyClock::now();
+    const double cpu = ThreadCpuSeconds();
+    manager->AddWebRequest(url, [&](int code, const GameFramework::GameFrameworkEventArgs& e) {
+        if (code == GameFramework::WebRequestManager::kStart) return;
+        finished = true;
+        result.wall = Since(start);
+        const auto* success = dynamic_cast<const GameFramework::WebRequestSuccessEventArgs*>(&e);
+        if (!success || success->GetWebResponseBytes().size() != expectedSize) {
+            result.failures = 1;
+            if (const auto* failure = dynamic_cast<const GameFramework::WebRequestFailureEventArgs*>(&e))
+                std::fprintf(stderr, "web request failed: %s\n", failure->ErrorMessage.c_str());
+        }
+    });
+    Frames frames;
+    RunFrames(
+        *player, [&] { return finished; }, frames);
+    result.cpu = ThreadCpuSeconds() - cpu;
+    result.peakKiB = StatusKiB("VmHWM") - rssBefore;
+    Summarise(frames, result);
+    return result;
+}
+
+// Spawns a program with stderr to a log; returns its pid, or 0.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string logPath = config.string() + ".log";
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    const int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        std::perror("curl");
-        result.failures = static_cast<int>(urls.size());
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(spawned));
+        return 0;
+    }
+    return pid;
+}
+
+Result RunCurl(std::vector<std::string> args, const std::string& logPath) {
+    Result result;
+    const auto start = SteadyClock::now();
+    const pid_t pid = Spawn(args, logPath);
+    if (pid == 0) {
+        result.failures = 1;
         return result;
     }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.wall = Since(start);
     result.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    result.peakKiB = usage.ru_maxrss;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result.failures = 1;
     return result;
+}
+
+Result RunCurlParallel(const std::vector<std::string>& urls, const std::vector<fs::path>& outputs,
+                       const fs::path& config) {
+    {
+        std::ofstream cfg(config);
+        for (size_t i = 0; i < urls.size(); ++i)
+            cfg << "url = \"" << urls[i] << "\"\noutput = \"" << outputs[i].string() << "\"\n";
+    }
+    // With --parallel curl draws its progress meter even when silent; it goes to the log.
+    return RunCurl({"curl", "-s", "-f", "--parallel", "--parallel-max", "20", "-K", config.string()},
+                   config.string() + ".log");
+}
+
+// Each file differs, so nothing passes by accident; the content is cheap to make.
+void WriteFile(const fs::path& path, size_t size, size_t seed) {
+    std::string block(1 << 20, '\0');
+    std::ofstream out(path, std::ios::binary);
+    for (size_t written = 0; written < size; written += block.size()) {
+        for (size_t i = 0; i < block.size(); i += 64) block[i] = static_cast<char>(seed * 131 + written + i);
+        std::snprintf(block.data(), 48, "file %zu block %zu", seed, written);
+        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - written)));
+    }
+}
+
+bool SameContent(const fs::path& a, const fs::path& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    std::vector<char> p(1 << 20), q(1 << 20);
+    while (x && y) {
+        x.read(p.data(), static_cast<std::streamsize>(p.size()));
+        y.read(q.data(), static_cast<std::streamsize>(q.size()));
+        if (x.gcount() != y.gcount() || std::memcmp(p.data(), q.data(), static_cast<size_t>(x.gcount())) != 0)
+            return false;
+    }
+    return x.eof() && y.eof();
+}
+
+int CountBad(const std::vector<fs::path>& sources, const std::vector<fs::path>& outputs) {
+    int bad = 0;
+    for (size_t i = 0; i < sources.size(); ++i) bad += SameContent(sources[i], outputs[i]) ? 0 : 1;
+    return bad;
+}
+
+std::string FindProgram(const char* name, const char* fallback) {
+    if (const char* path = std::getenv("PATH")) {
+        std::string list(path);
+        size_t begin = 0;
+        while (begin <= list.size()) {
+            const size_t end = std::min(list.find(':', begin), list.size());
+            const fs::path candidate = fs::path(list.substr(begin, end - begin)) / name;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+            begin = end + 1;
+        }
+    }
+    return ::access(fallback, X_OK) == 0 ? fallback : "";
+}
+
+int FreeLoopbackPort() {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    int port = 0;
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(sock);
+    return port;
+}
+
+bool Answers(int port) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(sock);
+    return ok;
+}
+
+// Interrupted, the bench still stops its nginx.
+volatile sig_atomic_t g_nginxPid = 0;
+extern "C" void StopOnSignal(int signal) {
+    if (g_nginxPid > 0) ::kill(static_cast<pid_t>(g_nginxPid), SIGTERM);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// nginx in the foreground with every path of its own below folder, serving root; stopped by its pid.
+class Nginx {
+public:
+    bool Start(const fs::path& folder, const fs::path& root) {
+        const std::string binary = FindProgram("nginx", "/usr/sbin/nginx");
+        if (binary.empty()) {
+            std::fprintf(stderr, "nginx not found: run scripts/setup-deps\n");
+            return false;
+        }
+        for (int attempt = 0; attempt < 3 && pid_ == 0; ++attempt) {
+            port_ = FreeLoopbackPort();
+            const fs::path conf = folder / "nginx.conf";
+            {
+                std::ofstream out(conf);
+                const std::string f = folder.string();
+                // As root the workers would switch to "nobody", who cannot read a private temp folder.
+                if (::geteuid() == 0) out << "user root;\n";
+                out << "daemon off;\nworker_processes 4;\npid " << f << "/nginx.pid;\n"
+                    << "error_log " << f << "/error.log warn;\n"
+                    << "events { worker_connections 512; }\n"
+                    << "http {\n  access_log off;\n  sendfile on;\n  tcp_nopush on;\n"
+                    << "  keepalive_requests 100000;\n  default_type application/octet-stream;\n"
+                    << "  client_body_temp_path " << f << "/client_body;\n"
+                    << "  proxy_temp_path " << f << "/proxy;\n  fastcgi_temp_path " << f << "/fastcgi;\n"
+                    << "  uwsgi_temp_path " << f << "/uwsgi;\n  scgi_temp_path " << f << "/scgi;\n"
+                    << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root.string()
+                    << ";\n  }\n}\n";
+            }
+            const pid_t pid = Spawn(
+                {binary, "-p", folder.string(), "-c", conf.string(), "-e", (folder / "error.log").string()},
+                (folder / "stderr.log").string());
+            if (pid == 0) return false;
+            for (int i = 0; i < 250; ++i) {
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid) break;  // died: port taken, or a bad config
+                if (Answers(port_)) {
+                    pid_ = pid;
+                    g_nginxPid = pid;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (pid_ == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                std::ifstream log(folder / "error.log");
+                std::fprintf(stderr, "nginx did not start:\n%s\n",
+                             std::string(std::istreambuf_iterator<char>(log), {}).c_str());
+            }
+        }
+        return pid_ != 0;
+    }
+
+    void Stop() {
+        if (pid_ == 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+        g_nginxPid = 0;
+    }
+
+    ~Nginx() { Stop(); }
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int port_ = 0;
+};
+
+void RemoveFiles(const std::vector<fs::path>& files) {
+    std::error_code ec;
+    for (const auto& f : files) fs::remove(f, ec);
+}
+
+double Median(std::vector<Result> v, double Result::*field) {
+    std::sort(v.begin(), v.end(), [field](const Result& a, const Result& b) { return a.*field < b.*field; });
+    return v[v.size() / 2].*field;
+}
+
+double Max(const std::vector<Result>& v, double Result::*field) {
+    double m = 0;
+    for (const auto& r : v) m = std::max(m, r.*field);
+    return m;
+}
+
+void PrintRow(int round, const char* client, const Result& r, bool frames) {
+    std::printf("%-5d %-34s %8.3f %8.3f %8.1f", round, client, r.wall, r.cpu,
+                static_cast<double>(r.peakKiB) / 1024.0);
+    if (frames)
+        std::printf(" %8.1f %8.1f %8.1f %8.1f", r.longestInterval * 1e3, r.p99Interval * 1e3,
+                    r.longestStep * 1e3, r.p99Step * 1e3);
+    std::printf(" %4d\n", r.failures);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int files = argc > 1 ? std::atoi(argv[1]) : 256;
-    const size_t size = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 4) * 1024 * 1024;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    int rounds = 3, files = 256;
+    size_t bigMiB = 200, fileMiB = 4;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--big" && i + 1 < argc)
+            bigMiB = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--files" && i + 1 < argc)
+            files = std::atoi(argv[++i]);
+        else if (a == "--file-mib" && i + 1 < argc)
+            fileMiB = std::strtoull(argv[++i], nullptr, 10);
+        else
+            rounds = std::max(1, std::atoi(a.c_str()));
+    }
+    files = std::max(files, 1);
+    ::signal(SIGPIPE, SIG_IGN);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, StopOnSignal);
     std::string leaf("hgame-download-bench-");
     leaf += std::to_string(getpid());
     const fs::path root = fs::temp_directory_path() / leaf;
-    WriteFiles(root / "serve", files, size);
-    TestSupport::ContentServer server(root / "serve");
-    std::vector<std::string> urls;
-    for (int f = 0; f < files; ++f) urls.push_back(server.Url(FileName(f)));
+    const fs::path serve = root / "serve", out = root / "out";
+    fs::create_directories(serve / "set");
+    fs::create_directories(out / "set");
+    fs::create_directories(root / "nginx");
 
-    std::printf("%d files of %zu MiB from 127.0.0.1, %d rounds, 20 at once\n", files, size >> 20, rounds);
-    std::printf("%-6s %-16s %10s %10s %9s\n", "round", "client", "wall s", "cpu s", "bad");
-    std::vector<Result> ours, theirs;
-    bool ok = true;
-    for (int r = 0; r < rounds; ++r) {
-        fs::remove_all(root / "out");
-        ours.push_back(RunManager(urls, root / "out" / "manager"));
-        ours.back().failures += CheckFiles(root / "out" / "manager", files, size);
-        fs::remove_all(root / "out");
-        theirs.push_back(RunCurl(urls, root / "out" / "curl", root / "curl.cfg"));
-        theirs.back().failures += CheckFiles(root / "out" / "curl", files, size);
-        std::printf("%-6d %-16s %10.3f %10.3f %9d\n", r + 1, "DownloadManager", ours.back().wall,
-                    ours.back().cpu, ours.back().failures);
-        std::printf("%-6d %-16s %10.3f %10.3f %9d\n", r + 1, "curl --parallel", theirs.back().wall,
-                    theirs.back().cpu, theirs.back().failures);
-        ok = ok && ours.back().failures == 0 && theirs.back().failures == 0;
+    const size_t bigSize = bigMiB << 20, fileSize = fileMiB << 20;
+    std::vector<fs::path> bigSource{serve / "big.bin"}, bigOutput{out / "big.bin"};
+    WriteFile(bigSource[0], bigSize, 999999);
+    std::vector<fs::path> setSources, setOutputs;
+    for (int f = 0; f < files; ++f) {
+        setSources.push_back(serve / "set" / Name("f", static_cast<size_t>(f)));
+        setOutputs.push_back(out / "set" / Name("f", static_cast<size_t>(f)));
+        WriteFile(setSources.back(), fileSize, static_cast<size_t>(f));
     }
-    auto median = [](std::vector<Result> v, double Result::*field) {
-        std::sort(v.begin(), v.end(),
-                  [field](const Result& a, const Result& b) { return a.*field < b.*field; });
-        return v[v.size() / 2].*field;
-    };
-    const double ratio = median(ours, &Result::wall) / median(theirs, &Result::wall);
-    std::printf("median wall: DownloadManager %.3f s, curl %.3f s, ratio %.3f (goal <= 1.2)\n",
-                median(ours, &Result::wall), median(theirs, &Result::wall), ratio);
-    std::printf("median cpu:  DownloadManager %.3f s (main thread), curl %.3f s\n",
-                median(ours, &Result::cpu), median(theirs, &Result::cpu));
+
+    Nginx nginx;
+    if (!nginx.Start(root / "nginx", serve)) {
+        fs::remove_all(root);
+        return 2;
+    }
+    const std::vector<std::string> bigUrl{nginx.Url("big.bin")};
+    std::vector<std::string> setUrls;
+    for (int f = 0; f < files; ++f) setUrls.push_back(nginx.Url("set/" + Name("f", static_cast<size_t>(f))));
+
+    std::printf("nginx on 127.0.0.1: 1 file of %zu MiB; %d files of %zu MiB (20 at once); %d rounds\n",
+                bigMiB, files, fileMiB, rounds);
+    std::printf("%-5s %-34s %8s %8s %8s %8s %8s %8s %8s %4s\n", "round", "client", "wall s", "cpu s",
+                "peak MiB", "frame ms", "p99 ms", "step ms", "p99 ms", "bad");
+    std::vector<Result> bigOurs, bigCurl, setOurs, setCurl, web;
+    for (int r = 1; r <= rounds; ++r) {
+        RemoveFiles(bigOutput);
+        bigOurs.push_back(RunManager(bigUrl, bigOutput));
+        bigOurs.back().failures += CountBad(bigSource, bigOutput);
+        PrintRow(r, "DownloadManager, one file", bigOurs.back(), true);
+        RemoveFiles(bigOutput);
+        bigCurl.push_back(RunCurl({"curl", "-s", "-f", "-o", bigOutput[0].string(), bigUrl[0]},
+                                  (root / "curl-big.log").string()));
+        bigCurl.back().failures += CountBad(bigSource, bigOutput);
+        PrintRow(r, "curl -o, one file", bigCurl.back(), false);
+        RemoveFiles(bigOutput);
+
+        RemoveFiles(setOutputs);
+        setOurs.push_back(RunManager(setUrls, setOutputs));
+        setOurs.back().failures += CountBad(setSources, setOutputs);
+        PrintRow(r, "DownloadManager, set", setOurs.back(), true);
+        RemoveFiles(setOutputs);
+        setCurl.push_back(RunCurlParallel(setUrls, setOutputs, root / "curl.cfg"));
+        setCurl.back().failures += CountBad(setSources, setOutputs);
+        PrintRow(r, "curl --parallel-max 20, set", setCurl.back(), false);
+        RemoveFiles(setOutputs);
+
+        web.push_back(RunWebRequest(bigUrl[0], bigSize, out));
+        PrintRow(r, "WebRequestManager, one body", web.back(), true);
+    }
+    nginx.Stop();
+
+    bool ok = true;
+    for (const auto* list : {&bigOurs, &bigCurl, &setOurs, &setCurl, &web})
+        for (const auto& result : *list) ok = ok && result.failures == 0;
+    const double bigRatio = Median(bigOurs, &Result::wall) / Median(bigCurl, &Result::wall);
+    const double setRatio = Median(setOurs, &Result::wall) / Median(setCurl, &Result::wall);
+    std::printf(
+        "\nmedian wall, one file: DownloadManager %.3f s (%.0f MiB/s), curl %.3f s: ratio %.2f "
+        "(goal <= 1.25)\n",
+        Median(bigOurs, &Result::wall), static_cast<double>(bigMiB) / Median(bigOurs, &Result::wall),
+        Median(bigCurl, &Result::wall), bigRatio);
+    std::printf(
+        "median wall, set:      DownloadManager %.3f s (%.0f MiB/s), curl %.3f s: ratio %.2f "
+        "(goal <= 1.1)\n",
+        Median(setOurs, &Result::wall),
+        static_cast<double>(static_cast<size_t>(files) * fileMiB) / Median(setOurs, &Result::wall),
+        Median(setCurl, &Result::wall), setRatio);
+    std::printf(
+        "longest frame (start to start) over all download rounds: %.1f ms, worst p99 %.1f ms "
+        "(goal <= 20); longest step %.1f ms\n",
+        std::max(Max(bigOurs, &Result::longestInterval), Max(setOurs, &Result::longestInterval)) * 1e3,
+        std::max(Max(bigOurs, &Result::p99Interval), Max(setOurs, &Result::p99Interval)) * 1e3,
+        std::max(Max(bigOurs, &Result::longestStep), Max(setOurs, &Result::longestStep)) * 1e3);
+    std::printf(
+        "web request of %zu MiB: median wall %.3f s, longest frame %.1f ms, peak memory %.0f MiB "
+        "(%.2fx the body)\n",
+        bigMiB, Median(web, &Result::wall), Max(web, &Result::longestInterval) * 1e3,
+        static_cast<double>(
+            std::max_element(web.begin(), web.end(), [](auto& a, auto& b) { return a.peakKiB < b.peakKiB; })
+                ->peakKiB) /
+            1024.0,
+        static_cast<double>(
+            std::max_element(web.begin(), web.end(), [](auto& a, auto& b) { return a.peakKiB < b.peakKiB; })
+                ->peakKiB) /
+            1024.0 / static_cast<double>(bigMiB));
     fs::remove_all(root);
     return ok ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include "engine/core/statics.h"
 #include "engine/core/strings.h"
 #include "engine/net/http_client.h"
+#include "engine/net/released_buffers.h"
 
 namespace Engine {
 namespace {
@@ -28,9 +29,27 @@ namespace {
 constexpr std::int64_t kLocalChunk = 256 * 1024;
 // A local read takes at most this much per request and frame, so a large file never stalls a frame.
 constexpr std::int64_t kLocalBudgetPerPump = 4 * 1024 * 1024;
-// Streamed bytes taken in between frames, per request; past it the transfer pauses until the pump. (A pause
-// resets libcurl's low-speed clock, so it is kept for transfers fast enough not to need that clock.)
-constexpr size_t kPendingCap = 1024 * 1024;
+// Where the bytes go decides when they may come. A body kept in memory or written to a file takes bytes in
+// whenever libcurl runs: mostly in the wait between frames, which can run until the next frame's deadline.
+// Inside a frame's pump all transfers together take in at most kPumpBudget, so the frame stays short; a
+// transfer past it pauses until the wait. A streamed body (OnData) buffers what arrives in the wait, at
+// most kPendingCap per request and kPendingTotalCap in all, for its callback in the next pump; past either
+// it pauses until that pump. (A pause resets libcurl's low-speed clock, so it only happens to transfers
+// fast enough not to need that clock.)
+constexpr std::int64_t kPumpBudget = 1024 * 1024;
+constexpr size_t kPendingCap = 4 * 1024 * 1024;
+constexpr size_t kPendingTotalCap = 16 * 1024 * 1024;
+// How long before the frame's deadline the wait stops taking bytes in, and how much of one wait may go to
+// returning released buffers to the system. A transfer told to pause still reads what its socket holds into
+// libcurl's own buffer before the call returns; on a fast link that tail is mostly under a millisecond.
+constexpr auto kWaitMargin = std::chrono::microseconds(1000);
+constexpr auto kReleaseTimePerWait = std::chrono::milliseconds(4);
+// libcurl's receive buffer. Measured on loopback against 16 and 32 KiB, 64 KiB moves a set of parallel
+// downloads about a quarter faster (fewer reads and writes per byte); a larger one lengthens the tail above.
+constexpr long kReceiveBuffer = 64 * 1024;
+// A body kept in memory is reserved at its declared length, up to this, so it never grows by copies. Only
+// address space is reserved: memory is taken as bytes arrive, and libcurl never delivers more than declared.
+constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
 
 using RequestPtr = std::shared_ptr<HttpRequest>;
 
@@ -50,8 +69,13 @@ struct Registry {
     std::vector<RequestPtr> completed;  // ended; completion fires at the next pump
     int curlDepth = 0;                  // > 0 while inside libcurl, where multi calls are forbidden
     bool pumping = false;
-    bool waiting = false;  // inside WaitForActivity: streamed transfers pause rather than call back
-    std::string scratch;   // read buffer of streamed local reads
+    bool waiting = false;  // inside WaitForActivity: streamed transfers buffer rather than call back
+    std::chrono::steady_clock::time_point waitDeadline;  // the wait takes bytes in until then
+    std::int64_t pumpBudget = 0;                         // bytes the current pump may still take in
+    bool waitedSincePump = false;  // the app waits between frames, so the wait resumes paused transfers
+    ReleasedBuffers released;      // large buffers freed in the wait rather than in a frame
+    std::string scratch;           // read buffer of streamed local reads
+    size_t pendingTotal = 0;       // bytes in every request's pending_
 };
 
 Registry& Reg() {
@@ -143,8 +167,21 @@ struct HttpRequest::Impl {
         q.errorBuffer_ = nullptr;
         if (q.localFd_ >= 0) ::close(q.localFd_);
         q.localFd_ = -1;
-        q.pending_ = std::string();
+        DropPending(q);
         if (q.state_ == HttpRequestState::Aborted) ClearCallbacks(q);
+    }
+
+    static void DropPending(HttpRequest& q) {
+        Reg().pendingTotal -= std::min(Reg().pendingTotal, q.pending_.size());
+        q.pending_ = std::string();
+    }
+
+    // The declared length is known once the first byte of the final response arrives.
+    static void ReserveBody(HttpRequest& q) {
+        curl_off_t declared = -1;
+        if (q.easy_)
+            curl_easy_getinfo(static_cast<CURL*>(q.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        if (declared > 0) q.body_.reserve(static_cast<size_t>(std::min<std::int64_t>(declared, kMaxReserve)));
     }
 
     static void ClearCallbacks(HttpRequest& q) {
@@ -213,24 +250,63 @@ struct HttpRequest::Impl {
         return !q.isDone();
     }
 
+    static size_t Pause(HttpRequest& q) {
+        q.paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+
+    // Room for more bytes now: in the wait until its deadline, in a pump within its budget.
+    static bool MayTakeIn(size_t length) {
+        auto& r = Reg();
+        if (r.waiting) return std::chrono::steady_clock::now() < r.waitDeadline;
+        if (r.pumpBudget < static_cast<std::int64_t>(length)) return false;
+        r.pumpBudget -= static_cast<std::int64_t>(length);
+        return true;
+    }
+
+    static bool PendingHasRoom(const HttpRequest& q, size_t length) {
+        return q.pending_.size() + length <= kPendingCap && Reg().pendingTotal + length <= kPendingTotalCap;
+    }
+
+    static bool WriteAll(int fd, const char* data, size_t length) {
+        while (length > 0) {
+            const ssize_t n = ::write(fd, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            length -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
     static size_t Write(char* data, size_t size, size_t count, void* user) noexcept {
         auto& q = *static_cast<HttpRequest*>(user);
         const size_t length = size * count;
         try {
             if (q.isDone()) return 0;  // aborted or failed meanwhile: stop the transfer
             if (length == 0) return 0;
-            if (!q.onData_) {
-                q.body_.append(data, length);
+            auto& r = Reg();
+            // Between frames a streamed body only buffers, so no callback runs outside the pump.
+            if (q.onData_ && q.bodyFd_ < 0 && r.waiting) {
+                if (!PendingHasRoom(q, length) || !MayTakeIn(length)) return Pause(q);
+                q.pending_.append(data, length);
+                r.pendingTotal += length;
+                return length;
+            }
+            if (!MayTakeIn(length)) return Pause(q);
+            if (q.bodyFd_ >= 0) {
+                if (!WriteAll(q.bodyFd_, data, length)) {
+                    End(q, HttpRequestState::Failed,
+                        std::string("cannot write the body: ") + std::strerror(errno));
+                    return 0;
+                }
                 q.received_ += static_cast<std::int64_t>(length);
                 return length;
             }
-            // Between frames the bytes wait for the pump, so no callback runs outside it.
-            if (Reg().waiting) {
-                if (q.pending_.size() >= kPendingCap) {
-                    q.paused_ = true;
-                    return CURL_WRITEFUNC_PAUSE;
-                }
-                q.pending_.append(data, length);
+            if (!q.onData_) {
+                if (q.received_ == 0) ReserveBody(q);
+                q.body_.append(data, length);
+                q.received_ += static_cast<std::int64_t>(length);
                 return length;
             }
             if (!Announce(q)) return 0;
@@ -280,6 +356,7 @@ struct HttpRequest::Impl {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &q);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::Header);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &q);
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
         if (q.connectTimeout_ > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                              static_cast<long>(std::ceil(q.connectTimeout_ * 1000)));
@@ -354,6 +431,8 @@ struct HttpRequest::Impl {
             q.localRemaining_ = size;
         }
         q.responseHeaders_.emplace_back("Content-Length", std::to_string(q.localRemaining_));
+        if (!q.onData_ && q.bodyFd_ < 0)
+            q.body_.reserve(static_cast<size_t>(std::min(q.localRemaining_, kMaxReserve)));
     }
 
     static void StepLocal(HttpRequest& q) {
@@ -362,8 +441,9 @@ struct HttpRequest::Impl {
         auto& scratch = Reg().scratch;
         while (q.localRemaining_ > 0 && budget > 0 && !q.isDone()) {
             const std::int64_t want = std::min(kLocalChunk, q.localRemaining_);
+            const bool inMemory = !q.onData_ && q.bodyFd_ < 0;
             char* target;
-            if (q.onData_) {
+            if (!inMemory) {
                 scratch.resize(static_cast<size_t>(want));
                 target = scratch.data();
             } else {
@@ -373,15 +453,18 @@ struct HttpRequest::Impl {
             ssize_t got;
             do got = ::read(q.localFd_, target, static_cast<size_t>(want));
             while (got < 0 && errno == EINTR);
-            if (!q.onData_) q.body_.resize(q.body_.size() - want + std::max<ssize_t>(got, 0));
+            if (inMemory) q.body_.resize(q.body_.size() - want + std::max<ssize_t>(got, 0));
             if (got <= 0) {
                 const std::string why = got < 0 ? std::strerror(errno) : "file ended early";
                 return End(q, HttpRequestState::Failed, "Couldn't read file " + q.url_ + ": " + why);
             }
+            if (q.bodyFd_ >= 0 && !WriteAll(q.bodyFd_, target, static_cast<size_t>(got)))
+                return End(q, HttpRequestState::Failed,
+                           std::string("cannot write the body: ") + std::strerror(errno));
             q.localRemaining_ -= got;
             q.received_ += got;
             budget -= got;
-            if (q.onData_ &&
+            if (q.onData_ && q.bodyFd_ < 0 &&
                 !Invoke(q, [&] { q.onData_(q, std::string_view(target, static_cast<size_t>(got))); }))
                 return;
         }
@@ -394,6 +477,7 @@ struct HttpRequest::Impl {
         if (!Announce(q)) return false;
         std::string chunk;
         chunk.swap(q.pending_);
+        Reg().pendingTotal -= std::min(Reg().pendingTotal, chunk.size());
         q.received_ += static_cast<std::int64_t>(chunk.size());
         Invoke(q, [&] { q.onData_(q, chunk); });
         if (q.isDone()) return false;
@@ -453,15 +537,29 @@ struct HttpRequest::Impl {
             if (!q->isDone()) AddToMulti(*q);
     }
 
+    // Lets paused transfers go on where they have room again; libcurl may deliver held bytes right here.
+    static void Resume() {
+        auto& r = Reg();
+        for (auto& q : std::vector<RequestPtr>(r.active)) {
+            if (!q->paused_ || q->isDone() || !q->easy_) continue;
+            if (q->onData_ && q->bodyFd_ < 0 && !PendingHasRoom(*q, 1)) continue;
+            q->paused_ = false;
+            InCurl([&] { return curl_easy_pause(static_cast<CURL*>(q->easy_), CURLPAUSE_CONT); });
+        }
+    }
+
     static void Pump() {
         auto& r = Reg();
+        r.pumpBudget = kPumpBudget;
+        const bool waited = std::exchange(r.waitedSincePump, false);
+        // Left from a frame that had no wait after it: memory must not pile up.
+        if (!waited) r.released.ReleaseAll();
         AddDeferred();
         if (r.multi) {
-            for (auto& q : std::vector<RequestPtr>(r.active)) {
-                if (!DeliverPending(*q) || !q->paused_) continue;
-                q->paused_ = false;
-                InCurl([&] { return curl_easy_pause(static_cast<CURL*>(q->easy_), CURLPAUSE_CONT); });
-            }
+            for (auto& q : std::vector<RequestPtr>(r.active)) DeliverPending(*q);
+            // A transfer paused for the wait goes on in the wait, where its bytes cost no frame time; only a
+            // loop that never waits has the pump resume it, a budget at a time.
+            if (!waited) Resume();
             int running = 0;
             InCurl([&] { return curl_multi_perform(r.multi, &running); });
             // Resolve messages to requests before anything is released, so a reused handle address can't
@@ -487,14 +585,32 @@ struct HttpRequest::Impl {
 
     static void Wait(double maxSeconds) {
         auto& r = Reg();
-        const int ms = static_cast<int>(std::ceil(maxSeconds * 1000));
-        InCurl([&] { return curl_multi_poll(r.multi, nullptr, 0, ms, nullptr); });
-        // Take in what arrived so its socket stops waking the wait; streamed bodies stay paused until the
-        // pump.
+        const auto now = std::chrono::steady_clock::now();
+        const auto deadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(maxSeconds));
+        // libcurl finishes the read loop it is in after a transfer pauses, so taking in stops a little
+        // before the deadline; the rest of the wait is a plain sleep.
+        const auto stopTaking = deadline - kWaitMargin;
+        if (now >= stopTaking) {
+            std::this_thread::sleep_until(deadline);
+            return;
+        }
+        r.released.ReleaseSome(std::min(stopTaking, now + kReleaseTimePerWait));
+        // Bytes taken in here go to memory, to files or to the streamed buffers; no callback runs.
         r.waiting = true;
+        r.waitedSincePump = true;
+        r.waitDeadline = stopTaking;
+        struct Leave {
+            Registry& r;
+            ~Leave() { r.waiting = false; }
+        } leave{r};
+        Resume();
+        const auto left =
+            std::chrono::duration<double, std::milli>(stopTaking - std::chrono::steady_clock::now());
+        const int ms = std::max(0, static_cast<int>(std::ceil(left.count())));
+        InCurl([&] { return curl_multi_poll(r.multi, nullptr, 0, ms, nullptr); });
         int running = 0;
         InCurl([&] { return curl_multi_perform(r.multi, &running); });
-        r.waiting = false;
     }
 
     static void ResetAll() {
@@ -519,6 +635,8 @@ struct HttpRequest::Impl {
         if (r.multi) curl_multi_cleanup(r.multi);
         r.multi = nullptr;
         r.scratch = std::string();
+        r.pendingTotal = 0;
+        r.released.ReleaseAll();
     }
 };
 
@@ -530,6 +648,7 @@ HttpRequest::HttpRequest(std::string url, bool post, std::string postBody)
     : url_(std::move(url)), post_(post), postBody_(std::move(postBody)) {}
 
 HttpRequest::~HttpRequest() {
+    Reg().pendingTotal -= std::min(Reg().pendingTotal, pending_.size());
     if (easy_) {
         if (inMulti_ && Reg().multi) curl_multi_remove_handle(Reg().multi, static_cast<CURL*>(easy_));
         curl_easy_cleanup(static_cast<CURL*>(easy_));
@@ -597,6 +716,12 @@ HttpRequest& HttpRequest::OnData(DataCallback callback) {
     return *this;
 }
 
+HttpRequest& HttpRequest::WriteBodyTo(int fileDescriptor) {
+    Impl::RequireUnsent(*this);
+    bodyFd_ = fileDescriptor;
+    return *this;
+}
+
 HttpRequest& HttpRequest::OnCompleted(Callback callback) {
     Impl::RequireUnsent(*this);
     onCompleted_ = std::move(callback);
@@ -647,11 +772,21 @@ void Pump() {
     HttpRequest::Impl::Pump();
 }
 
+void ReleaseBetweenFrames(std::string buffer) { Reg().released.Add(std::move(buffer)); }
+
 void WaitForActivity(double maxSeconds) {
     if (maxSeconds <= 0) return;
     auto& r = Reg();
-    if (r.pumping || r.curlDepth > 0 || !r.multi) {
+    if (r.pumping || r.curlDepth > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(maxSeconds));
+        return;
+    }
+    if (!r.multi) {
+        // No transfer ever ran over the network; released buffers (of local reads) still go here.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        r.released.ReleaseSome(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
+        r.waitedSincePump = true;
+        std::this_thread::sleep_until(deadline);
         return;
     }
     HttpRequest::Impl::Wait(maxSeconds);

@@ -50,10 +50,16 @@ public:
     HttpRequest& SetLowSpeedTimeout(long bytesPerSecond, double seconds);
     HttpRequest& SetMaxRedirects(int count);  // default 10; 0 does not follow
     // Once, when the final response's status and headers are known: before the first OnData chunk, or just
-    // before OnCompleted when no body arrived. Not called when no response came at all.
+    // before OnCompleted when the body is not streamed or none arrived. Not called when no response came.
     HttpRequest& OnResponse(Callback callback);
     // Streams the body: each chunk as it arrives, with status() already known; body() then stays empty.
+    // What arrives while the app waits between frames is held (a few MiB at most) for the next pump.
     HttpRequest& OnData(DataCallback callback);
+    // Writes the body to the open file fileDescriptor as it arrives, also while the app waits between
+    // frames, so a fast download never waits for a frame; OnData is not called and body() stays empty. The
+    // caller keeps the file open until the request ended or was aborted. A failed write fails the request
+    // with "cannot write the body: " and the system's reason.
+    HttpRequest& WriteBodyTo(int fileDescriptor);
     // Once, when the request succeeded or failed (not after Abort).
     HttpRequest& OnCompleted(Callback callback);
 
@@ -70,6 +76,8 @@ public:
     int status() const { return status_; }               // 0 until a response (or local answer) arrived
     const std::string& error() const { return error_; }  // empty unless failed or aborted
     const std::string& body() const { return body_; }    // whole body unless streamed with OnData
+    // Moves the body out once the request ended (body() is empty afterwards): a large one is never copied.
+    std::string TakeBody() { return std::exchange(body_, std::string()); }
     std::int64_t bytesReceived() const { return received_; }
     const Headers& responseHeaders() const { return responseHeaders_; }
     // The first response header of that name (case-insensitive), of the final response.
@@ -106,8 +114,9 @@ private:
     std::int64_t localRemaining_ = 0;
     bool local_ = false;
     bool announced_ = false;  // OnResponse has run (or had nothing to run)
+    int bodyFd_ = -1;         // WriteBodyTo's file, not owned
     std::string pending_;     // streamed bytes that arrived while the app waited between frames
-    bool paused_ = false;     // pending_ was full, so libcurl holds the rest until the next pump
+    bool paused_ = false;     // libcurl holds the rest until there is room (pending_, the pump, the wait)
     int inCallback_ = 0;      // depth of this request's own callbacks on the stack
 };
 

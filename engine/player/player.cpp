@@ -1,6 +1,7 @@
 // The frame loop.
 #include "engine/player/player.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/assets/asset_load_queue.h"
@@ -47,6 +48,7 @@ Player::~Player() {
 Player* Player::Current() { return g_player; }
 
 void Player::Step(double deltaSeconds) {
+    const auto started = std::chrono::steady_clock::now();
     if (manualClock_) manualClock_->Advance(deltaSeconds);
     lastFrameTime_ = clock_->Now();
     Time::BeginFrame(deltaSeconds);
@@ -66,6 +68,7 @@ void Player::Step(double deltaSeconds) {
     World::Guard(nullptr, "canvas update", [] { CanvasUpdateRegistry::PerformUpdate(); });
     world_->ResumeEndOfFrameRoutines();
     world_->FlushDestroyed();
+    lastStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Player::StepFrames(int frames, double deltaSeconds) {

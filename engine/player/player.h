@@ -46,12 +46,15 @@ public:
 
     World& world() { return *world_; }
     ManualClock* manualClock() { return manualClock_.get(); }
+    // Wall-clock seconds the last Step took (its work, without the wait that follows it in Run).
+    double lastStepSeconds() const { return lastStepSeconds_; }
 
 private:
     std::unique_ptr<World> world_;
     std::shared_ptr<ManualClock> manualClock_;
     std::shared_ptr<Clock> clock_;
     double lastFrameTime_ = 0;
+    double lastStepSeconds_ = 0;
 };
 
 }  // namespace Engine

@@ -1,13 +1,13 @@
 // The download agent's file handling, time-out and outcome handling.
 #include "framework/net/download_agent.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "engine/core/game_object.h"
-#include "framework/core/game_framework_exception.h"
 #include "framework/log/c_log.h"
 
 namespace GameFramework {
@@ -19,39 +19,31 @@ std::string LastErrorText(const char* what, const std::string& path) {
 }
 }  // namespace
 
-DownloadAgent::DownloadAgent(IDownloadAgentHelper* downloadAgentHelper) : m_Helper(downloadAgentHelper) {}
+DownloadAgent::DownloadAgent(IDownloadAgentHelper* downloadAgentHelper)
+    : TaskAgentBase(downloadAgentHelper) {}
 
+// The helper may be writing into the file: it stops before the file closes, so it never writes into a
+// descriptor that has come to mean another file.
 DownloadAgent::~DownloadAgent() {
-    Unsubscribe();
+    StopHelper();
     CloseFile();
 }
 
 void DownloadAgent::Initialize() {
-    auto* helper = m_Helper.Get();
-    if (!helper) return;
-    m_Tokens[0] = helper->DownloadAgentHelperUpdateBytes.Add(
-        [this](Engine::Object*, const DownloadAgentHelperUpdateBytesEventArgs& e) {
-            OnUpdateBytes(e.GetBytes());
-        });
-    m_Tokens[1] = helper->DownloadAgentHelperUpdateLength.Add(
-        [this](Engine::Object*, const DownloadAgentHelperUpdateLengthEventArgs& e) {
-            OnUpdateLength(e.DeltaLength);
-        });
-    m_Tokens[2] = helper->DownloadAgentHelperComplete.Add(
-        [this](Engine::Object*, const DownloadAgentHelperCompleteEventArgs& e) { OnComplete(e.Length); });
-    m_Tokens[3] = helper->DownloadAgentHelperError.Add(
-        [this](Engine::Object*, const DownloadAgentHelperErrorEventArgs& e) {
-            OnError(e.DeleteDownloading, e.ErrorMessage);
-        });
-}
-
-void DownloadAgent::Unsubscribe() {
-    auto* helper = m_Helper.Get();
-    if (!helper) return;
-    helper->DownloadAgentHelperUpdateBytes.Remove(m_Tokens[0]);
-    helper->DownloadAgentHelperUpdateLength.Remove(m_Tokens[1]);
-    helper->DownloadAgentHelperComplete.Remove(m_Tokens[2]);
-    helper->DownloadAgentHelperError.Remove(m_Tokens[3]);
+    Listen(&IDownloadAgentHelper::DownloadAgentHelperUpdateBytes,
+           [this](Engine::Object*, const DownloadAgentHelperUpdateBytesEventArgs& e) {
+               OnUpdateBytes(e.GetBytes());
+           });
+    Listen(&IDownloadAgentHelper::DownloadAgentHelperUpdateLength,
+           [this](Engine::Object*, const DownloadAgentHelperUpdateLengthEventArgs& e) {
+               OnUpdateLength(e.DeltaLength);
+           });
+    Listen(&IDownloadAgentHelper::DownloadAgentHelperComplete,
+           [this](Engine::Object*, const DownloadAgentHelperCompleteEventArgs& e) { OnComplete(e.Length); });
+    Listen(&IDownloadAgentHelper::DownloadAgentHelperError,
+           [this](Engine::Object*, const DownloadAgentHelperErrorEventArgs& e) {
+               OnError(e.DeleteDownloading, e.ErrorMessage);
+           });
 }
 
 void DownloadAgent::Update(float, float realElapseSeconds) {
@@ -71,19 +63,15 @@ void DownloadAgent::Update(float, float realElapseSeconds) {
     }
 }
 
-void DownloadAgent::Shutdown() {
-    Reset();
-    Unsubscribe();
-    if (auto* helper = m_Helper.Get()) Engine::Destroy(helper->gameObject());
-    m_Helper.Reset();
-}
-
 StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     if (!task) throw GameFrameworkException("Task is invalid.");
-    m_Task = task;
+    // Another transfer writes this path (or its temporary file): starting now would delete its file.
+    auto claim = DownloadPathClaim::TryTake(task->DownloadPath, kTemporaryExtension);
+    if (!claim) return StartTaskStatus::HasToWait;
+    Begin(task);
+    m_Claim = std::move(claim);
     m_Task->Status = DownloadStatus::Doing;
     m_WriteError.reset();
-    m_WaitTime = 0;
     m_WaitFlushSize = 0;
     const std::string temporaryPath = TemporaryPath();
     try {
@@ -93,6 +81,11 @@ StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
         if (!folder.empty() && !fs::exists(folder)) fs::create_directories(folder);
         m_FileStream = std::fopen(temporaryPath.c_str(), "wb");
         if (!m_FileStream) throw std::runtime_error(LastErrorText("cannot create", temporaryPath));
+        struct stat info {};
+        if (::fstat(::fileno(m_FileStream), &info) != 0)
+            throw std::runtime_error(LastErrorText("cannot inspect", temporaryPath));
+        m_FileDevice = info.st_dev;
+        m_FileInode = info.st_ino;
         m_StartLength = m_DownloadedLength = m_SavedLength = 0;
     } catch (const std::exception& e) {
         CLog::DownloadLog("exception=" + std::string(e.what()));
@@ -102,7 +95,9 @@ StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     if (DownloadAgentStart) DownloadAgentStart(*this);
     // The start event's handlers may have removed the task, which resets this agent.
     if (m_Task != task) return StartTaskStatus::Done;
-    if (auto* helper = m_Helper.Get()) {
+    if (auto* helper = Helper()) {
+        // Nothing is buffered in the stream yet, so the helper may write at the descriptor's position.
+        m_HelperWrites = helper->WriteInto(::fileno(m_FileStream));
         if (m_StartLength > 0)
             helper->Download(task->DownloadUri, m_StartLength, task->UserData);
         else
@@ -111,15 +106,13 @@ StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     return StartTaskStatus::CanResume;
 }
 
-void DownloadAgent::Reset() {
-    if (auto* helper = m_Helper.Get()) helper->Reset();
+void DownloadAgent::OnReset() {
     CloseFile();
-    m_Task.reset();
+    m_HelperWrites = false;
+    m_Claim.reset();
     m_WriteError.reset();
     m_WaitFlushSize = 0;
-    m_WaitTime = 0;
     m_StartLength = m_DownloadedLength = m_SavedLength = 0;
-    FreeWaitTimes = 0;
 }
 
 void DownloadAgent::CloseFile() {
@@ -133,7 +126,7 @@ void DownloadAgent::OnUpdateBytes(std::string_view bytes) {
     const auto fail = [this](const char* what) {
         m_WriteError = LastErrorText(what, TemporaryPath());
         // Stop the transfer now; the failure is reported from the agent's step, not from the network pump.
-        if (auto* helper = m_Helper.Get()) helper->Reset();
+        StopHelper();
     };
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_FileStream) != bytes.size()) return fail("cannot write");
     m_SavedLength += static_cast<std::int64_t>(bytes.size());
@@ -148,7 +141,19 @@ void DownloadAgent::OnUpdateLength(std::int64_t deltaLength) {
     if (!m_Task || m_Task->Status != DownloadStatus::Doing || m_WriteError) return;
     const auto self = shared_from_this();  // a handler may drop the pool that owns this agent
     m_DownloadedLength += deltaLength;
+    // A helper that writes the file itself reports what it wrote; the size check at the end holds it to it.
+    if (m_HelperWrites) m_SavedLength += deltaLength;
     if (DownloadAgentUpdate) DownloadAgentUpdate(*this, deltaLength);
+}
+
+std::optional<std::string> DownloadAgent::CheckTemporaryFile() const {
+    const std::string temporaryPath = TemporaryPath();
+    struct stat info {};
+    if (::stat(temporaryPath.c_str(), &info) != 0) return LastErrorText("cannot find", temporaryPath);
+    if (info.st_dev != m_FileDevice || info.st_ino != m_FileInode ||
+        info.st_size != static_cast<off_t>(m_SavedLength))
+        return temporaryPath + " does not hold the downloaded bytes";
+    return std::nullopt;
 }
 
 void DownloadAgent::OnComplete(std::int64_t length) {
@@ -162,11 +167,16 @@ void DownloadAgent::OnComplete(std::int64_t length) {
         OnError(true, "Internal download error.");
         return;
     }
-    if (auto* helper = m_Helper.Get()) helper->Reset();
+    StopHelper();
     const std::string temporaryPath = TemporaryPath();
     std::FILE* file = std::exchange(m_FileStream, nullptr);
     if (file && std::fclose(file) != 0) {
         OnError(false, LastErrorText("cannot close", temporaryPath));
+        return;
+    }
+    // Only the bytes this transfer wrote may become the file.
+    if (auto changed = CheckTemporaryFile()) {
+        OnError(false, *changed);
         return;
     }
     std::error_code ec;
@@ -176,6 +186,7 @@ void DownloadAgent::OnComplete(std::int64_t length) {
         OnError(false, "cannot move " + temporaryPath + " to " + task->DownloadPath + ": " + ec.message());
         return;
     }
+    m_Claim.reset();  // the file is in place: a queued download of the same path may start
     task->Status = DownloadStatus::Done;
     if (DownloadAgentSuccess) DownloadAgentSuccess(*this, length);
     task->SetDone(true);
@@ -185,13 +196,14 @@ void DownloadAgent::OnError(bool deleteDownloading, const std::string& errorMess
     const auto task = m_Task;
     if (!task || task->Status != DownloadStatus::Doing) return;
     const auto self = shared_from_this();
-    if (auto* helper = m_Helper.Get()) helper->Reset();
+    StopHelper();
     CloseFile();
     if (deleteDownloading) {
         std::error_code ec;
         fs::remove(TemporaryPath(), ec);
     }
     m_WriteError.reset();
+    m_Claim.reset();
     task->Status = DownloadStatus::Error;
     if (DownloadAgentFailure) DownloadAgentFailure(*this, errorMessage);
     task->SetDone(true);

@@ -1,6 +1,10 @@
-// One worker of the download pool: streams its task into "<path>.download", flushing every FlushSize bytes,
-// and moves the file over the target only when the whole body arrived.
+// One worker of the download pool: streams its task into "<path>.download" (blocks from the helper are
+// flushed every FlushSize bytes; a helper that writes the file itself leaves nothing to flush) and moves the
+// file over the target only when the whole body arrived and the file holds exactly that. While it writes, it
+// holds the claim on the path, so a second download of the same path waits instead of writing over this one.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -8,25 +12,21 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/ref.h"
+#include "framework/net/download_path_claim.h"
 #include "framework/net/download_task.h"
 #include "framework/net/i_download_agent_helper.h"
-#include "framework/net/task_agent.h"
+#include "framework/net/task_agent_base.h"
 
 namespace GameFramework {
 
-class DownloadAgent : public ITaskAgent<DownloadTask>, public std::enable_shared_from_this<DownloadAgent> {
+class DownloadAgent : public TaskAgentBase<DownloadTask, IDownloadAgentHelper>,
+                      public std::enable_shared_from_this<DownloadAgent> {
 public:
     static constexpr const char* kTemporaryExtension = ".download";
 
     explicit DownloadAgent(IDownloadAgentHelper* downloadAgentHelper);
     ~DownloadAgent() override;
-    DownloadAgent(const DownloadAgent&) = delete;
-    DownloadAgent& operator=(const DownloadAgent&) = delete;
 
-    const std::shared_ptr<DownloadTask>& Task() const override { return m_Task; }
-    // Real-time seconds since the download started.
-    float WaitTime() const { return m_WaitTime; }
     std::int64_t StartLength() const { return m_StartLength; }
     std::int64_t DownloadedLength() const { return m_DownloadedLength; }
     std::int64_t CurrentLength() const { return m_StartLength + m_DownloadedLength; }
@@ -34,9 +34,8 @@ public:
 
     void Initialize() override;
     void Update(float elapseSeconds, float realElapseSeconds) override;
-    void Shutdown() override;
+    // HasToWait while another download writes the same path: the task stays queued and is tried again.
     StartTaskStatus Start(std::shared_ptr<DownloadTask> task) override;
-    void Reset() override;
 
     std::function<void(DownloadAgent&)> DownloadAgentStart;
     std::function<void(DownloadAgent&, std::int64_t deltaLength)> DownloadAgentUpdate;
@@ -44,25 +43,28 @@ public:
     std::function<void(DownloadAgent&, const std::string& errorMessage)> DownloadAgentFailure;
 
 private:
+    void OnReset() override;
     void OnUpdateBytes(std::string_view bytes);
     void OnUpdateLength(std::int64_t deltaLength);
     void OnComplete(std::int64_t length);
     void OnError(bool deleteDownloading, const std::string& errorMessage);
     void CloseFile();
+    // Null when the temporary file is still the one this agent created and holds every byte saved to it:
+    // something else that deleted, replaced or wrote it makes the download fail instead of succeed.
+    std::optional<std::string> CheckTemporaryFile() const;
     std::string TemporaryPath() const { return m_Task->DownloadPath + kTemporaryExtension; }
-    void Unsubscribe();
 
-    Engine::Ref<IDownloadAgentHelper> m_Helper;
-    std::shared_ptr<DownloadTask> m_Task;
+    std::unique_ptr<DownloadPathClaim> m_Claim;
     std::FILE* m_FileStream = nullptr;
+    dev_t m_FileDevice = 0;
+    ino_t m_FileInode = 0;
+    bool m_HelperWrites = false;  // the helper writes the body into the file itself
     int m_WaitFlushSize = 0;
-    float m_WaitTime = 0;
     std::int64_t m_StartLength = 0;
     std::int64_t m_DownloadedLength = 0;
     std::int64_t m_SavedLength = 0;
     // A block that could not be stored; the task fails with it on the agent's next step.
     std::optional<std::string> m_WriteError;
-    std::uint64_t m_Tokens[4] = {};
 };
 
 }  // namespace GameFramework

@@ -3,7 +3,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/statics.h"
-#include "engine/core/time.h"
 #include "framework/core/game_framework_exception.h"
 #include "framework/core/persistent_component.h"
 #include "framework/net/http_download_agent_helper.h"
@@ -20,8 +19,7 @@ const bool kReset = Engine::Statics::OnReset(
     Engine::Statics::Layer::Framework);
 }  // namespace
 
-DownloadManager::DownloadManager()
-    : m_TaskPool(std::make_shared<TaskPool<DownloadTask>>(20)), m_DownloadCounter(1.f, 10.f) {}
+DownloadManager::DownloadManager() : m_DownloadCounter(1.f, 10.f) {}
 
 DownloadManager::~DownloadManager() = default;
 
@@ -67,19 +65,10 @@ void DownloadManager::AddAgent() {
         helper = helperObject->AddComponent<HttpDownloadAgentHelper>();
     }
     auto agent = std::make_shared<DownloadAgent>(helper);
-    const Engine::Ref<DownloadManager> self(this);
-    agent->DownloadAgentStart = [self](DownloadAgent& a) {
-        if (auto* m = self.Get()) m->OnDownloadAgentStart(a);
-    };
-    agent->DownloadAgentUpdate = [self](DownloadAgent& a, std::int64_t delta) {
-        if (auto* m = self.Get()) m->OnDownloadAgentUpdate(a, delta);
-    };
-    agent->DownloadAgentSuccess = [self](DownloadAgent& a, std::int64_t length) {
-        if (auto* m = self.Get()) m->OnDownloadAgentSuccess(a, length);
-    };
-    agent->DownloadAgentFailure = [self](DownloadAgent& a, const std::string& message) {
-        if (auto* m = self.Get()) m->OnDownloadAgentFailure(a, message);
-    };
+    agent->DownloadAgentStart = Bind(this, &DownloadManager::OnDownloadAgentStart);
+    agent->DownloadAgentUpdate = Bind(this, &DownloadManager::OnDownloadAgentUpdate);
+    agent->DownloadAgentSuccess = Bind(this, &DownloadManager::OnDownloadAgentSuccess);
+    agent->DownloadAgentFailure = Bind(this, &DownloadManager::OnDownloadAgentFailure);
     m_TaskPool->AddAgent(std::move(agent));
 }
 
@@ -121,16 +110,12 @@ std::vector<std::shared_ptr<const DownloadTask>> DownloadManager::GetAllDownload
     return {tasks.begin(), tasks.end()};
 }
 
-void DownloadManager::Update() {
-    const auto pool = m_TaskPool;  // a handler may destroy this manager
-    const auto elapse = static_cast<float>(Engine::Time::deltaTime());
-    const auto realElapse = static_cast<float>(Engine::Time::unscaledDeltaTime());
-    pool->Update(elapse, realElapse);
-    m_DownloadCounter.Update(elapse, realElapse);
+void DownloadManager::OnPoolUpdated(float elapseSeconds, float realElapseSeconds) {
+    m_DownloadCounter.Update(elapseSeconds, realElapseSeconds);
 }
 
 void DownloadManager::OnDestroy() {
-    m_TaskPool->Shutdown();
+    TaskPoolManager::OnDestroy();
     m_DownloadUriMap.clear();
 }
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "framework/core/game_framework_event.h"
 #include "framework/net/download_agent.h"
 #include "framework/net/download_counter.h"
 #include "framework/net/download_event_args.h"
 #include "framework/net/download_task.h"
-#include "framework/net/task_pool.h"
+#include "framework/net/task_pool_manager.h"
 
 namespace GameFramework {
 
-class DownloadManager : public Engine::Component {
+// Two downloads of one path never run at once: a later one waits in the queue until the earlier one ended.
+class DownloadManager : public TaskPoolManager<DownloadTask> {
 public:
     static constexpr const char* kObjectName = "DownloadManager";
     // Makes the helper of a new agent: a component on its own object below parent.
@@ -48,13 +48,8 @@ public:
 
     bool Paused() const { return m_TaskPool->Paused(); }
     void SetPaused(bool paused) { m_TaskPool->SetPaused(paused); }
-    int TotalAgentCount() const { return m_TaskPool->TotalAgentCount(); }
-    int FreeAgentCount() const { return m_TaskPool->FreeAgentCount(); }
-    int WorkingAgentCount() const { return m_TaskPool->WorkingAgentCount(); }
-    int WaitingTaskCount() const { return m_TaskPool->WaitingTaskCount(); }
-    int WorkingTaskCapacity() const { return m_TaskPool->Capacity(); }
-    void SetWorkingTaskCapacity(int capacity) { m_TaskPool->SetCapacity(capacity); }
-    // Bytes written between two flushes to disk; copied into each new task.
+    // Bytes written between two flushes to disk; copied into each new task. It applies to blocks the agent
+    // writes; the HTTP helper writes the body into the file as it arrives, with nothing held back to flush.
     int FlushSize() const { return m_FlushSize; }
     void SetFlushSize(int bytes) { m_FlushSize = bytes; }
     // Real-time seconds a download may take from its start; copied into each new task.
@@ -72,10 +67,10 @@ public:
     GameFrameworkEvent<DownloadSuccessEventArgs> DownloadSuccess;
     GameFrameworkEvent<DownloadFailureEventArgs> DownloadFailure;
 
-    void Update() override;
     void OnDestroy() override;
 
 private:
+    void OnPoolUpdated(float elapseSeconds, float realElapseSeconds) override;
     void AddAgent();
     void DropUri(const DownloadTask& task, bool onlyIfMapped);
     void OnDownloadAgentStart(DownloadAgent& agent);
@@ -83,7 +78,6 @@ private:
     void OnDownloadAgentSuccess(DownloadAgent& agent, std::int64_t length);
     void OnDownloadAgentFailure(DownloadAgent& agent, const std::string& errorMessage);
 
-    std::shared_ptr<TaskPool<DownloadTask>> m_TaskPool;
     DownloadCounter m_DownloadCounter;
     int m_FlushSize = 1024 * 1024;
     float m_Timeout = 300.f;

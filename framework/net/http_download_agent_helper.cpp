@@ -1,6 +1,8 @@
 // Streaming one download and turning the finished transfer into the helper's complete or error event.
 #include "framework/net/http_download_agent_helper.h"
 
+#include <utility>
+
 #include "engine/net/http_request.h"
 #include "framework/log/c_log.h"
 
@@ -20,26 +22,32 @@ void HttpDownloadAgentHelper::Download(const std::string& downloadUri, std::int6
     Send(downloadUri, "bytes=" + std::to_string(fromPosition) + "-" + std::to_string(toPosition));
 }
 
+bool HttpDownloadAgentHelper::WriteInto(int fileDescriptor) {
+    m_FileDescriptor = fileDescriptor;
+    return fileDescriptor >= 0;
+}
+
 void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::optional<std::string>& range) {
     if (DownloadAgentHelperComplete.Empty() || DownloadAgentHelperError.Empty()) {
         CLog::Error("Download agent helper handler is invalid.");
         return;
     }
+    const int file = std::exchange(m_FileDescriptor, -1);
     Reset();
     try {
         auto request = Engine::HttpRequest::Get(downloadUri);
         if (range) request->SetHeader("Range", *range);
-        const Engine::Ref<HttpDownloadAgentHelper> self(this);
-        request->OnData([self](Engine::HttpRequest& r, std::string_view chunk) {
-            auto* helper = self.Get();
-            if (!helper || helper->m_Request.get() != &r) return;
-            DownloadAgentHelperUpdateBytesEventArgs e(chunk);
-            helper->DownloadAgentHelperUpdateBytes.Raise(helper, e);
-            // The agent resets this helper when it cannot store the block.
-            if (helper->m_Request.get() != &r) return;
-            helper->m_ReceivedLength += static_cast<std::int64_t>(chunk.size());
-            helper->m_PendingLength += static_cast<std::int64_t>(chunk.size());
-        });
+        if (file >= 0) {
+            request->WriteBodyTo(file);
+        } else {
+            const Engine::Ref<HttpDownloadAgentHelper> self(this);
+            request->OnData([self](Engine::HttpRequest& r, std::string_view chunk) {
+                auto* helper = self.Get();
+                if (!helper || helper->m_Request.get() != &r) return;
+                DownloadAgentHelperUpdateBytesEventArgs e(chunk);
+                helper->DownloadAgentHelperUpdateBytes.Raise(helper, e);
+            });
+        }
         request->Send();
         m_Request = std::move(request);
     } catch (const std::exception& e) {
@@ -49,8 +57,8 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
 
 void HttpDownloadAgentHelper::Reset() {
     m_SendError.reset();
-    m_ReceivedLength = 0;
-    m_PendingLength = 0;
+    m_FileDescriptor = -1;
+    m_ReportedLength = 0;
     if (auto request = std::move(m_Request)) request->Abort();
 }
 
@@ -62,16 +70,16 @@ void HttpDownloadAgentHelper::Update() {
         return;
     }
     if (!m_Request) return;
-    if (m_PendingLength > 0) {
-        DownloadAgentHelperUpdateLengthEventArgs e(m_PendingLength);
-        m_PendingLength = 0;
+    // The agent resets this helper from inside the events, so work on our own reference.
+    const auto request = m_Request;
+    if (const std::int64_t received = request->bytesReceived(); received > m_ReportedLength) {
+        DownloadAgentHelperUpdateLengthEventArgs e(received - m_ReportedLength);
+        m_ReportedLength = received;
         DownloadAgentHelperUpdateLength.Raise(this, e);
     }
-    if (!m_Request || !m_Request->isDone()) return;
-    // The agent resets this helper from inside the event, so work on our own reference.
-    const auto request = m_Request;
+    if (m_Request != request || !request->isDone()) return;
     if (request->succeeded()) {
-        DownloadAgentHelperCompleteEventArgs e(m_ReceivedLength);
+        DownloadAgentHelperCompleteEventArgs e(request->bytesReceived());
         DownloadAgentHelperComplete.Raise(this, e);
     } else {
         DownloadAgentHelperErrorEventArgs e(request->status() == 416, request->error());

@@ -1,5 +1,5 @@
-// The download helper on the engine's HTTP client: the body is handed on in blocks as it arrives, the
-// received length once per frame, and the outcome polled each frame.
+// The download helper on the engine's HTTP client: the body goes straight into the agent's temporary file as
+// it arrives (or, without a file, is handed on in blocks each frame); lengths and the outcome each frame.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -24,6 +24,7 @@ public:
     void Download(const std::string& downloadUri, std::int64_t fromPosition, std::int64_t toPosition,
                   const std::any& userData) override;
     void Reset() override;
+    bool WriteInto(int fileDescriptor) override;
 
     void Update() override;
     void OnDestroy() override;
@@ -32,8 +33,8 @@ private:
     void Send(const std::string& downloadUri, const std::optional<std::string>& range);
 
     std::shared_ptr<Engine::HttpRequest> m_Request;
-    std::int64_t m_ReceivedLength = 0;
-    std::int64_t m_PendingLength = 0;  // received since the last length update
+    int m_FileDescriptor = -1;          // offered for the next Download
+    std::int64_t m_ReportedLength = 0;  // received bytes already told in update-length
     std::optional<std::string> m_SendError;
 };
 

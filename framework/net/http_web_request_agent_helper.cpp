@@ -1,6 +1,7 @@
 // Sending a web request and turning the finished transfer into the helper's complete or error event.
 #include "framework/net/http_web_request_agent_helper.h"
 
+#include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "framework/log/c_log.h"
 
@@ -50,8 +51,10 @@ void HttpWebRequestAgentHelper::Update() {
     // The agent resets this helper from inside the event, so work on our own reference.
     const auto request = m_Request;
     if (request->succeeded()) {
-        WebRequestAgentHelperCompleteEventArgs e(request->body());
+        // The body moves out of the request: a large one is never copied on its way to the callback.
+        WebRequestAgentHelperCompleteEventArgs e(request->TakeBody());
         WebRequestAgentHelperComplete.Raise(this, e);
+        Engine::Http::ReleaseBetweenFrames(e.TakeWebResponseBytes());
     } else {
         WebRequestAgentHelperErrorEventArgs e(request->error());
         WebRequestAgentHelperError.Raise(this, e);

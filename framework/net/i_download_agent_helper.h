@@ -68,8 +68,17 @@ public:
     // Bytes fromPosition to toPosition, both included.
     virtual void Download(const std::string& downloadUri, std::int64_t fromPosition, std::int64_t toPosition,
                           const std::any& userData) = 0;
-    // Stops and forgets the current transfer; nothing more is reported for it.
+    // Stops and forgets the current transfer (and a file it was offered); nothing more is reported for it.
     virtual void Reset() = 0;
+
+    // Offered by the agent just before Download: its open temporary file. A helper that accepts writes the
+    // body into it itself as the bytes arrive, also while the app waits between frames, so a fast download
+    // never waits for a frame; it then raises update-length (the bytes written) but no update-bytes. One that
+    // declines (the default) hands the agent update-bytes blocks to write.
+    virtual bool WriteInto(int fileDescriptor) {
+        (void)fileDescriptor;
+        return false;
+    }
 };
 
 }  // namespace GameFramework

@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "framework/core/game_framework_event.h"
@@ -9,12 +10,15 @@
 
 namespace GameFramework {
 
+// Owns the body for the length of the event; handlers read it in place.
 class WebRequestAgentHelperCompleteEventArgs : public GameFrameworkEventArgs {
 public:
     static constexpr const char* kEventName = "WebRequestAgentHelperComplete";
     explicit WebRequestAgentHelperCompleteEventArgs(std::string bytes)
         : m_WebResponseBytes(std::move(bytes)) {}
     const std::string& GetWebResponseBytes() const { return m_WebResponseBytes; }
+    // Moves the body out once the event was raised.
+    std::string TakeWebResponseBytes() { return std::exchange(m_WebResponseBytes, std::string()); }
     void Clear() override { m_WebResponseBytes.clear(); }
 
 private:

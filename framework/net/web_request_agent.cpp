@@ -1,32 +1,18 @@
 // The web request agent's start, time-out and outcome handling.
 #include "framework/net/web_request_agent.h"
 
-#include "engine/core/game_object.h"
-#include "framework/core/game_framework_exception.h"
-
 namespace GameFramework {
 
 WebRequestAgent::WebRequestAgent(IWebRequestAgentHelper* webRequestAgentHelper)
-    : m_Helper(webRequestAgentHelper) {}
-
-WebRequestAgent::~WebRequestAgent() { Unsubscribe(); }
+    : TaskAgentBase(webRequestAgentHelper) {}
 
 void WebRequestAgent::Initialize() {
-    auto* helper = m_Helper.Get();
-    if (!helper) return;
-    m_CompleteToken = helper->WebRequestAgentHelperComplete.Add(
-        [this](Engine::Object*, const WebRequestAgentHelperCompleteEventArgs& e) {
-            Succeed(e.GetWebResponseBytes());
-        });
-    m_ErrorToken = helper->WebRequestAgentHelperError.Add(
-        [this](Engine::Object*, const WebRequestAgentHelperErrorEventArgs& e) { Fail(e.ErrorMessage); });
-}
-
-void WebRequestAgent::Unsubscribe() {
-    if (auto* helper = m_Helper.Get()) {
-        helper->WebRequestAgentHelperComplete.Remove(m_CompleteToken);
-        helper->WebRequestAgentHelperError.Remove(m_ErrorToken);
-    }
+    Listen(&IWebRequestAgentHelper::WebRequestAgentHelperComplete,
+           [this](Engine::Object*, const WebRequestAgentHelperCompleteEventArgs& e) {
+               Succeed(e.GetWebResponseBytes());
+           });
+    Listen(&IWebRequestAgentHelper::WebRequestAgentHelperError,
+           [this](Engine::Object*, const WebRequestAgentHelperErrorEventArgs& e) { Fail(e.ErrorMessage); });
 }
 
 void WebRequestAgent::Update(float, float realElapseSeconds) {
@@ -35,21 +21,13 @@ void WebRequestAgent::Update(float, float realElapseSeconds) {
     if (m_WaitTime >= m_Task->Timeout) Fail("Timeout");
 }
 
-void WebRequestAgent::Shutdown() {
-    Reset();
-    Unsubscribe();
-    if (auto* helper = m_Helper.Get()) Engine::Destroy(helper->gameObject());
-    m_Helper.Reset();
-}
-
 StartTaskStatus WebRequestAgent::Start(std::shared_ptr<WebRequestTask> task) {
-    if (!task) throw GameFrameworkException("Task is invalid.");
-    m_Task = task;
+    Begin(task);
     m_Task->Status = WebRequestStatus::Doing;
     if (WebRequestAgentStart) WebRequestAgentStart(*this);
     // The start callback may have removed the task, which resets this agent.
     if (m_Task != task) return StartTaskStatus::Done;
-    if (auto* helper = m_Helper.Get()) {
+    if (auto* helper = Helper()) {
         if (const auto& postData = task->GetPostData())
             helper->Request(task->WebRequestUri, *postData, task->HttpHead);
         else
@@ -59,18 +37,12 @@ StartTaskStatus WebRequestAgent::Start(std::shared_ptr<WebRequestTask> task) {
     return StartTaskStatus::CanResume;
 }
 
-void WebRequestAgent::Reset() {
-    if (auto* helper = m_Helper.Get()) helper->Reset();
-    m_Task.reset();
-    m_WaitTime = 0;
-    FreeWaitTimes = 0;
-}
-
 void WebRequestAgent::Succeed(const std::string& bytes) {
     const auto task = m_Task;
     if (!task || task->Status != WebRequestStatus::Doing) return;
     const auto self = shared_from_this();  // a callback may drop the pool that owns this agent
-    if (auto* helper = m_Helper.Get()) helper->Reset();
+    // Stops the helper's request; the body it handed over stays valid until its event returns.
+    StopHelper();
     task->Status = WebRequestStatus::Done;
     if (WebRequestAgentSuccess) WebRequestAgentSuccess(*this, bytes);
     task->SetDone(true);
@@ -81,7 +53,7 @@ void WebRequestAgent::Fail(const std::string& errorMessage) {
     if (!task || task->Status != WebRequestStatus::Doing) return;
     const auto self = shared_from_this();  // a callback may drop the pool that owns this agent
     // Resetting the helper aborts the transfer, so a late answer after a time-out reports nothing.
-    if (auto* helper = m_Helper.Get()) helper->Reset();
+    StopHelper();
     task->Status = WebRequestStatus::Error;
     if (WebRequestAgentFailure) WebRequestAgentFailure(*this, errorMessage);
     task->SetDone(true);

@@ -30,20 +30,28 @@ public:
 
 class WebRequestSuccessEventArgs : public WebRequestBaseEventArgs {
 public:
-    WebRequestSuccessEventArgs(int serialId, std::string uri, std::any userData, std::string responseBytes)
+    // The body stays where it is (with the request's helper, for the length of the callback), so a large
+    // one is handed over without a copy.
+    WebRequestSuccessEventArgs(int serialId, std::string uri, std::any userData,
+                               const std::string& responseBytes)
         : WebRequestBaseEventArgs(serialId, std::move(uri), std::move(userData)),
-          m_WebResponseBytes(std::move(responseBytes)) {}
+          m_WebResponseBytes(&responseBytes) {}
+    WebRequestSuccessEventArgs(int, std::string, std::any, std::string&&) = delete;
 
     // The response body, bytes as they came.
-    const std::string& GetWebResponseBytes() const { return m_WebResponseBytes; }
+    const std::string& GetWebResponseBytes() const { return *m_WebResponseBytes; }
 
     void Clear() override {
         WebRequestBaseEventArgs::Clear();
-        m_WebResponseBytes.clear();
+        m_WebResponseBytes = &Empty();
     }
 
 private:
-    std::string m_WebResponseBytes;
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    const std::string* m_WebResponseBytes;
 };
 
 class WebRequestFailureEventArgs : public WebRequestBaseEventArgs {

@@ -3,7 +3,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/statics.h"
-#include "engine/core/time.h"
 #include "framework/core/game_framework_exception.h"
 #include "framework/core/persistent_component.h"
 #include "framework/log/c_log.h"
@@ -28,7 +27,7 @@ void Deliver(const WebRequestTask& task, int code, WebRequestBaseEventArgs& e) {
 }
 }  // namespace
 
-WebRequestManager::WebRequestManager() : m_TaskPool(std::make_shared<TaskPool<WebRequestTask>>(20)) {}
+WebRequestManager::WebRequestManager() = default;
 
 WebRequestManager::~WebRequestManager() = default;
 
@@ -46,13 +45,31 @@ int WebRequestManager::AddWebRequest(const std::string& webRequestUri, const std
                                      WebRequestCallBack callback) {
     return AddWebRequest(webRequestUri, postData, 0, {}, std::move(callback));
 }
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, const char* postData,
+                                     WebRequestCallBack callback) {
+    // A null text is no post data: a GET.
+    const auto body = postData ? std::optional<std::string>(postData) : std::nullopt;
+    return AddWebRequest(webRequestUri, body, 0, {}, std::move(callback));
+}
 int WebRequestManager::AddWebRequest(const std::string& webRequestUri, int priority,
                                      WebRequestCallBack callback) {
     return AddWebRequest(webRequestUri, std::nullopt, priority, {}, std::move(callback));
 }
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, std::any userData,
+                                     WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, std::nullopt, 0, std::move(userData), std::move(callback));
+}
 int WebRequestManager::AddWebRequest(const std::string& webRequestUri, const std::string& postData,
                                      int priority, WebRequestCallBack callback) {
     return AddWebRequest(webRequestUri, postData, priority, {}, std::move(callback));
+}
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, const std::string& postData,
+                                     std::any userData, WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, postData, 0, std::move(userData), std::move(callback));
+}
+int WebRequestManager::AddWebRequest(const std::string& webRequestUri, int priority, std::any userData,
+                                     WebRequestCallBack callback) {
+    return AddWebRequest(webRequestUri, std::nullopt, priority, std::move(userData), std::move(callback));
 }
 
 int WebRequestManager::AddWebRequest(const std::string& webRequestUri,
@@ -75,18 +92,10 @@ int WebRequestManager::AddWebRequest(const std::string& webRequestUri,
 
 void WebRequestManager::AddAgent() {
     auto* helperObject = Engine::GameObject::Create(HttpWebRequestAgentHelper::kTypeName, transform());
-    auto* helper = helperObject->AddComponent<HttpWebRequestAgentHelper>();
-    auto agent = std::make_shared<WebRequestAgent>(helper);
-    const Engine::Ref<WebRequestManager> self(this);
-    agent->WebRequestAgentStart = [self](WebRequestAgent& a) {
-        if (auto* m = self.Get()) m->OnWebRequestAgentStart(a);
-    };
-    agent->WebRequestAgentSuccess = [self](WebRequestAgent& a, const std::string& bytes) {
-        if (auto* m = self.Get()) m->OnWebRequestAgentSuccess(a, bytes);
-    };
-    agent->WebRequestAgentFailure = [self](WebRequestAgent& a, const std::string& message) {
-        if (auto* m = self.Get()) m->OnWebRequestAgentFailure(a, message);
-    };
+    auto agent = std::make_shared<WebRequestAgent>(helperObject->AddComponent<HttpWebRequestAgentHelper>());
+    agent->WebRequestAgentStart = Bind(this, &WebRequestManager::OnWebRequestAgentStart);
+    agent->WebRequestAgentSuccess = Bind(this, &WebRequestManager::OnWebRequestAgentSuccess);
+    agent->WebRequestAgentFailure = Bind(this, &WebRequestManager::OnWebRequestAgentFailure);
     m_TaskPool->AddAgent(std::move(agent));
 }
 
@@ -106,14 +115,6 @@ std::vector<std::shared_ptr<const WebRequestTask>> WebRequestManager::GetAllWebR
     auto tasks = m_TaskPool->GetAllTasks();
     return {tasks.begin(), tasks.end()};
 }
-
-void WebRequestManager::Update() {
-    const auto pool = m_TaskPool;  // a callback may destroy this manager
-    pool->Update(static_cast<float>(Engine::Time::deltaTime()),
-                 static_cast<float>(Engine::Time::unscaledDeltaTime()));
-}
-
-void WebRequestManager::OnDestroy() { m_TaskPool->Shutdown(); }
 
 void WebRequestManager::OnWebRequestAgentStart(WebRequestAgent& agent) {
     const auto task = agent.Task();  // the callback may remove it

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "framework/net/task_pool.h"
+#include "framework/net/task_pool_manager.h"
 #include "framework/net/web_request_agent.h"
 #include "framework/net/web_request_event_args.h"
 #include "framework/net/web_request_task.h"
 
 namespace GameFramework {
 
-class WebRequestManager : public Engine::Component {
+class WebRequestManager : public TaskPoolManager<WebRequestTask> {
 public:
     using WebRequestCallBack = TaskBase::ResultCallBackType;
     static constexpr const char* kObjectName = "WebRequestManager";
@@ -28,11 +27,19 @@ public:
     // The single manager, on a scene object "WebRequestManager" kept across scene loads.
     static WebRequestManager* Instance();
 
+    // A string in the second place is post data (a POST); user data of any kind goes in a std::any, so a
+    // string meant as user data is passed as std::any(text). Omitted: priority 0, no user data, a GET.
     int AddWebRequest(const std::string& webRequestUri, WebRequestCallBack callback);
     int AddWebRequest(const std::string& webRequestUri, const std::string& postData,
                       WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, const char* postData, WebRequestCallBack callback);
     int AddWebRequest(const std::string& webRequestUri, int priority, WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, std::any userData, WebRequestCallBack callback);
     int AddWebRequest(const std::string& webRequestUri, const std::string& postData, int priority,
+                      WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, const std::string& postData, std::any userData,
+                      WebRequestCallBack callback);
+    int AddWebRequest(const std::string& webRequestUri, int priority, std::any userData,
                       WebRequestCallBack callback);
     // Every overload ends here; no post data means a GET. Throws on an empty uri. Returns the serial id.
     int AddWebRequest(const std::string& webRequestUri, const std::optional<std::string>& postData,
@@ -47,18 +54,9 @@ public:
     int RemoveAllWebRequests();
     std::vector<std::shared_ptr<const WebRequestTask>> GetAllWebRequestInfos() const;
 
-    int TotalAgentCount() const { return m_TaskPool->TotalAgentCount(); }
-    int FreeAgentCount() const { return m_TaskPool->FreeAgentCount(); }
-    int WorkingAgentCount() const { return m_TaskPool->WorkingAgentCount(); }
-    int WaitingTaskCount() const { return m_TaskPool->WaitingTaskCount(); }
-    int WorkingTaskCapacity() const { return m_TaskPool->Capacity(); }
-    void SetWorkingTaskCapacity(int capacity) { m_TaskPool->SetCapacity(capacity); }
     // Real-time seconds a request may take; copied into each new task.
     float Timeout() const { return m_Timeout; }
     void SetTimeout(float seconds) { m_Timeout = seconds; }
-
-    void Update() override;
-    void OnDestroy() override;
 
 private:
     void AddAgent();
@@ -66,7 +64,6 @@ private:
     void OnWebRequestAgentSuccess(WebRequestAgent& agent, const std::string& bytes);
     void OnWebRequestAgentFailure(WebRequestAgent& agent, const std::string& errorMessage);
 
-    std::shared_ptr<TaskPool<WebRequestTask>> m_TaskPool;
     float m_Timeout = 30.f;
     std::map<std::string, std::string> m_HttpHead;
 };

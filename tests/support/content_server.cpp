@@ -246,6 +246,18 @@ private:
             res.set_content("", "application/octet-stream");
             return;
         }
+        if (fault.chunked) {
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [this, content, first, length, fault](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= length) {
+                        sink.done();
+                        return true;
+                    }
+                    return Provide(*content, first, fault, offset, length - offset, sink);
+                });
+            return;
+        }
         res.set_content_provider(
             length, "application/octet-stream",
             [this, content, first, fault](size_t offset, size_t remaining, httplib::DataSink& sink) {

@@ -24,6 +24,7 @@ public:
         std::size_t trickleBytes = 0;                  // send the body this many bytes at a time...
         std::chrono::milliseconds trickleInterval{0};  // ...waiting this long after each piece
         bool corrupt = false;                          // send every body byte inverted (same length)
+        bool chunked = false;                          // send the body in chunks, without a Content-Length
         std::string redirectTo;                        // answer redirectStatus with Location: Url(redirectTo)
         int redirectStatus = 302;
         bool refuse = false;  // close the connection without answering

@@ -1,13 +1,19 @@
 // HttpRequest against real libcurl and the loopback content server, and local reads through the same API.
 #include "engine/net/http_request.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <thread>
 
+#include "engine/core/local_file.h"
 #include "engine/core/statics.h"
 #include "engine/net/http_client.h"
 #include "tests/support/content_server.h"
@@ -499,4 +505,129 @@ TEST_F(HttpRequestTest, IdleWaitSleepsWhileStreamedBytesWaitForThePump) {
     EXPECT_EQ(request->bytesReceived(), 0);
     EXPECT_TRUE(StepUntilReal([&] { return request->isDone(); }));
     EXPECT_EQ(request->bytesReceived(), 16 * 1024 * 1024);
+}
+
+// ---- bodies written to a file ----------------------------------------------------------------------------
+
+namespace {
+
+struct OpenFile {
+    explicit OpenFile(const std::filesystem::path& path, int flags = O_WRONLY | O_CREAT | O_TRUNC)
+        : fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
+std::uintmax_t SizeOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+// While the app waits between frames the file grows, and no callback runs; the outcome comes in a frame.
+TEST_F(HttpRequestTest, ABodyWrittenToAFileGrowsWhileTheAppWaits) {
+    const std::string content = Pattern(6 * 1024 * 1024 + 11);
+    server.AddFile("/pkg", content);
+    server.SetFault("/pkg", {.trickleBytes = 512 * 1024, .trickleInterval = std::chrono::milliseconds(2)});
+    const auto path = sandbox / "pkg.download";
+    OpenFile file(path);
+    ASSERT_GE(file.fd, 0);
+    Trace trace;
+    auto request = Traced(HttpRequest::Get(server.Url("/pkg")), trace, false);
+    request->WriteBodyTo(file.fd);
+    request->Send();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SizeOf(path) < content.size() / 2 && std::chrono::steady_clock::now() < until)
+        Http::WaitForActivity(0.01);
+    EXPECT_GE(SizeOf(path), content.size() / 2);
+    EXPECT_EQ(trace.responses + trace.completions, 0);
+    EXPECT_TRUE(StepUntilReal([&] { return request->isDone(); }));
+    Step();
+    EXPECT_TRUE(request->succeeded()) << request->error();
+    EXPECT_EQ(request->bytesReceived(), static_cast<std::int64_t>(content.size()));
+    EXPECT_TRUE(request->body().empty());
+    EXPECT_EQ(trace.responses, 1);
+    EXPECT_EQ(trace.completions, 1);
+    EXPECT_TRUE(ReadFile(path) == content);
+}
+
+TEST_F(HttpRequestTest, AFailedWriteOfTheBodyFailsTheRequest) {
+    server.AddFile("/pkg", Pattern(300 * 1024));
+    WriteTestFile(persistent / "pkg", Pattern(300 * 1024));
+    for (const std::string& url : {server.Url("/pkg"), "file://" + (persistent / "pkg").string()}) {
+        SCOPED_TRACE(url);
+        OpenFile full("/dev/full", O_WRONLY);
+        ASSERT_GE(full.fd, 0);
+        auto request = HttpRequest::Get(url);
+        request->WriteBodyTo(full.fd);
+        Run(request);
+        EXPECT_EQ(request->state(), HttpRequestState::Failed);
+        EXPECT_EQ(request->error(), "cannot write the body: No space left on device");
+    }
+}
+
+TEST_F(HttpRequestTest, ALocalFileCanBeWrittenToAFileToo) {
+    const std::string content = Pattern(5 * 1024 * 1024 + 1);
+    WriteTestFile(persistent / "source", content);
+    const auto path = sandbox / "copy";
+    OpenFile file(path);
+    auto request = HttpRequest::Get("file://" + (persistent / "source").string());
+    request->WriteBodyTo(file.fd);
+    Run(request);
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_TRUE(request->body().empty());
+    EXPECT_TRUE(ReadFile(path) == content);
+}
+
+// ---- how bodies move -------------------------------------------------------------------------------------
+
+TEST_F(HttpRequestTest, TakeBodyHandsTheBodyOverAndLeavesItEmpty) {
+    const std::string content = Pattern(3 * 1024 * 1024);
+    server.AddFile("/b", content);
+    server.AddFile("/c", content);
+    server.SetFault("/c", {.chunked = true});
+    for (const char* path : {"/b", "/c"}) {
+        SCOPED_TRACE(path);
+        auto request = Run(HttpRequest::Get(server.Url(path)));
+        ASSERT_TRUE(request->succeeded());
+        const std::string body = request->TakeBody();
+        EXPECT_TRUE(body == content);
+        EXPECT_TRUE(request->body().empty());
+    }
+}
+
+// A loop that never waits between frames (tests, tools) still moves every kind of body, a slice per frame.
+TEST_F(HttpRequestTest, TransfersFinishWhenTheLoopNeverWaits) {
+    const std::string content = Pattern(4 * 1024 * 1024 + 7);
+    server.AddFile("/x", content);
+    const auto path = sandbox / "x.download";
+    OpenFile file(path);
+    Trace trace;
+    std::vector<std::shared_ptr<HttpRequest>> requests = {
+        HttpRequest::Get(server.Url("/x")),
+        Traced(HttpRequest::Get(server.Url("/x")), trace, true),
+        HttpRequest::Get(server.Url("/x")),
+    };
+    requests[2]->WriteBodyTo(file.fd);
+    for (auto& r : requests) r->Send();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto allDone = [&] {
+        return std::all_of(requests.begin(), requests.end(), [](auto& r) { return r->isDone(); });
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < until) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(allDone());
+    Step();
+    for (auto& r : requests) EXPECT_TRUE(r->succeeded()) << r->error();
+    EXPECT_TRUE(requests[0]->body() == content);
+    EXPECT_TRUE(trace.streamed == content);
+    EXPECT_TRUE(ReadFile(path) == content);
 }

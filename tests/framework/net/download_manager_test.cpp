@@ -400,4 +400,177 @@ TEST_F(DownloadManagerTest, PausedManagerStartsNothingUntilResumed) {
     EXPECT_EQ(Engine::ReadFile(target), "aaa");
 }
 
+// ---- one writer per path ---------------------------------------------------------------------------------
+
+// Spellings of one file, and a file beside its own temporary name: a second download of any of them while
+// the first runs would delete the first one's ".download" file or rename over it.
+TEST_F(DownloadManagerTest, ASecondDownloadOfAPathInUseWaitsForTheFirstToEnd) {
+    const fs::path folder = persistent / "Patch";
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(folder, persistent / "link");
+    struct Case {
+        const char* name;
+        fs::path first, second;
+    };
+    const Case cases[] = {
+        {"same spelling", folder / "pkg.bin", folder / "pkg.bin"},
+        {"dot and dot-dot", folder / "pkg.bin", folder / "sub" / ".." / "." / "pkg.bin"},
+        {"through a link", folder / "pkg.bin", persistent / "link" / "pkg.bin"},
+        {"relative", folder / "pkg.bin", fs::relative(folder / "pkg.bin")},
+        {"the first one's temporary file", folder / "pkg.bin", folder / "pkg.bin.download"},
+        {"the second one's temporary file", folder / "pkg.bin.download", folder / "pkg.bin"},
+    };
+    // The first body is large and slow, the second small: started together, the second would finish first
+    // and report success while the first one's bytes still arrive.
+    const std::string large = Pattern(600 * 1024, 1), small = Pattern(1000, 2);
+    server.AddFile("/large", large);
+    server.AddFile("/small", small);
+    server.SetFault("/large", {.trickleBytes = 16 * 1024, .trickleInterval = 5ms});
+    server.AddFile("/other", "other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "pkg.bin");
+        fs::remove_all(folder / "pkg.bin.download");
+        fs::remove_all(folder / "pkg.bin.download.download");
+        const int finishedBefore = journal.finished;
+        const int smallRequests = server.RequestCount("/small");
+        std::map<int, std::string> atSuccess;
+        const auto token =
+            manager->DownloadSuccess.Add([&](Engine::Object*, const DownloadSuccessEventArgs& e) {
+                atSuccess[e.SerialId] = Engine::ReadFile(e.DownloadPath).value_or("<missing>");
+            });
+        const int first = manager->AddDownload(c.first.string(), server.Url("/large"));
+        const int second = manager->AddDownload(c.second.string(), server.Url("/small"));
+        // Another path is not held up by the wait.
+        const int other = manager->AddDownload((persistent / "other.bin").string(), server.Url("/other"));
+        ASSERT_TRUE(StepUntilReal([&] { return !manager->HaveDownTask(other); }));
+        EXPECT_TRUE(manager->HaveDownTask(first));
+        EXPECT_EQ(server.RequestCount("/small"), smallRequests) << "the second started while the first ran";
+        ASSERT_TRUE(FinishAll(finishedBefore + 3));
+        manager->DownloadSuccess.Remove(token);
+
+        EXPECT_EQ(journal.Count("failure"), 0);
+        ASSERT_EQ(atSuccess.size(), 3u);
+        EXPECT_TRUE(atSuccess[first] == large);
+        EXPECT_TRUE(atSuccess[second] == small);
+        // Each one started only after the other had ended.
+        const auto at = [&](const std::string& line) {
+            return std::find(journal.lines.begin(), journal.lines.end(), line) - journal.lines.begin();
+        };
+        EXPECT_LT(at("success " + std::to_string(first)), at("start " + std::to_string(second)));
+        EXPECT_TRUE(Engine::ReadFile(c.second) == small);
+    }
+}
+
+TEST_F(DownloadManagerTest, AWaitingDownloadOfThePathStartsAfterTheFirstFailsOrIsRemoved) {
+    server.AddFile("/pkg.bin", Pattern(300000));
+    server.SetFault("/pkg.bin", {.dropAfterBytes = 100000, .times = 1});
+    const int failing = manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+    const int next = manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+    ASSERT_TRUE(FinishAll(2));
+    EXPECT_EQ(journal.lines.back(), "success " + std::to_string(next));
+    EXPECT_FALSE(journal.errors[failing].empty());
+    EXPECT_EQ(Engine::ReadFile(target), Pattern(300000));
+
+    // A running download removed lets go of the path as well.
+    server.SetFault("/pkg.bin", {.trickleBytes = 1000, .trickleInterval = 20ms});
+    const int removed = manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+    const int after = manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+    const auto started = [&](int id) {
+        return std::find(journal.lines.begin(), journal.lines.end(), "start " + std::to_string(id)) !=
+               journal.lines.end();
+    };
+    ASSERT_TRUE(StepUntilReal([&] { return started(removed); }));
+    StepFrames(3);
+    EXPECT_FALSE(started(after));
+    EXPECT_TRUE(manager->RemoveDownload(removed));
+    server.ClearFaults();
+    ASSERT_TRUE(FinishAll(3));
+    EXPECT_EQ(journal.lines.back(), "success " + std::to_string(after));
+    EXPECT_EQ(Engine::ReadFile(target), Pattern(300000));
+}
+
+// What another writer does to the temporary file while a download runs makes it fail, never succeed.
+TEST_F(DownloadManagerTest, ATemporaryFileReplacedBehindTheDownloadFailsIt) {
+    server.AddFile("/pkg.bin", Pattern(200000));
+    server.SetFault("/pkg.bin", {.trickleBytes = 20000, .trickleInterval = 10ms});
+    WriteTestFile(target, "old version");
+    manager->AddDownload(target.string(), server.Url("/pkg.bin"));
+    ASSERT_TRUE(StepUntilReal([&] { return journal.Count("update") > 0; }));
+    fs::remove(Temporary(target));
+    WriteTestFile(Temporary(target), "someone else's bytes");
+    ASSERT_TRUE(FinishAll(1));
+    EXPECT_EQ(journal.Count("success"), 0);
+    EXPECT_EQ(journal.errors[1], Temporary(target).string() + " does not hold the downloaded bytes");
+    EXPECT_EQ(Engine::ReadFile(target), "old version");
+}
+
+// ---- queue operations ------------------------------------------------------------------------------------
+
+TEST_F(DownloadManagerTest, ChangeDownTaskPriorityReordersTheQueueAndTellsWhetherTheTaskExists) {
+    server.AddFile("/block", "b");
+    server.SetFault("/block", {.stall = 300ms});
+    server.AddFile("/q", "q");
+    manager->SetWorkingTaskCapacity(1);
+    const int block = manager->AddDownload((persistent / "block").string(), server.Url("/block"));
+    Step();
+    const int a = manager->AddDownload((persistent / "a").string(), server.Url("/q"));
+    const int b = manager->AddDownload((persistent / "b").string(), server.Url("/q"));
+    const int c = manager->AddDownload((persistent / "c").string(), server.Url("/q"));
+    const int d = manager->AddDownload((persistent / "d").string(), server.Url("/q"));
+    EXPECT_TRUE(manager->ChangeDownTaskPriority(c, 5));      // to the front
+    EXPECT_TRUE(manager->ChangeDownTaskPriority(a, -1));     // to the back
+    EXPECT_TRUE(manager->ChangeDownTaskPriority(d, 0));      // same value: behind the others of 0 now
+    EXPECT_TRUE(manager->ChangeDownTaskPriority(block, 9));  // running: takes the value, nothing moves
+    EXPECT_FALSE(manager->ChangeDownTaskPriority(999, 1));
+    std::vector<std::pair<int, int>> infos;
+    for (const auto& task : manager->GetAllDownloadInfos())
+        infos.emplace_back(task->SerialId(), task->Priority());
+    EXPECT_EQ(infos, (std::vector<std::pair<int, int>>{{block, 9}, {c, 5}, {b, 0}, {d, 0}, {a, -1}}));
+    ASSERT_TRUE(FinishAll(5));
+    std::vector<std::string> starts;
+    for (const auto& line : journal.lines)
+        if (line.rfind("start ", 0) == 0) starts.push_back(line.substr(6));
+    EXPECT_EQ(starts, (std::vector<std::string>{std::to_string(block), std::to_string(c), std::to_string(b),
+                                                std::to_string(d), std::to_string(a)}));
+    // A finished task is gone.
+    EXPECT_FALSE(manager->ChangeDownTaskPriority(c, 1));
+}
+
+TEST_F(DownloadManagerTest, RemoveAllDownloadsStopsRunningAndQueuedOnesAndFreesTheirPaths) {
+    server.AddFile("/slow", Pattern(400000));
+    server.SetFault("/slow", {.trickleBytes = 2000, .trickleInterval = 20ms});
+    manager->SetWorkingTaskCapacity(2);
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(
+            manager->AddDownload((persistent / ("f" + std::to_string(i))).string(), server.Url("/slow")));
+    ASSERT_TRUE(StepUntilReal([&] { return journal.Count("update") >= 2; }));
+    EXPECT_EQ(manager->WorkingAgentCount(), 2);
+    EXPECT_EQ(manager->WaitingTaskCount(), 3);
+
+    EXPECT_EQ(manager->RemoveAllDownloads(), 5);
+    const auto linesBefore = journal.lines;
+    EXPECT_TRUE(manager->GetAllDownloadInfos().empty());
+    EXPECT_EQ(manager->WorkingAgentCount(), 0);
+    EXPECT_EQ(manager->FreeAgentCount(), 2);
+    for (int id : ids) EXPECT_FALSE(manager->HaveDownTask(id));
+    int mapped = 0;
+    EXPECT_FALSE(manager->HaveDownTask(server.Url("/slow"), mapped));
+    StepRealFor(300ms);
+    EXPECT_EQ(journal.lines, linesBefore) << "a removed download still reports";
+    // The running ones leave their partial file; nothing reached a final path.
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(fs::exists(persistent / ("f" + std::to_string(i))));
+    EXPECT_TRUE(fs::exists(Temporary(persistent / "f0")));
+    EXPECT_EQ(manager->RemoveAllDownloads(), 0);
+
+    // The same paths download again: nothing still holds them.
+    server.ClearFaults();
+    manager->AddDownload((persistent / "f0").string(), server.Url("/slow"));
+    manager->AddDownload((persistent / "f1").string(), server.Url("/slow"));
+    ASSERT_TRUE(FinishAll(2));
+    EXPECT_EQ(Engine::ReadFile(persistent / "f0"), Pattern(400000));
+    EXPECT_EQ(Engine::ReadFile(persistent / "f1"), Pattern(400000));
+}
+
 }  // namespace

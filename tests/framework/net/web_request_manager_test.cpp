@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,90 @@ TEST_F(WebRequestManagerTest, CallbacksMayAddAndRemoveRequests) {
     const std::vector<std::string> expected = {"first 0", "first 1", "self 0", "slow 0"};
     std::sort(journal.begin(), journal.end());
     EXPECT_EQ(journal, expected);
+}
+
+// Each overload, and what it stands for in the one full operation: GET or POST, body, priority, user data.
+TEST_F(WebRequestManagerTest, EveryOverloadEndsInTheFullOperation) {
+    server.AddFile("/o", "ok");
+    const std::string url = server.Url("/o");
+    using Add = std::function<int(WebRequestManager&, WebRequestManager::WebRequestCallBack)>;
+    struct Case {
+        const char* name;
+        Add add;
+        std::optional<std::string> post;
+        int priority;
+        std::optional<std::string> userData;
+    };
+    const Case cases[] = {
+        {"uri", [&](auto& m, auto cb) { return m.AddWebRequest(url, cb); }, std::nullopt, 0, std::nullopt},
+        {"post", [&](auto& m, auto cb) { return m.AddWebRequest(url, std::string("p1"), cb); }, "p1", 0,
+         std::nullopt},
+        {"post literal", [&](auto& m, auto cb) { return m.AddWebRequest(url, "p2", cb); }, "p2", 0,
+         std::nullopt},
+        {"priority", [&](auto& m, auto cb) { return m.AddWebRequest(url, 3, cb); }, std::nullopt, 3,
+         std::nullopt},
+        {"user data", [&](auto& m, auto cb) { return m.AddWebRequest(url, std::any(std::string("u1")), cb); },
+         std::nullopt, 0, "u1"},
+        {"post, priority", [&](auto& m, auto cb) { return m.AddWebRequest(url, std::string("p3"), 4, cb); },
+         "p3", 4, std::nullopt},
+        {"post, user data",
+         [&](auto& m, auto cb) {
+             return m.AddWebRequest(url, std::string("p4"), std::any(std::string("u2")), cb);
+         },
+         "p4", 0, "u2"},
+        {"priority, user data",
+         [&](auto& m, auto cb) { return m.AddWebRequest(url, 5, std::any(std::string("u3")), cb); },
+         std::nullopt, 5, "u3"},
+        {"everything",
+         [&](auto& m, auto cb) {
+             return m.AddWebRequest(url, std::optional<std::string>("p5"), 6, std::any(std::string("u4")),
+                                    cb);
+         },
+         "p5", 6, "u4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t requestsBefore = server.Requests("/o").size();
+        Outcome out;
+        const int id = c.add(*manager, Record(out));
+        const auto infos = manager->GetAllWebRequestInfos();
+        const auto task =
+            std::find_if(infos.begin(), infos.end(), [&](const auto& t) { return t->SerialId() == id; });
+        ASSERT_NE(task, infos.end());
+        EXPECT_EQ((*task)->Priority(), c.priority);
+        EXPECT_EQ((*task)->GetPostData(), c.post);
+        ASSERT_TRUE(Finish(out));
+        EXPECT_EQ(out.codes, (std::vector<int>{0, 1}));
+        if (c.userData) {
+            ASSERT_TRUE(out.userData.has_value());
+            EXPECT_EQ(std::any_cast<std::string>(out.userData), *c.userData);
+        } else {
+            EXPECT_FALSE(out.userData.has_value());
+        }
+        const auto requests = server.Requests("/o");
+        ASSERT_EQ(requests.size(), requestsBefore + 1);
+        EXPECT_EQ(requests.back().method, c.post ? "POST" : "GET");
+        EXPECT_EQ(requests.back().body, c.post.value_or(""));
+    }
+}
+
+// A body of several MiB comes whole, whether the server declares its length up front or sends it in chunks.
+TEST_F(WebRequestManagerTest, LargeBodiesArriveWholeWithOrWithoutADeclaredLength) {
+    std::string content(6 * 1024 * 1024 + 3, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7) ^ (i >> 11));
+    server.AddFile("/declared", content);
+    server.AddFile("/chunked", content);
+    server.SetFault("/chunked", {.chunked = true});
+    for (const char* path : {"/declared", "/chunked"}) {
+        SCOPED_TRACE(path);
+        Outcome out;
+        manager->AddWebRequest(server.Url(path), Record(out));
+        ASSERT_TRUE(Finish(out, 20));
+        EXPECT_EQ(out.codes, (std::vector<int>{0, 1}));
+        EXPECT_EQ(out.body.size(), content.size());
+        EXPECT_TRUE(out.body == content);
+    }
+    EXPECT_FALSE(server.Requests("/chunked").empty());
 }
 
 }  // namespace
