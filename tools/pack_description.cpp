@@ -10,6 +10,7 @@
 
 #include "framework/core/plain_name.h"
 #include "framework/files/md5_utils.h"
+#include "framework/settings/project_settings.h"
 
 namespace ContentPacker {
 namespace {
@@ -356,6 +357,18 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     if (const Json* res = r.Find("resources")) {
         Reader rr(*res, "resources");
         d.resources = ReadEntries(rr.Need("entries"), "resources.entries");
+    }
+
+    if (const Json* ps = r.Find("projectSettings")) {
+        Reader p(*ps, "projectSettings");
+        p.Find("DefaultLang");
+        p.Find("LangLibrary");
+        // The key that checks code modules is the signing key's own: a second source could disagree with it.
+        if (ps->contains("CodeSigningPublicKey"))
+            Fail("projectSettings.CodeSigningPublicKey", "is written from signing.privateKey");
+        std::string error;
+        if (!GameFramework::ProjectSettings::Parse(ps->dump(), error)) Fail("projectSettings", error);
+        d.projectSettings = *ps;
     }
 
     ReadDestination(r, Destination::App, d);
