@@ -1,9 +1,7 @@
 // The loading screen's progress, logo and LAN panel.
 #include "launcher/h_loading_ui.h"
 
-#include <cmath>
 #include <memory>
-#include <vector>
 
 #include "engine/assets/resources.h"
 #include "engine/core/component_registry.h"

@@ -34,8 +34,6 @@ void HManager::Awake() {
     Engine::DontDestroyOnLoad(gameObject());
 }
 
-void HManager::OnDestroy() {}
-
 void HManager::SetUp() {
     const auto font = Engine::Resources::Load<Engine::Font>(kFont);
     const auto characters = Engine::Resources::Load<Engine::TextAsset>(kFontCharacters);

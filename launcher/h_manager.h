@@ -39,7 +39,6 @@ public:
 
     // Creation: becomes Instance and keeps its object across scene loads (the newest manager wins).
     void Awake() override;
-    void OnDestroy() override;
 
     // Font warm-up, then the loading-screen routine (its first step runs at once).
     void SetUp();

@@ -122,16 +122,18 @@ TEST_F(HLoadingUITest, DownloadProgressMovesTheBarFromTheFirstPhaseTowardsTheEnd
         EXPECT_FLOAT_EQ(ui->download_slider->value(), 0.5f + 0.125f * static_cast<float>(done));
         EXPECT_TRUE(log->Contains("下载更新:" + std::to_string(done) + "/4"));
     }
-    // A run with nothing selected leaves the bar where it is instead of a division by zero.
+    // A run with nothing selected has no fraction: the bar keeps its course (no division by zero, no
+    // stopped glide).
     ui->SetProgress(0.3f, 0);
+    ui->SetProgress(0.6f, 1);
     ui->ShowDownProgress(0, 0);
     StepFrames(61);
-    EXPECT_FLOAT_EQ(ui->download_slider->value(), 0.3f);
+    EXPECT_FLOAT_EQ(ui->download_slider->value(), 0.6f);
     EXPECT_TRUE(log->Contains("下载更新:0/0"));
 
     // The sum message changes nothing; once the screen is gone neither message reaches it.
     GameFramework::MsgDispatcher::SendMessage(HLoadingUI::kSendDownSumCount, GameFramework::MsgArgs::Of(7));
-    EXPECT_FLOAT_EQ(ui->download_slider->value(), 0.3f);
+    EXPECT_FLOAT_EQ(ui->download_slider->value(), 0.6f);
     Engine::DestroyImmediate(ui->gameObject());
     EXPECT_FALSE(GameFramework::MsgDispatcher::HasEventListener(HLoadingUI::kDownOverUpdate));
 }
