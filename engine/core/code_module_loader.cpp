@@ -119,7 +119,8 @@ CodeModuleLoader::ModuleLoad CodeModuleLoader::LoadModule(std::span<const std::u
     static constexpr std::uint8_t kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
     if (bytes.size() < sizeof(kElfMagic) || std::memcmp(bytes.data(), kElfMagic, sizeof(kElfMagic)) != 0)
         return Failed("not a shared library");
-    const std::string label = IsModuleName(name) ? std::string(name) : std::string("module");
+    // The memory file's name is only a label (the kernel takes at most 249 bytes).
+    const std::string label = IsModuleName(name) ? std::string(name.substr(0, 64)) : std::string("module");
     const int fd = memfd_create(label.c_str(), MFD_CLOEXEC);
     if (fd < 0) return Failed(std::string("memfd_create failed: ") + std::strerror(errno));
     for (std::size_t written = 0; written < bytes.size();) {

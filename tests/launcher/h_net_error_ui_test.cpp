@@ -2,9 +2,15 @@
 // texts, reported once per dialog, OK runs the action once before the dialog goes, Quit ends the app.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "framework/lang/lang_module.h"
+#include "framework/sdk/sdk_tool_manager.h"
 #include "launcher/h_loading_ui.h"
 #include "launcher/h_manager.h"
 #include "launcher/h_net_error_ui.h"
@@ -98,4 +104,47 @@ TEST_F(HNetErrorUITest, QuitIsConnectedInTheAssetAndEndsTheApp) {
     EXPECT_FALSE(Engine::Application::quitRequested());
     dialog->btn_quit->onClick.Invoke();
     EXPECT_TRUE(Engine::Application::quitRequested());
+}
+
+namespace {
+// The screen point at the centre of a UI element of an overlay canvas.
+Engine::Vector2 CentreOf(Engine::Component* element) {
+    std::array<Engine::Vector3, 4> corners;
+    static_cast<Engine::RectTransform*>(element->transform())->GetWorldCorners(corners);
+    const Engine::Vector3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
+    return Engine::RectTransformUtility::WorldToScreenPoint(nullptr, centre);
+}
+}  // namespace
+
+TEST_F(HNetErrorUITest, TapsOnTheDrawnButtonsReachThemAndTheDialogCoversTheLoadingScreen) {
+    // A test build's loading screen, whose LAN panel would start the patch on a tap.
+    HManager::Close();
+    VaroSDK::SDKToolManager::Instance()->IsDebugVer = true;
+    manager = BuildLauncherScene();
+    manager->SetUp();
+    int started = 0;
+    manager->SetStartCall([&] { ++started; });
+    Step();
+    const Engine::Vector2 startAt = CentreOf(manager->LoadingUI()->lanButton.Get());
+
+    int ok = 0;
+    HNetErrorUI* dialog = manager->ShowNetErrorUI([&] { ++ok; });
+    ASSERT_TRUE(dialog);
+    Step();
+    Engine::Input::InjectTap(startAt);
+    StepFrames(2);
+    EXPECT_EQ(started, 0) << "the dialog's dimming takes the tap";
+    EXPECT_EQ(ok, 0);
+    Engine::Input::InjectTap(CentreOf(dialog->btn_quit.Get()));
+    StepFrames(2);
+    EXPECT_TRUE(Engine::Application::quitRequested());
+    Engine::Input::InjectTap(CentreOf(dialog->btn_ok.Get()));
+    StepFrames(2);
+    EXPECT_EQ(ok, 1);
+    EXPECT_FALSE(Engine::GameObject::Find("HManager/UICanvas/UIRoot/HNetErrorUI"));
+
+    // With the dialog gone the panel answers again.
+    Engine::Input::InjectTap(startAt);
+    StepFrames(2);
+    EXPECT_EQ(started, 1);
 }
