@@ -2,6 +2,7 @@
 #include "tools/content_layout.h"
 
 #include "engine/assets/resources.h"
+#include "framework/settings/project_settings.h"
 
 namespace ContentPacker {
 
@@ -18,6 +19,11 @@ std::string ContentLayout::AppFolder() const {
 std::string ContentLayout::KeywordTable() const {
     const std::string streaming = d_.platform == "Android" ? "assets" : "StreamingAssets";
     return streaming + "/" + d_.platform + "/" + kKeywordTable;
+}
+
+std::string ContentLayout::ProjectSettingsFile() const {
+    const std::string streaming = d_.platform == "Android" ? "assets" : "StreamingAssets";
+    return streaming + "/" + d_.platform + "/" + GameFramework::ProjectSettings::FileName;
 }
 
 std::string ContentLayout::ResourcesPackage() { return Engine::Resources::kPackageFileName; }

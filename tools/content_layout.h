@@ -17,6 +17,8 @@ public:
     std::string AppFolder() const;
     // The name-mapping table beside the game folders: <streaming>/<platform>/buildpackege.
     std::string KeywordTable() const;
+    // The project settings beside it: <streaming>/<platform>/ProjectSettings.json.
+    std::string ProjectSettingsFile() const;
     static std::string ResourcesPackage();
 
     // Server tree. versionRoot + packageName + "/" + versionName + "/": the folder of "AppVersionInfo.txt".

@@ -16,6 +16,7 @@
 #include "framework/files/file_crypto.h"
 #include "framework/files/md5_utils.h"
 #include "framework/settings/app_setting.h"
+#include "framework/settings/project_settings.h"
 #include "tools/code_signing.h"
 #include "tools/content_layout.h"
 #include "tools/manifest_document.h"
@@ -192,8 +193,10 @@ private:
             for (auto& e : p.entries) needed |= e.sign;
         if (d_.resources)
             for (auto& e : *d_.resources) needed |= e.sign;
-        if (!needed) return;
         const auto& path = o_.privateKey ? o_.privateKey : d_.privateKey;
+        // The app's project settings carry the public key of the key its code modules are signed with.
+        const bool settingsKey = d_.projectSettings && path && !o_.data.empty();
+        if (!needed && !settingsKey) return;
         if (!path)
             throw PackError(
                 "entries are marked \"sign\" but no private key was given (signing.privateKey or "
@@ -311,6 +314,19 @@ private:
             Write(layout_.KeywordTable(),
                   GameFramework::FileCrypto::EncryptText(d_.game + "|" + d_.shippedFolder));
         if (d_.resources) Write(ContentLayout::ResourcesPackage(), Build("", *d_.resources, "resources"));
+        if (d_.projectSettings) WriteProjectSettings();
+    }
+
+    void WriteProjectSettings() {
+        std::string error;
+        auto settings = GameFramework::ProjectSettings::Parse(d_.projectSettings->dump(), error);
+        if (!settings) throw PackError("projectSettings: " + error);
+        if (key_)
+            settings->CodeSigningPublicKey = key_->PublicKeyText();
+        else
+            result_.warnings.push_back(
+                "projectSettings: no signing key was given, so the app will refuse every code module");
+        Write(layout_.ProjectSettingsFile(), settings->ToJson());
     }
 
     void WriteServer() {

@@ -12,6 +12,7 @@
 #include "framework/core/plain_name.h"
 #include "framework/files/md5_utils.h"
 #include "framework/settings/app_setting.h"
+#include "framework/settings/project_settings.h"
 
 namespace ContentPacker {
 namespace {
@@ -338,7 +339,7 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     Reader r(json, "",
              {"game", "packageName", "versionName", "platform", "shippedFolder", "encipherManifests",
               "versionRoot", "cdnRoot", "versionInfo", "signing", "packages", "resources", "app", "core",
-              "common", "gameManifest"});
+              "common", "gameManifest", "projectSettings"});
     d.game = r.String("game");
     CheckPlain(d.game, "game", false);
     d.packageName = r.String("packageName");
@@ -411,6 +412,18 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     if (const Json* res = r.Find("resources")) {
         Reader rr(*res, "resources", {"entries"});
         d.resources = ReadEntries(rr.Need("entries"), "resources.entries");
+    }
+
+    if (const Json* ps = r.Find("projectSettings")) {
+        Reader p(*ps, "projectSettings", {"DefaultLang", "LangLibrary", "CodeSigningPublicKey"});
+        p.Find("DefaultLang");
+        p.Find("LangLibrary");
+        // The key that checks code modules is the signing key's own: a second source could disagree with it.
+        if (ps->contains("CodeSigningPublicKey"))
+            Fail("projectSettings.CodeSigningPublicKey", "is written from signing.privateKey");
+        std::string error;
+        if (!GameFramework::ProjectSettings::Parse(ps->dump(), error)) Fail("projectSettings", error);
+        d.projectSettings = *ps;
     }
 
     ReadDestination(r, Destination::App, d);

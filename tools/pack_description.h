@@ -66,6 +66,9 @@ struct PackDescription {
     std::optional<std::filesystem::path> privateKey;
     std::vector<PackageSource> packages;
     std::optional<std::vector<EntrySource>> resources;  // the built-in resources package
+    // The project settings file's language members (GameFramework::ProjectSettings); the packer adds the
+    // signing key's public key.
+    std::optional<nlohmann::json> projectSettings;
 
     const DestinationPlan& Plan(Destination d) const;
     DestinationPlan& Plan(Destination d);

@@ -8,7 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/startup_hooks.h"
 #include "engine/device/host_messages.h"
+#include "engine/device/ui_automation_agent.h"
 #include "engine/net/http_client.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
@@ -24,6 +26,8 @@ Player::Player(PlayerOptions options) {
     if (g_player) throw std::logic_error("only one player may live at a time");
     g_player = this;
     RegisterUiComponentTypes();
+    UIAutomationAgent::RegisterType();
+    firstScene_ = std::move(options.firstScene);
     Application::SetDataPath(options.dataPath.string());
     Application::SetPersistentDataPath(options.persistentDataPath.string());
     Application::SetPlatform(options.platform);
@@ -52,8 +56,15 @@ void Player::Step(double deltaSeconds) {
     if (manualClock_) manualClock_->Advance(deltaSeconds);
     lastFrameTime_ = clock_->Now();
     Time::BeginFrame(deltaSeconds);
+    const bool boot = !booted_ && !firstScene_.empty();
+    if (boot) {
+        booted_ = true;
+        StartupHooks::Run(StartupHookTime::BeforeSceneLoad);
+        SceneManager::LoadScene(firstScene_);
+    }
     HostMessages::DeliverPending();
     SceneManager::ApplyPendingLoad();
+    if (boot) StartupHooks::Run(StartupHookTime::AfterSceneLoad);
     World::Guard(nullptr, "network pump", [] { Http::Pump(); });
     World::Guard(nullptr, "asset loads", [] { AssetLoadQueue::Pump(); });
     World::Guard(nullptr, "input", [] {

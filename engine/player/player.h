@@ -18,6 +18,10 @@ struct PlayerOptions {
     std::string locale = "zh-CN";
     // Null means a manual clock that Step advances (tests); the app passes a real clock.
     std::shared_ptr<Clock> clock;
+    // The app's first scene (a build setting). When set, the first frame runs the start-up hooks that come
+    // before it, loads it, and runs the hooks that come after it before any component starts; when empty
+    // (most tests) no start-up hook runs and nothing is loaded by itself.
+    std::string firstScene;
 };
 
 class Player {
@@ -55,6 +59,8 @@ private:
     std::shared_ptr<Clock> clock_;
     double lastFrameTime_ = 0;
     double lastStepSeconds_ = 0;
+    std::string firstScene_;
+    bool booted_ = false;
 };
 
 }  // namespace Engine

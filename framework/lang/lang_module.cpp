@@ -8,11 +8,11 @@
 #include "engine/core/statics.h"
 #include "framework/core/game_frame_entry.h"
 #include "framework/lang/game_frame_work_lang.h"
-#include "framework/lang/i_project_lang_settings.h"
 #include "framework/log/c_log.h"
 #include "framework/resources/config_read.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/settings/global_data.h"
+#include "framework/settings/i_project_lang_settings.h"
 #include "framework/ui/ui_module.h"
 
 namespace GameFramework {

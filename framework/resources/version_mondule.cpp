@@ -76,6 +76,11 @@ void VersionMondule::Init() {
 
 Engine::Routine VersionMondule::InitRoutine(std::shared_ptr<VersionMondule> self) {
     co_await KeywordEncryption::LoadTable();
+    co_await ProjectSettings::Load(self->m_ProjectSettings);
+    self->m_ProjectSettingsBinding = {};
+    if (self->m_ProjectSettings)
+        self->m_ProjectSettingsBinding =
+            Engine::Upcall<IProjectLangSettings>::Install(*self->m_ProjectSettings);
     const GPAssetPackType type = CurrentAssetPackType();
     if (type == GPAssetPackType::Disable) {
         auto& cache = CachedServices();

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "engine/core/upcall.h"
 #include "framework/core/game_frame_module.h"
 #include "framework/core/game_info.h"
 #include "framework/resources/i_bundle_services.h"
+#include "framework/settings/project_settings.h"
 
 namespace GameFramework {
 
@@ -22,7 +24,14 @@ public:
     void Init() override;
     void Start() override {}
     void Update(float, float) override {}
-    void Shutdown() override { IsInit = false; }
+    void Shutdown() override {
+        IsInit = false;
+        m_ProjectSettingsBinding.Reset();
+    }
+
+    // The project settings its start-up read (null: the app has none, or they were damaged); they answer the
+    // language module while this module lives and is not shut down.
+    const std::shared_ptr<ProjectSettings>& projectSettings() const { return m_ProjectSettings; }
 
     // The asset-pack type of the current game in the game-info table (Disable without an entry).
     static GPAssetPackType CurrentAssetPackType();
@@ -36,6 +45,8 @@ private:
     void Install(const std::shared_ptr<IBundleServices>& services);
 
     bool m_IsRunning = false;
+    std::shared_ptr<ProjectSettings> m_ProjectSettings;
+    Engine::UpcallBinding<IProjectLangSettings> m_ProjectSettingsBinding;
 };
 
 }  // namespace GameFramework

@@ -1,6 +1,6 @@
-// The language fields of the project settings as the language module reads them: the launcher's settings
-// answer while they are loaded; without them there are no project settings and the launcher's arguments
-// are used.
+// The language fields of the project settings as the language module reads them: the settings file that the
+// version module reads answers while that module lives; without it there are no project settings and the
+// launcher's arguments are used.
 #pragma once
 #include <optional>
 
