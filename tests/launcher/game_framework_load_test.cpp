@@ -40,17 +40,19 @@ TEST_F(HubTest, AGameStartsItsThreeModulesInOrderThenItsMainScene) {
     ASSERT_TRUE(WaitForMainScene("demo"));
 
     const auto names = Journal().Names();
-    const std::vector<std::string> expected = {kEnter, "初始化VersionMondule完成", "AssetbundleModule初始化完成",
-                                               kInitOver, "scene MineGameMain"};
+    const std::vector<std::string> expected = {
+        kEnter, "初始化VersionMondule完成", "AssetbundleModule初始化完成", kInitOver, "scene MineGameMain"};
     std::vector<std::string> seen;
     for (const auto& n : names)
         if (n != "scene GameFrameworkLoad") seen.push_back(n);
     EXPECT_EQ(seen, expected);
     // The asset-package module starts on a frame after the version module called back, the resources module
     // after that one, and the modules are done a frame later still.
-    EXPECT_LT(Journal().FrameOf("初始化VersionMondule完成"), Journal().FrameOf("AssetbundleModule初始化完成"));
+    EXPECT_LT(Journal().FrameOf("初始化VersionMondule完成"),
+              Journal().FrameOf("AssetbundleModule初始化完成"));
     EXPECT_GE(Journal().FrameOf(kInitOver), Journal().FrameOf("AssetbundleModule初始化完成") + 2);
-    EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"VersionMondule", "AssetbundleModule", "ResourcesModule"}));
+    EXPECT_EQ(ModuleNames(),
+              (std::vector<std::string>{"VersionMondule", "AssetbundleModule", "ResourcesModule"}));
     EXPECT_TRUE(GameFrameEntry::IsStarted());
     EXPECT_FALSE(Engine::GameObject::Find(GameFrameworkLoad::kSceneName)) << "the hub ends with its scene";
     EXPECT_TRUE(host->Calls().empty()) << "no host home or collection page";
@@ -82,17 +84,19 @@ TEST_F(HubTest, TheFirstEntryWithoutAGameWaitsThenTheHostsGameStartsItsModulesOn
         queueEvents.push_back(n);
         if (n == kInitOver) break;
     }
-    EXPECT_EQ(queueEvents, (std::vector<std::string>{
-                               "Top.Init", "Top.callback", "初始化VersionMondule完成", "Twice.Init",
-                               "Twice.callback", "Slow.Init", "Twice.callback", "Slow.callback", "Quick.Init",
-                               "Quick.callback", "AssetbundleModule初始化完成", "Low.Init", "Low.callback",
-                               kInitOver}));
+    EXPECT_EQ(queueEvents,
+              (std::vector<std::string>{"Top.Init", "Top.callback", "初始化VersionMondule完成", "Twice.Init",
+                                        "Twice.callback", "Slow.Init", "Twice.callback", "Slow.callback",
+                                        "Quick.Init", "Quick.callback", "AssetbundleModule初始化完成",
+                                        "Low.Init", "Low.callback", kInitOver}));
     const auto& j = Journal();
     EXPECT_GT(j.FrameOf("Twice.Init"), j.FrameOf("初始化VersionMondule完成"));
     EXPECT_GT(j.FrameOf("Slow.Init"), j.FrameOf("Twice.callback"));
     EXPECT_GT(j.FrameOf("Quick.Init"), j.FrameOf("Slow.callback"));
-    EXPECT_GE(j.FrameOf("Low.Init"), j.FrameOf("AssetbundleModule初始化完成") + 2) << "the resources module between";
-    EXPECT_GT(j.FrameOf(kInitOver), j.FrameOf("Low.callback")) << "a callback before the hub's step waits a frame";
+    EXPECT_GE(j.FrameOf("Low.Init"), j.FrameOf("AssetbundleModule初始化完成") + 2)
+        << "the resources module between";
+    EXPECT_GT(j.FrameOf(kInitOver), j.FrameOf("Low.callback"))
+        << "a callback before the hub's step waits a frame";
     std::vector<std::int64_t> initFrames;
     for (const auto& e : j.entries)
         if (e.what.ends_with(".Init")) initFrames.push_back(e.frame);
@@ -125,14 +129,15 @@ TEST_F(HubTest, MenuHomeAndCollectionPageBranchesStartNoGame) {
         std::string app;
         std::string menuScene;
         bool firstEntry;
-        std::string scene;       // the active scene afterwards
-        std::string hostCall;    // the one host call, "" for none
+        std::string scene;     // the active scene afterwards
+        std::string hostCall;  // the one host call, "" for none
         std::string error;
     };
     const std::string hub = GameFrameworkLoad::kSceneName;
     constexpr const char* G = VaroSDK::HostSDK::GameActHelper::kClassName;
     const std::vector<Case> cases = {
-        {"menu, device home", true, "-1", "GameMenu", false, hub, std::string(G) + ".goUnionGameHomeStatic()", ""},
+        {"menu, device home", true, "-1", "GameMenu", false, hub, std::string(G) + ".goUnionGameHomeStatic()",
+         ""},
         {"menu, engine home", true, "0", "GameMenu", false, "GameMenu", "", ""},
         {"menu from a game", true, "demo", "GameMenu", false, "GameMenu", "", ""},
         {"menu without a scene", true, "demo", "", false, hub, "", "游戏菜单场景是空的"},
@@ -157,7 +162,8 @@ TEST_F(HubTest, MenuHomeAndCollectionPageBranchesStartNoGame) {
         EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), c.scene);
         std::vector<std::string> calls;
         for (const auto& call : host->Calls()) calls.push_back(Engine::ToString(call));
-        EXPECT_EQ(calls, c.hostCall.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.hostCall});
+        EXPECT_EQ(calls,
+                  c.hostCall.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.hostCall});
         if (!c.error.empty()) {
             EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, c.error));
         }
@@ -177,7 +183,8 @@ TEST_F(HubTest, ThePreviousGamesModulesAreShutDownAndLeftOutOfTheQueue) {
     GlobalData::MineAppName = "demo";
     EnterHub();
     EXPECT_EQ(Journal().FrameOf("Old.Shutdown"), Journal().FrameOf(kEnter));
-    EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"VersionMondule", "AssetbundleModule", "ResourcesModule"}));
+    EXPECT_EQ(ModuleNames(),
+              (std::vector<std::string>{"VersionMondule", "AssetbundleModule", "ResourcesModule"}));
     ASSERT_TRUE(WaitForMainScene("demo"));
     EXPECT_FALSE(GameFrameEntry::HaveModule<FsmManager>());
     EXPECT_EQ(old->inits, 1) << "initialised by the previous game only";
@@ -202,7 +209,8 @@ TEST_F(HubTest, TheUIModulesWindowsCloseWhenTheHubIsCreated) {
 }
 
 TEST_F(HubTest, AGameNameThatIsNotAPlainNameIsRefusedAndTheHubStays) {
-    const std::vector<std::string> badNames = {"../evil", "a/b", "..", "", "x\\y", "/abs", std::string("nu\0l", 4)};
+    const std::vector<std::string> badNames = {
+        "../evil", "a/b", "..", "", "x\\y", "/abs", std::string("nu\0l", 4)};
     for (const std::string& bad : badNames) {
         SCOPED_TRACE(bad);
         Fresh();

@@ -131,8 +131,8 @@ protected:
         PackGame("second");
         // The framework's own progress lines, with their frames.
         sink = Engine::Debug::AddSink([](Engine::LogLevel, const std::string& text) {
-            for (const char* line : {"初始化VersionMondule完成", "AssetbundleModule初始化完成", "模块Initialize完成",
-                                     "进入到GameFrameworkLoad场景"})
+            for (const char* line : {"初始化VersionMondule完成", "AssetbundleModule初始化完成",
+                                     "模块Initialize完成", "进入到GameFrameworkLoad场景"})
                 if (text.find(line) != std::string::npos) ProbeModuleBase::Journal().Add(line);
         });
         Prepare();
@@ -169,9 +169,10 @@ protected:
         nlohmann::json packages = nlohmann::json::array();
         nlohmann::json appPackages = nlohmann::json::array();
         const nlohmann::json mainScene = {{"roots", {{{"name", game + "-main"}}}}};
-        packages.push_back({{"name", "scene/minegamemain.pelmor.pelmor3d"},
-                            {"entries",
-                             {{{"name", "Scenes/MineGameMain.scene"}, {"type", "Scene"}, {"text", mainScene.dump()}}}}});
+        packages.push_back(
+            {{"name", "scene/minegamemain.pelmor.pelmor3d"},
+             {"entries",
+              {{{"name", "Scenes/MineGameMain.scene"}, {"type", "Scene"}, {"text", mainScene.dump()}}}}});
         for (const auto& extra : extraPackages) packages.push_back(extra);
         for (const auto& p : packages) appPackages.push_back(p["name"]);
         const nlohmann::json description = {
@@ -218,7 +219,8 @@ protected:
     bool WaitForMainScene(const std::string& game, double maxRealSeconds = 10) {
         return StepUntilReal(
             [&] {
-                return Engine::SceneManager::ActiveSceneName() == HotGameStart::GameFrameworkLoad::kMainSceneName &&
+                return Engine::SceneManager::ActiveSceneName() ==
+                           HotGameStart::GameFrameworkLoad::kMainSceneName &&
                        Engine::GameObject::Find(game + "-main");
             },
             maxRealSeconds);
