@@ -29,7 +29,8 @@ nlohmann::json HubScenePackage() {
     const nlohmann::json scene = {
         {"roots", {{{"name", "GameFrameworkLoad"}, {"components", {{{"type", "GameFrameworkLoad"}}}}}}}};
     return {{"name", kHubPackage},
-            {"entries", {{{"name", "Scenes/GameFrameworkLoad.scene"}, {"type", "Scene"}, {"text", scene.dump()}}}}};
+            {"entries",
+             {{{"name", "Scenes/GameFrameworkLoad.scene"}, {"type", "Scene"}, {"text", scene.dump()}}}}};
 }
 }  // namespace
 
@@ -88,7 +89,8 @@ TEST_F(GameSwitchingRoadTest, TheGameSwitchesThroughThePackagedHubToAGameAMenuAn
     EXPECT_TRUE(log->Contains("StreamingABFiles" + AppSetting::StreamingAssetsURL() + "ABFiles.txt"));
     EXPECT_NE(AppSetting::StreamingAssetsURL().find("/second/"), std::string::npos);
     EXPECT_EQ(Journal().Count("ReadyExitGame demo"), 1);
-    EXPECT_EQ(GameFrameEntry::GameMenuSceneName, "GameMenu") << "an empty menu scene name keeps the earlier one";
+    EXPECT_EQ(GameFrameEntry::GameMenuSceneName, "GameMenu")
+        << "an empty menu scene name keeps the earlier one";
 
     // Back to the menu: the game home is an engine game, so the menu scene loads.
     GameFrameEntry::BackToGameGameMenu();
