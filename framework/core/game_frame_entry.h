@@ -58,6 +58,19 @@ public:
     static bool IsPauseGame();
 
     static bool IsStarted();
+
+    // The game's code leaves the running game; each switch ends in the hub scene "GameFrameworkLoad", which
+    // reads the values set here and decides where to go. The SDK bridge carries them out
+    // (i_game_switching.h). Fades to black, then: a non-empty menuSceneName becomes GameMenuSceneName,
+    // "ReadyExitGame", the banner is hidden, no menu is wanted and appName is the game to start.
+    static void StartGame(const std::string& appName, const std::string& menuSceneName);
+    // Fades to black, then: the banner is hidden, "ReadyExitGame", a menu is wanted: the engine's game home
+    // ("0") when the device says it is an engine game, else the device's own ("-1").
+    static void BackToGameGameMenu();
+    // Hands over to a game of another engine at once, without a fade; engine type 1 is this engine, whose
+    // games start with StartGame, and changes nothing.
+    static void StartOtherEngineGame(int engineType, const std::string& gameName);
+
     static std::string GameMenuSceneName;
     static bool IsGoGameMenu;
     // Absent until the host's first-frame routine has loaded "GADConfig".

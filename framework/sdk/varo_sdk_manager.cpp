@@ -87,10 +87,12 @@ void VaroSDKManager::Awake() {
     RegisterMessage("applicationWillResignActive",
                     [this](const std::string&) { applicationWillResignActive(); });
     m_Switches = Engine::Upcall<GameFramework::IFunctionSwitches>::Install(*this);
+    m_GameSwitchingBinding = Engine::Upcall<GameFramework::IGameSwitching>::Install(m_GameSwitching);
 }
 
 void VaroSDKManager::OnDestroy() {
     m_Switches.Reset();
+    m_GameSwitchingBinding.Reset();
     BridgeInstance<VaroSDKManager>::Release(this);
 }
 
@@ -222,6 +224,7 @@ void VaroSDKManager::Shutdown() {
     BridgeInstance<VaroSDKManager>::Release(this);
     // The object goes at the end of the frame; until then nothing below may reach this bridge.
     m_Switches.Reset();
+    m_GameSwitchingBinding.Reset();
     // Inactive at once, so an Instance asked before the end of the frame builds a new object.
     if (Engine::GameObject* object = m_SdkObject.Get()) {
         if (auto* reports = object->GetComponent<ReportManager>()) reports->ReleaseUpcalls();

@@ -18,13 +18,15 @@
 #include "engine/core/routine.h"
 #include "engine/core/upcall.h"
 #include "engine/ui/button.h"
+#include "framework/sdk/game_switching.h"
 #include "framework/sdk/i_sdk.h"
 #include "framework/sdk/sdk_open_function.h"
 #include "framework/settings/i_function_switches.h"
 
 namespace VaroSDK {
 
-// Answers the global flags' function switches while it lives and is not shut down.
+// Answers the global flags' function switches and carries out the registry's game switches while it lives
+// and is not shut down.
 class VaroSDKManager : public Engine::Component, private GameFramework::IFunctionSwitches {
 public:
     static constexpr const char* adsObjName = "VaroSDKManager";
@@ -133,6 +135,9 @@ private:
     // End of the current window, in real time.
     double ClearTimer = 0;
     Engine::UpcallBinding<GameFramework::IFunctionSwitches> m_Switches;
+    // Carries out the module registry's game switches while the bridge lives.
+    GameSwitching m_GameSwitching;
+    Engine::UpcallBinding<GameFramework::IGameSwitching> m_GameSwitchingBinding;
 };
 
 }  // namespace VaroSDK
