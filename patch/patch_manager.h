@@ -66,6 +66,9 @@ public:
     // Result of the local-read and cover side, and of the download side.
     ErrorCode CoverPatchResult = ErrorCode::None;
     ErrorCode DownPatchResult = ErrorCode::None;
+    // Set when the core download ended with packages missing or unverified: the run then covers nothing
+    // and ends with code 0, and the verified packages stay in the temp cache for the next run.
+    bool CoreDownloadFailed = false;
     // The running download's progress record.
     std::shared_ptr<DownPatchInfo> DownInfo;
     Patch::PatchProcess PatchProcess = Patch::PatchProcess::V2;

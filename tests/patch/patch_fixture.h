@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -181,7 +183,10 @@ protected:
         return manager;
     }
     void WaitForEnd(size_t events = 1) {
-        EXPECT_TRUE(StepUntilReal([&] { return codes.size() >= events; })) << "no completion event";
+        const bool ended = StepUntilReal([&] { return codes.size() >= events; });
+        EXPECT_TRUE(ended) << "no completion event";
+        if (!ended && std::getenv("HGAME_DUMP_LOG"))
+            for (const auto& line : log->Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
         StepFrames(20);
     }
 
