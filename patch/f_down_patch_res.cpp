@@ -69,7 +69,8 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     m_Tokens[2] = downloads->DownloadFailure.Add(
         [self](Engine::Object*, const GameFramework::DownloadFailureEventArgs& e) {
             if (auto s = self())
-                s->RunStep([&] { s->OnDownloadFailure(e.SerialId, e.ErrorMessage, e.DownloadUri, e.DownloadPath); });
+                s->RunStep(
+                    [&] { s->OnDownloadFailure(e.SerialId, e.ErrorMessage, e.DownloadUri, e.DownloadPath); });
         },
         alive);
     m_Subscribed = true;
@@ -109,7 +110,8 @@ std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
         if (!GameFramework::IsPlainName(entry.ObfuscatorName)) {
             // The name becomes a path in the sandbox: a remote manifest must not reach outside it.
             CLog::Error("PatchSystem:[" + std::string(entry.EName) + "] has the stored file name [" +
-                        std::string(entry.ObfuscatorName) + "], which is not a plain file name; it is not downloaded");
+                        std::string(entry.ObfuscatorName) +
+                        "], which is not a plain file name; it is not downloaded");
             ++m_Refused;
             continue;
         }
@@ -126,8 +128,8 @@ void F_DownPatchRes::TryAgain(std::vector<PatchElement> list) {
     auto* downloads = DownloadManager::Instance();
     const std::string& folder = PatchDefine::PrePatchAseetsPath();
     for (auto& element : list) {
-        const int serialId = downloads->AddDownload(folder + element.ObfuscatorName,
-                                                    PatchHelper::ResWebUrl + element.ObfuscatorName, kPriority);
+        const int serialId = downloads->AddDownload(
+            folder + element.ObfuscatorName, PatchHelper::ResWebUrl + element.ObfuscatorName, kPriority);
         dicTaskPatch.insert_or_assign(serialId, std::move(element));
     }
     dicFailTask.clear();
@@ -243,7 +245,8 @@ void F_DownPatchRes::Completed(Check& check) {
         CLog::Warning("PatchSystem:[" + name + "]文件校验失败");
         // An unverified file is never used; it goes, and the package is fetched again like a failed transfer.
         if (const auto path = PatchDefine::PackagePath(check.element.ObfuscatorName);
-            path && !(manager->TempPatchCache && manager->TempPatchCache->NamesFile(check.element.ObfuscatorName)) &&
+            path &&
+            !(manager->TempPatchCache && manager->TempPatchCache->NamesFile(check.element.ObfuscatorName)) &&
             !(manager->PatchCache && manager->PatchCache->NamesFile(check.element.ObfuscatorName)))
             GameFramework::FileManager::Instance().DelFile(*path);
     }
@@ -302,10 +305,10 @@ void F_DownPatchRes::Finish(bool success) {
     m_Finished = true;
     m_Checks.clear();
     const auto manager = Manager();
-    if (success &&
-        !GameFramework::FileManager::Instance().SaveFileByEncrypt(PatchDefine::Path_TempCoreMainfestFile(),
-                                                                  manager->TempCorePatchTxt, false)) {
-        CLog::Error("PatchSystem:the staged core manifest could not be saved; the core download counts as failed");
+    if (success && !GameFramework::FileManager::Instance().SaveFileByEncrypt(
+                       PatchDefine::Path_TempCoreMainfestFile(), manager->TempCorePatchTxt, false)) {
+        CLog::Error(
+            "PatchSystem:the staged core manifest could not be saved; the core download counts as failed");
         success = false;
     }
     if (!success) {

@@ -64,15 +64,16 @@ void PatchCache::ApplyJournal() {
     while (std::getline(in, line)) {
         // Only a line that ends in a newline was written whole; a power cut may leave a torn last line.
         if (in.eof()) {
-            CLog::Warning("PatchSystem：the cache journal " + JournalPath() + " ends in a torn line; it is ignored");
+            CLog::Warning("PatchSystem：the cache journal " + JournalPath() +
+                          " ends in a torn line; it is ignored");
             break;
         }
         std::optional<std::vector<PatchElement>> records;
         try {
             records = ReadRecords(line);
         } catch (const std::exception& e) {
-            CLog::Warning("PatchSystem：the cache journal " + JournalPath() + " has a bad line; the rest is ignored: " +
-                          e.what());
+            CLog::Warning("PatchSystem：the cache journal " + JournalPath() +
+                          " has a bad line; the rest is ignored: " + e.what());
             break;
         }
         if (!records) continue;
@@ -118,7 +119,8 @@ void PatchCache::FlushJournal() {
     const int fd = ::open(JournalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     if (!ok) error = std::string("cannot open: ") + std::strerror(errno);
-    if (ok && !Engine::WriteAll(fd, bytes)) ok = false, error = std::string("cannot write: ") + std::strerror(errno);
+    if (ok && !Engine::WriteAll(fd, bytes))
+        ok = false, error = std::string("cannot write: ") + std::strerror(errno);
     if (ok && ::fdatasync(fd) != 0) ok = false, error = std::string("cannot sync: ") + std::strerror(errno);
     if (fd >= 0) ::close(fd);
     if (ok) {
@@ -131,7 +133,8 @@ void PatchCache::FlushJournal() {
         if (records) RemoveRecords(*records);
     }
     m_Pending.clear();
-    throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() + " could not be written: " + error);
+    throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
+                                  " could not be written: " + error);
 }
 
 bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
