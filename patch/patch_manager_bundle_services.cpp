@@ -50,7 +50,8 @@ BundleAssetInfo PatchManager::LocateBundle(const std::string& name, bool loud) c
     }
     const auto app = AppPatchManifest->Find(name);
     const auto fromApp = [&] {
-        return BundleAssetInfo(name, AppPath(app->ObfuscatorName), "", app->Version, AppPatchManifest->IsEncrypAB);
+        return BundleAssetInfo(name, AppPath(app->ObfuscatorName), "", app->Version,
+                               AppPatchManifest->IsEncrypAB);
     };
     // A stored name that is not plain never becomes a path.
     const auto packagePath = [](std::string_view stored) { return PatchDefine::PackagePath(stored); };
@@ -58,7 +59,8 @@ BundleAssetInfo PatchManager::LocateBundle(const std::string& name, bool loud) c
     if (const auto e = CorePatchManifest ? CorePatchManifest->Find(name) : std::nullopt) {
         if (const auto* c = CachedRecord(*e)) {
             if (app && app->Version > c->Version) {
-                if (loud) CLog::Log(LogTAG::Patch, "PatchSystem:APP本地的资源比沙盒core缓存的大，优先用APP本地的");
+                if (loud)
+                    CLog::Log(LogTAG::Patch, "PatchSystem:APP本地的资源比沙盒core缓存的大，优先用APP本地的");
                 return fromApp();
             }
             if (const auto path = packagePath(e->ObfuscatorName))
@@ -75,13 +77,14 @@ BundleAssetInfo PatchManager::LocateBundle(const std::string& name, bool loud) c
         if (!path) return notFound;
         if (const auto* c = CachedRecord(*e)) {
             if (loud)
-                CLog::Log(LogTAG::Patch, "PatchCacheBundleName:" + c->EName + "Path" + *path + "IsEncrypAB:" +
-                                             Flag(c->IsEncrypAB));
+                CLog::Log(LogTAG::Patch, "PatchCacheBundleName:" + c->EName + "Path" + *path +
+                                             "IsEncrypAB:" + Flag(c->IsEncrypAB));
             return BundleAssetInfo(name, *path, "", c->Version, c->IsEncrypAB);
         }
         if (loud) CLog::Log(LogTAG::Patch, "remote" + *path + "IsEncrypAB:" + std::string(Flag(false)));
         return BundleAssetInfo(name, *path,
-                               PatchHelper::OssBaseUrl + RemoteVersion.CommonResURL.value_or("") + std::string(e->ObfuscatorName),
+                               PatchHelper::OssBaseUrl + RemoteVersion.CommonResURL.value_or("") +
+                                   std::string(e->ObfuscatorName),
                                e->Version, false);
     }
     if (app) return fromApp();
@@ -151,7 +154,8 @@ bool PatchManager::CheckContentIntegrity(const std::string& fileName, const std:
         CLog::Warning("PatchSystem：" + fileName + " cannot be read: " + e.what());
         return false;
     }
-    CLog::Log(LogTAG::Patch, "FileName:[" + fileName + "] 文件MS5=[" + digest + "]  清单里面的MD5[" + md5 + "]");
+    CLog::Log(LogTAG::Patch,
+              "FileName:[" + fileName + "] 文件MS5=[" + digest + "]  清单里面的MD5[" + md5 + "]");
     return digest == md5;
 }
 
@@ -160,12 +164,12 @@ void PatchManager::CacheDownloadPatchFile(const std::string& bundleName) {
     std::string line;
     if (CorePatchManifest && CorePatchManifest->TryGetValue(bundleName, e)) {
         e.IsEncrypAB = CorePatchManifest->IsEncrypAB;
-        line = "PatchSystem：CorePatch Cache download file : " + e.EName + " : " + std::to_string(e.Version) + " " +
-               Flag(e.IsEncrypAB);
+        line = "PatchSystem：CorePatch Cache download file : " + e.EName + " : " + std::to_string(e.Version) +
+               " " + Flag(e.IsEncrypAB);
     } else if (CommonMainfest && CommonMainfest->TryGetValue(bundleName, e)) {
         e.IsEncrypAB = CommonMainfest->IsEncrypAB;
-        line = "PatchSystem：CommonPatch Cache download file : " + e.EName + " : " + std::to_string(e.Version) +
-               " :" + Flag(e.IsEncrypAB);
+        line = "PatchSystem：CommonPatch Cache download file : " + e.EName + " : " +
+               std::to_string(e.Version) + " :" + Flag(e.IsEncrypAB);
     } else {
         CLog::Warning("PatchSystem：Not found cache content file in local patch manifest : " + bundleName);
         return;
