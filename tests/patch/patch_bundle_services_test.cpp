@@ -5,7 +5,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "framework/core/game_frame_entry.h"
 #include "framework/files/md5_utils.h"
+#include "framework/resources/resources_module.h"
 #include "framework/settings/app_setting.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -25,7 +27,8 @@ protected:
         manager->RemoteVersion.CommonResURL = "common/";
         // The app ships x (v4) and shared (same MD5 as the common entry), the flag set in its header.
         manager->AppPatchManifest = std::make_shared<PatchManifest>(
-            "1|app|1|1\nx|x_app|mx_app|10|4\nshared|shared_app|mshared|10|1\nonlyapp|oa|moa|10|1\ngamepkg|g|mg|1|1\n");
+            "1|app|1|1\nx|x_app|mx_app|10|4\nshared|shared_app|mshared|10|1\nonlyapp|oa|moa|10|1\ngamepkg|g|"
+            "mg|1|1\n");
         manager->CorePatchManifest = std::make_shared<PatchManifest>(
             "7|core\nx|x7|mx7|10|3\nhub|hub7|mhub|10|5\nlost|lost7|mlost|10|5\ndata/xrd|xrd7|mxrd|10|5\n");
         manager->CommonMainfest = std::make_shared<PatchManifest>(
@@ -166,6 +169,37 @@ TEST_F(BundleServicesTest, TheIntegrityCheckRecordsOnlyAMatchingDownload) {
     EXPECT_FALSE(manager->CheckContentIntegrity("far"));
     EXPECT_FALSE(manager->CheckContentIntegrity("unknown"));
     EXPECT_TRUE(HasWarning("PatchSystem：Not found check content file in local patch manifest : unknown"));
+}
+
+}  // namespace
+}  // namespace PatchTests
+
+namespace PatchTests {
+namespace {
+
+TEST_F(BundleServicesTest, APackageFetchedOnDemandIsCheckedBeforeItIsRecordedOrLoaded) {
+    std::filesystem::create_directories(sandbox / "srv");
+    TestSupport::ContentServer http(sandbox / "srv");
+    PatchHelper::OssBaseUrl = http.Url("cdn/");
+    const std::string bytes = "the far package";
+    const std::string md5 = GameFramework::MD5Utils::MD5String(bytes);
+    manager->CommonMainfest = std::make_shared<PatchManifest>("3|common\nfar|far_c|" + md5 + "|15|2\n");
+    const auto resources = GameFramework::GameFrameEntry::GetModule<GameFramework::ResourcesModule>();
+    resources->bundleServices = manager;
+
+    http.AddFile("cdn/common/far_c", "other bytes, same use");
+    ASSERT_GE(resources->DownloadAsset("far", 0), 0);
+    ASSERT_TRUE(StepUntilReal([&] { return log->Contains("does not match its manifest MD5"); }));
+    EXPECT_FALSE(std::filesystem::exists(packages + "far_c")) << "the wrong file is deleted";
+    EXPECT_FALSE(manager->PatchCache->ContainsKey(md5));
+    EXPECT_FALSE(resources->CheckLocalAssetHave("far"));
+
+    http.AddFile("cdn/common/far_c", bytes);
+    ASSERT_GE(resources->DownloadAsset("far", 0), 0);
+    ASSERT_TRUE(StepUntilReal([&] { return manager->PatchCache->ContainsKey(md5); }));
+    EXPECT_TRUE(resources->CheckLocalAssetHave("far"));
+    EXPECT_EQ(manager->GetAssetBundleInfo("far").RemoteURL(), "");
+    resources->bundleServices = nullptr;
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_F(PatchDownloadTest, AFreshRunFetchesVerifiesRecordsAndCoversEveryCorePacka
     EXPECT_TRUE(HasPatchLine("PatchSystem:下载文件总个数：3"));
     EXPECT_TRUE(HasPatchLine("PatchSystem:DownPatch下载成完成"));
     EXPECT_TRUE(HasPatchLine("PatchSystem:重新加载demo的Manifest文件"));
-    EXPECT_LT(LineIndex("PatchSystem:重新加载demo的Manifest文件"), LineIndex("Leave 'CommonGameModule.Patch.F_EnterGame'"));
+    EXPECT_LT(LineIndex("PatchSystem:重新加载demo的Manifest文件"),
+              LineIndex("Leave 'CommonGameModule.Patch.F_EnterGame'"));
     ASSERT_TRUE(seen.at(0).core);
     EXPECT_FALSE(SandboxHas("Temp/PatchCache.Cache.journal")) << "the run's end drops the temp cache";
     EXPECT_FALSE(std::filesystem::exists(PatchCoverCommit::Folder()));
@@ -100,8 +101,9 @@ TEST_F(PatchDownloadTest, AFailingPackageIsTriedThreeTimesThenTheRunCoversNothin
     const auto temp = PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
     EXPECT_EQ(temp->Count(), 2u) << "the verified packages stay recorded";
     const auto reports = ActivityReports();
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "activity_fail:DownPatch/DownPatchRes/重试次数超过3次"),
-              reports.end());
+    EXPECT_NE(
+        std::find(reports.begin(), reports.end(), "activity_fail:DownPatch/DownPatchRes/重试次数超过3次"),
+        reports.end());
     ASSERT_TRUE(seen.at(0).down == ErrorCode::None);
     EXPECT_EQ(Reports("res_downloadfail").size(), 3u);
 
@@ -162,7 +164,8 @@ TEST_F(PatchDownloadTest, ANewContentVersionFetchesOnlyWhatChangedAndPrunesWhatI
     EXPECT_EQ(codes, std::vector<int>{1});
     const auto fresh = PatchManifest(Read(out / "server8" / (CoreFolder(8) + "ABFiles.txt")));
     int fetched = 0;
-    for (const auto e : fresh.DicPatchInfo()) fetched += http->RequestCount(CoreFolder(8) + std::string(e.ObfuscatorName));
+    for (const auto e : fresh.DicPatchInfo())
+        fetched += http->RequestCount(CoreFolder(8) + std::string(e.ObfuscatorName));
     EXPECT_EQ(fetched, 1) << "only the changed package";
     EXPECT_TRUE(HasPatchLine("PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:8>7"));
     const auto cache = PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
