@@ -25,9 +25,11 @@ protected:
         WriteSandbox("Mainfest.fest", kCore11);
         WriteSandbox("Temp/Mainfest.fest", kCore12);
         WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
-        WriteSandbox("PatchCache.Cache", Records({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
+        WriteSandbox("PatchCache.Cache",
+                     Records({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
         WriteSandbox("Temp/PatchCache.Cache", Records({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
-        for (const char* f : {"a_old", "a_new", "b1", "shared_file"}) TestSupport::WriteTestFile(packages + f, f);
+        for (const char* f : {"a_old", "a_new", "b1", "shared_file"})
+            TestSupport::WriteTestFile(packages + f, f);
     }
     void TearDown() override {
         Engine::SetWriteFaultForTests(nullptr);
@@ -40,8 +42,8 @@ protected:
         std::string out = "[";
         for (const auto& r : records) {
             if (out.size() > 1) out += ",";
-            out += std::string(R"({"EName":")") + r.name + R"(","ObfuscatorName":")" + r.stored + R"(","MD5":")" +
-                   r.md5 + R"(","Size":10,"Version":1,"IsEncrypAB":false})";
+            out += std::string(R"({"EName":")") + r.name + R"(","ObfuscatorName":")" + r.stored +
+                   R"(","MD5":")" + r.md5 + R"(","Size":10,"Version":1,"IsEncrypAB":false})";
         }
         return out + "]";
     }
@@ -61,7 +63,8 @@ TEST_F(PatchCoverTest, ANewerStagedCoreIsCoveredItsRecordsMovedAndOnlyUnnamedFil
     EXPECT_TRUE(fs::exists(packages + "a_new") && fs::exists(packages + "b1"));
     EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder()));
     const auto reports = ActivityReports();
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "activity_success:CoverPatch/CoreRes/"), reports.end());
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "activity_success:CoverPatch/CoreRes/"),
+              reports.end());
     ASSERT_TRUE(seen.at(0).core);
     EXPECT_EQ(seen.at(0).core->ResourceVersion, 12);
 }
@@ -107,7 +110,9 @@ TEST_F(PatchCoverTest, ACommitInterruptedAfterItsRecordIsCompletedAndOneBeforeIt
     const auto stage = [&](bool record, const char* end) {
         fs::create_directories(folder);
         TestSupport::WriteTestFile(folder + "Mainfest.fest", GameFramework::FileCrypto::EncryptText(kCore12));
-        if (record) TestSupport::WriteTestFile(folder + "Commit.txt", std::string("R Mainfest.fest\nD a_old\n") + end);
+        if (record)
+            TestSupport::WriteTestFile(folder + "Commit.txt",
+                                       std::string("R Mainfest.fest\nD a_old\n") + end);
     };
     // Staged, never committed: the old files stand.
     stage(false, "");
