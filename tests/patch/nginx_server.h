@@ -32,7 +32,8 @@ public:
         port_ = FreePort();
         std::ofstream conf(folder_ / "nginx.conf");
         conf << "daemon off;\nworker_processes 2;\n"
-             << (::geteuid() == 0 ? "user root;\n" : "") << "pid " << (folder_ / "nginx.pid").string() << ";\n"
+             << (::geteuid() == 0 ? "user root;\n" : "") << "pid " << (folder_ / "nginx.pid").string()
+             << ";\n"
              << "error_log " << (folder_ / "error.log").string() << " warn;\n"
              << "events { worker_connections 1024; }\n"
              << "http {\n  access_log " << (folder_ / "access.log").string() << ";\n"

@@ -29,7 +29,8 @@ protected:
             if (!fs::exists(root)) continue;
             for (const auto& f : fs::recursive_directory_iterator(root)) {
                 if (!f.is_regular_file()) continue;
-                const std::string rel = (root == manifests ? "M/" : "A/") + fs::relative(f.path(), root).string();
+                const std::string rel =
+                    (root == manifests ? "M/" : "A/") + fs::relative(f.path(), root).string();
                 if (f.path().filename() == "PatchCache.Cache") {
                     auto records = PatchCache::LoadCache(f.path().string())->DicPatchInfo();
                     std::vector<std::string> keys;
@@ -65,7 +66,8 @@ protected:
         }
         EXPECT_FALSE(log->Contains(LogLevel::Warning, "cannot be read and counts as empty"));
         if (fs::exists(packages)) {
-            for (const auto& f : fs::directory_iterator(packages)) EXPECT_NE(f.path().extension(), ".download");
+            for (const auto& f : fs::directory_iterator(packages))
+                EXPECT_NE(f.path().extension(), ".download");
         }
     }
 };
@@ -74,7 +76,8 @@ class NginxEndToEndTest : public EndToEndBase {
 protected:
     void SetUp() override {
         EndToEndBase::SetUp();
-        if (NginxServer::Binary().empty()) GTEST_SKIP() << "nginx is not installed (scripts/setup-deps installs it)";
+        if (NginxServer::Binary().empty())
+            GTEST_SKIP() << "nginx is not installed (scripts/setup-deps installs it)";
         Pack();
         nginx = std::make_unique<NginxServer>(server(), sandbox / "nginx");
         ASSERT_TRUE(nginx->Running()) << nginx->ErrorLog();
