@@ -21,12 +21,16 @@
 namespace CommonGameModule::Patch {
 
 using GameFramework::CLog;
+using GameFramework::DownloadAgent;
 using GameFramework::DownloadManager;
 using GameFramework::LogTAG;
 
 namespace {
 constexpr float kMegabytes = 1.0f / F_DownPatchRes::ByteToMFactor;
 constexpr std::uint64_t kHashChunk = 1024 * 1024;
+// A transfer lands beside its final name and replaces it only once verified, so a bad download never
+// overwrites the verified copy an older record still uses.
+constexpr const char* kUnverified = ".verify";
 
 // The wall clock: the budget is real time whatever clock the frames run on.
 double Now() {
@@ -49,6 +53,7 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     manager->TempPatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
     m_Finished = false;
     m_Refused = 0;
+    RemoveLeftovers();
     std::vector<PatchElement> list = SelectPackages();
 
     dicTaskPatch.clear();
@@ -122,14 +127,29 @@ std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
     return list;
 }
 
+void F_DownPatchRes::RemoveLeftovers() {
+    // What an interrupted run left half done: never verified, never recorded.
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (auto it = std::filesystem::directory_iterator(PatchDefine::PrePatchAseetsPath(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(kUnverified) ||
+            name.ends_with(std::string(kUnverified) + DownloadAgent::kTemporaryExtension))
+            stale.push_back(it->path());
+    }
+    for (const auto& path : stale) std::filesystem::remove(path, ec);
+}
+
 void F_DownPatchRes::TryAgain(std::vector<PatchElement> list) {
     ++DownloadCount;
     dicTaskPatch.clear();
     auto* downloads = DownloadManager::Instance();
     const std::string& folder = PatchDefine::PrePatchAseetsPath();
     for (auto& element : list) {
-        const int serialId = downloads->AddDownload(
-            folder + element.ObfuscatorName, PatchHelper::ResWebUrl + element.ObfuscatorName, kPriority);
+        const int serialId =
+            downloads->AddDownload(folder + element.ObfuscatorName + kUnverified,
+                                   PatchHelper::ResWebUrl + element.ObfuscatorName, kPriority);
         dicTaskPatch.insert_or_assign(serialId, std::move(element));
     }
     dicFailTask.clear();
@@ -192,7 +212,8 @@ bool F_DownPatchRes::VerifyStep() {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
             finished = true;
         } else {
-            const std::string path = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName;
+            const std::string final = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName;
+            const std::string path = final + kUnverified;
             try {
                 if (!check.hasher) check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
                 while (!check.hasher->Step(kHashChunk))
@@ -201,6 +222,16 @@ bool F_DownPatchRes::VerifyStep() {
                     finished = true;
                     check.verified = check.hasher->Hex() == entry.MD5 && SyncPath(path, false);
                     check.hasher.reset();
+                    std::error_code ec;
+                    if (check.verified) {
+                        std::filesystem::rename(path, final, ec);
+                        if (ec) {
+                            CLog::Warning("PatchSystem:[" + name +
+                                          "] cannot be put in place: " + ec.message());
+                            check.verified = false;
+                        }
+                    }
+                    if (!check.verified) std::filesystem::remove(path, ec);
                 }
             } catch (const std::exception& e) {
                 CLog::Warning("PatchSystem:[" + name + "] cannot be read for its check: " + e.what());
@@ -271,7 +302,7 @@ void F_DownPatchRes::OnDownloadFailure(int serialId, const std::string& error, c
     if (it == dicTaskPatch.end() || m_Finished) return;
     // What a broken transfer left behind is of no use.
     std::error_code ec;
-    std::filesystem::remove(path + GameFramework::DownloadAgent::kTemporaryExtension, ec);
+    std::filesystem::remove(path + DownloadAgent::kTemporaryExtension, ec);
     const std::string name = it->second.EName;
     dicFailTask.push_back(std::move(it->second));
     dicTaskPatch.erase(it);

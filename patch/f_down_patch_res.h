@@ -43,6 +43,7 @@ private:
     };
 
     std::vector<PatchElement> SelectPackages();
+    void RemoveLeftovers();
     void TryAgain(std::vector<PatchElement> list);
     void OnDownloadStart(int serialId);
     void OnDownloadSuccess(int serialId);

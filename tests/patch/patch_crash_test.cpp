@@ -35,7 +35,8 @@ protected:
         for (int i = 0; i < 8; ++i) {
             const std::string name = "extra/p" + std::to_string(i) + ".pelmor3d";
             description["packages"].push_back(
-                {{"name", name}, {"entries", {{{"name", "blob"}, {"text", std::string(2000 + i * 500, 'a' + i)}}}}});
+                {{"name", name},
+                 {"entries", {{{"name", "blob"}, {"text", std::string(2000 + i * 500, 'a' + i)}}}}});
             description["core"]["packages"].push_back(name);
         }
         Publish();
@@ -78,7 +79,8 @@ protected:
             const auto reached = [&] {
                 if (trigger.marker.empty()) return false;
                 int n = 0;
-                for (const auto& line : log->Lines()) n += line.text.find(trigger.marker) != std::string::npos;
+                for (const auto& line : log->Lines())
+                    n += line.text.find(trigger.marker) != std::string::npos;
                 return n >= trigger.nth;
             };
             // Frames paced as the app's, waiting for the network between them.
@@ -99,7 +101,8 @@ protected:
             if (!fs::exists(root)) continue;
             for (const auto& f : fs::recursive_directory_iterator(root)) {
                 if (!f.is_regular_file()) continue;
-                const std::string rel = (root == manifests ? "M/" : "A/") + fs::relative(f.path(), root).string();
+                const std::string rel =
+                    (root == manifests ? "M/" : "A/") + fs::relative(f.path(), root).string();
                 if (f.path().filename() == "PatchCache.Cache") {
                     std::vector<std::string> keys;
                     for (const auto& r : PatchCache::LoadCache(f.path().string())->DicPatchInfo())
@@ -150,7 +153,8 @@ TEST_F(CrashTest, AKillAtAnyPointIsFollowedByARerunThatEndsCleanAndFetchesNothin
     };
     int killed = 0;
     for (const auto& trigger : triggers) {
-        SCOPED_TRACE(trigger.marker + "#" + std::to_string(trigger.nth) + " write " + std::to_string(trigger.write));
+        SCOPED_TRACE(trigger.marker + "#" + std::to_string(trigger.nth) + " write " +
+                     std::to_string(trigger.write));
         fs::remove_all(manifests);
         fs::remove_all(packages);
         const int result = RunChild(trigger);
@@ -158,7 +162,8 @@ TEST_F(CrashTest, AKillAtAnyPointIsFollowedByARerunThatEndsCleanAndFetchesNothin
         EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder() + "Commit.txt.tmp"));
         const auto verified = Verified();
         std::map<std::string, int> before;
-        for (const auto& [md5, stored] : verified) before[stored] = http->RequestCount("cdn/core/7/" + stored);
+        for (const auto& [md5, stored] : verified)
+            before[stored] = http->RequestCount("cdn/core/7/" + stored);
         EXPECT_EQ(RunChild({}), 0) << "the rerun ends with code 1";
         EXPECT_EQ(Sandbox(), clean);
         for (const auto& [stored, count] : before)
@@ -174,7 +179,8 @@ TEST_F(CrashTest, AFullDiskEndsWithCodeZeroKeepsThePreviousManifestsAndARerunWit
     ASSERT_TRUE(fs::path(PatchDefine::PrePatchAseetsPath()).string().starts_with(mountPoint.string()));
     fs::create_directories(mountPoint);
     if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "); the full-disk run is skipped";
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                     << "); the full-disk run is skipped";
     struct Unmount {
         fs::path at;
         ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
@@ -188,7 +194,8 @@ TEST_F(CrashTest, AFullDiskEndsWithCodeZeroKeepsThePreviousManifestsAndARerunWit
         const std::string name = "big/b" + std::to_string(i) + ".pelmor3d";
         TestSupport::WriteTestFile(source / ("big" + std::to_string(i) + ".bin"), blob);
         description["packages"].push_back(
-            {{"name", name}, {"entries", {{{"name", "blob"}, {"file", "big" + std::to_string(i) + ".bin"}}}}});
+            {{"name", name},
+             {"entries", {{{"name", "blob"}, {"file", "big" + std::to_string(i) + ".bin"}}}}});
         description["core"]["packages"].push_back(name);
     }
     Publish();
