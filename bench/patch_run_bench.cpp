@@ -36,6 +36,7 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using PatchTests::NginxServer;
 
 namespace {
 
@@ -57,12 +58,16 @@ long CurrentKiB() {
 bool PackContent(const fs::path& root, int count, std::size_t size) {
     const pid_t pid = fork();
     if (pid == 0) {
-        nlohmann::json d = {{"game", "demo"},           {"packageName", "com.example.demo"},
-                            {"versionName", "1.2.0"},   {"packages", nlohmann::json::array()},
-                            {"app", {{"version", 1}, {"packages", nlohmann::json::array()}}},
-                            {"core", {{"version", 7}, {"url", "core/"}, {"packages", nlohmann::json::array()}}},
-                            {"common", {{"version", 3}, {"url", "common/"}, {"packages", nlohmann::json::array()}}},
-                            {"versionRoot", "version"}, {"cdnRoot", "cdn"}};
+        nlohmann::json d = {
+            {"game", "demo"},
+            {"packageName", "com.example.demo"},
+            {"versionName", "1.2.0"},
+            {"packages", nlohmann::json::array()},
+            {"app", {{"version", 1}, {"packages", nlohmann::json::array()}}},
+            {"core", {{"version", 7}, {"url", "core/"}, {"packages", nlohmann::json::array()}}},
+            {"common", {{"version", 3}, {"url", "common/"}, {"packages", nlohmann::json::array()}}},
+            {"versionRoot", "version"},
+            {"cdnRoot", "cdn"}};
         std::mt19937_64 rng(count);
         std::string bytes(size, '\0');
         for (int i = 0; i < count; ++i) {
@@ -99,8 +104,8 @@ double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vec
     {
         std::ofstream cfg(root / "curl.cfg");
         for (std::size_t i = 0; i < files.size(); ++i)
-            cfg << "url = \"" << nginx.Url("cdn/core/7/" + files[i]) << "\"\noutput = \"" << (out / files[i]).string()
-                << "\"\n";
+            cfg << "url = \"" << nginx.Url("cdn/core/7/" + files[i]) << "\"\noutput = \""
+                << (out / files[i]).string() << "\"\n";
     }
     std::ofstream list(root / "md5.list");
     for (const auto& f : files) list << (out / f).string() << "\n";
@@ -146,7 +151,8 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
     auto manager = CommonGameModule::Patch::PatchManager::Create(nginx.Url("version"),
                                                                  CommonGameModule::Patch::PatchProcess::V2);
     manager->PatchUpdateOverEventHandler.Add(
-        {&r, "bench", [&r](const auto&, const CommonGameModule::Patch::CoverPatchOverEventArgs& e) { r.code = e.Code; }});
+        {&r, "bench",
+         [&r](const auto&, const CommonGameModule::Patch::CoverPatchOverEventArgs& e) { r.code = e.Code; }});
     std::vector<double> frames;
     const auto start = Clock::now();
     manager->StartBackDownPatch();
@@ -159,7 +165,10 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         next += std::chrono::duration_cast<Clock::duration>(frame);
         const double wait = std::chrono::duration<double>(next - Clock::now()).count();
-        if (wait > 0) Engine::Http::WaitForActivity(wait); else next = Clock::now();
+        if (wait > 0)
+            Engine::Http::WaitForActivity(wait);
+        else
+            next = Clock::now();
         while (Clock::now() < next) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     r.seconds = Seconds(start);
@@ -170,7 +179,6 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
         r.longestFrameMs = frames.back();
         r.p99FrameMs = frames[static_cast<std::size_t>(0.99 * (frames.size() - 1))];
     }
-    GameFramework::GameFrameEntry::Shutdown();
     return r;
 }
 
@@ -219,12 +227,12 @@ int main(int argc, char** argv) {
         int status = 0;
         waitpid(pid, &status, 0);
         if (got != static_cast<ssize_t>(sizeof r)) return 1;
-        std::printf("%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), "
-                    "curl --parallel 20 + md5sum %.2f s, ratio %.2f; memory idle %ld KiB, peak %ld KiB "
-                    "(+%.1f MiB); %d frames, longest %.1f ms, p99 %.1f ms\n",
-                    count, size, count * double(size) / 1048576, packed, r.seconds, r.code, curl, r.seconds / curl,
-                    r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.longestFrameMs,
-                    r.p99FrameMs);
+        std::printf(
+            "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), "
+            "curl --parallel 20 + md5sum %.2f s, ratio %.2f; memory idle %ld KiB, peak %ld KiB "
+            "(+%.1f MiB); %d frames, longest %.1f ms, p99 %.1f ms\n",
+            count, size, count * double(size) / 1048576, packed, r.seconds, r.code, curl, r.seconds / curl,
+            r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.longestFrameMs, r.p99FrameMs);
         std::fflush(stdout);
         fs::remove_all(root);
     }

@@ -37,7 +37,9 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Makes what the download wrote durable: a package counts as verified only once its bytes are on disk.
+// Makes a file's bytes (or a folder's entries) durable: a package counts as verified only once its bytes
+// are on disk. Per file rather than the whole file system: a file-system sync waits for every other
+// writer's data too and can stall a frame for seconds.
 bool SyncPath(const std::string& path, bool folder) {
     const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) return false;
@@ -248,13 +250,14 @@ bool F_DownPatchRes::VerifyStep() {
         m_Checks.pop_front();
     }
     if (manager->TempPatchCache && manager->TempPatchCache->HasPendingJournal()) {
-        // The renames that put the files in place must be durable before the records that name them.
-        if (!SyncPath(PatchDefine::PrePatchAseetsPath(), true))
-            CLog::Warning("PatchSystem:the package folder could not be synced");
+        // The files and the renames that put them in place are durable before the records that name them.
         try {
+            if (!SyncPath(PatchDefine::PrePatchAseetsPath(), true))
+                throw PatchCacheSaveException("PatchSystem:the package folder could not be synced");
             manager->TempPatchCache->FlushJournal();
         } catch (const std::exception& e) {
             CLog::Error(std::string(e.what()));
+            manager->TempPatchCache->DropPending();
             for (auto& check : done) check.verified = false;
         }
     }

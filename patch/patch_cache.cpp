@@ -128,13 +128,17 @@ void PatchCache::FlushJournal() {
         return;
     }
     // What is not on disk must not count as recorded; a torn tail is ignored by the next load.
+    DropPending();
+    throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
+                                  " could not be written: " + error);
+}
+
+void PatchCache::DropPending() {
     for (const auto& line : m_Pending) {
         const auto records = ReadRecords(line.substr(0, line.size() - 1));
         if (records) RemoveRecords(*records);
     }
     m_Pending.clear();
-    throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
-                                  " could not be written: " + error);
 }
 
 bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {

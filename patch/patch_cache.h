@@ -61,6 +61,8 @@ public:
     // removed from memory again, so the cache holds only what is on disk.
     void FlushJournal();
     bool HasPendingJournal() const { return !m_Pending.empty(); }
+    // Forgets the queued records, in memory too (their files could not be made durable).
+    void DropPending();
     std::string JournalPath() const { return m_Path + ".journal"; }
 
     // In-memory changes of the cover step, which writes the file itself: no save, no file deleted.

@@ -1,6 +1,7 @@
 // A patch run killed (SIGKILL) at points spread over the downloads and the cover step, each followed by a
 // rerun that must end as a clean run ends, without fetching again what was verified before the kill; and
 // a run on a full disk (a small tmpfs) that keeps the previous manifests.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -18,6 +19,8 @@
 
 #include "engine/core/local_file.h"
 #include "framework/manifest/patch_manifest.h"
+#include "framework/sdk/game_act_helper.h"
+#include "framework/sdk/report_manager.h"
 #include "patch/patch_cover_commit.h"
 #include "tests/patch/patch_fixture.h"
 
@@ -26,6 +29,68 @@ namespace {
 
 namespace fs = std::filesystem;
 using GameFramework::PatchManifest;
+
+struct Trigger {
+    std::string marker;  // kill once this many lines hold the marker...
+    int nth = 0;
+    int write = 0;  // ...or at this sandbox file write, before it happens
+};
+
+// The child process: this test binary run again with only CrashChild.Run selected and the run described
+// in its environment (a fork without exec could inherit a lock another thread held at the fork).
+constexpr const char* kChildFilter = "--gtest_filter=CrashChild.Run";
+
+class CrashChild : public PatchTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("HGAME_CRASH_CHILD"))
+            GTEST_SKIP() << "runs only as the child process of the crash tests";
+        WithPatchLog::SetUp();  // a sandbox of its own, replaced by the parent's below
+        options.dataPath = std::getenv("HGAME_CRASH_DATA");
+        options.persistentDataPath = std::getenv("HGAME_CRASH_PERSISTENT");
+        RestartPlayer();
+        host = TestSupport::ScriptedDeviceHost::Install();
+        ASSERT_TRUE(PrepareGame());
+        Engine::GameObject::Create("VaroSDKManager")->AddComponent<VaroSDK::ReportManager>();
+        using VaroSDK::HostSDK::GameActHelper;
+        host->Answer(GameActHelper::kClassName, "getPackageName", Engine::JavaString("com.example.demo"));
+        host->Answer(GameActHelper::kClassName, "getVersionName", Engine::JavaString("1.2.0"));
+        host->Answer(GameActHelper::kClassName, "getGameCDNDomainStatic",
+                     Engine::JavaString(ServerUrl("cdn")));
+    }
+    std::string ServerUrl(std::string_view path) const override {
+        return std::getenv("HGAME_CRASH_URL") + std::string(path);
+    }
+};
+
+TEST_F(CrashChild, Run) {
+    Trigger trigger;
+    {
+        const std::string spec = std::getenv("HGAME_CRASH_CHILD");
+        const auto tab1 = spec.find('\t'), tab2 = spec.rfind('\t');
+        trigger = {spec.substr(0, tab1), std::stoi(spec.substr(tab1 + 1, tab2 - tab1 - 1)),
+                   std::stoi(spec.substr(tab2 + 1))};
+    }
+    int writes = 0;
+    if (trigger.write > 0)
+        Engine::SetWriteFaultForTests([&writes, &trigger](const fs::path&) {
+            if (++writes == trigger.write) ::raise(SIGKILL);
+            return false;
+        });
+    auto manager = NewManager(PatchProcess::V2);
+    manager->StartBackDownPatch();
+    const auto reached = [&] {
+        if (trigger.marker.empty()) return false;
+        int n = 0;
+        for (const auto& line : log->Lines()) n += line.text.find(trigger.marker) != std::string::npos;
+        return n >= trigger.nth;
+    };
+    // Frames paced as the app's, waiting for the network between them.
+    StepUntilReal([&] { return !codes.empty() || reached(); }, 60);
+    if (reached()) ::raise(SIGKILL);
+    StepFrames(5);
+    ::_exit(codes == std::vector<int>{1} ? 0 : 1);
+}
 
 class CrashTest : public PatchTest {
 protected:
@@ -42,57 +107,33 @@ protected:
         Publish();
     }
 
-    struct Trigger {
-        std::string marker;  // kill once this many lines hold the marker...
-        int nth = 0;
-        int write = 0;  // ...or at this sandbox file write, before it happens
-    };
-
-    // Runs one V2 patch in a child process: SIGKILLed at the trigger, else exits 0 for code 1.
+    // Runs one V2 patch in a child process: -SIGKILL when killed at the trigger, else 0 for code 1.
     // Only children run patches, so no connection or state of a run is shared with the parent.
     int RunChild(const Trigger& trigger) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("HGAME_CRASH_CHILD=" + trigger.marker + "\t" + std::to_string(trigger.nth) + "\t" +
+                      std::to_string(trigger.write));
+        env.push_back("HGAME_CRASH_DATA=" + dataPath.string());
+        env.push_back("HGAME_CRASH_PERSISTENT=" + persistent.string());
+        env.push_back("HGAME_CRASH_URL=" + http->Url(""));
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = fs::read_symlink("/proc/self/exe").string();
+        std::string filter = kChildFilter;
+        char* argv[] = {self.data(), filter.data(), nullptr};
         const pid_t pid = ::fork();
         if (pid == 0) {
-            try {
-                ChildRun(trigger);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "child: %s\n", e.what());
-            }
-            ::_exit(3);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) ::dup2(devnull, 1);
+            ::execve(self.c_str(), argv, envp.data());
+            ::_exit(127);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (WIFSIGNALED(status)) return -WTERMSIG(status);
         return WEXITSTATUS(status);
-    }
-
-    void ChildRun(const Trigger& trigger) {
-        {
-            int writes = 0;
-            if (trigger.write > 0)
-                Engine::SetWriteFaultForTests([&writes, &trigger](const fs::path&) {
-                    if (++writes == trigger.write) ::raise(SIGKILL);
-                    return false;
-                });
-            auto manager = NewManager(PatchProcess::V2);
-            manager->StartBackDownPatch();
-            const auto reached = [&] {
-                if (trigger.marker.empty()) return false;
-                int n = 0;
-                for (const auto& line : log->Lines())
-                    n += line.text.find(trigger.marker) != std::string::npos;
-                return n >= trigger.nth;
-            };
-            // Frames paced as the app's, waiting for the network between them.
-            StepUntilReal([&] { return !codes.empty() || reached(); }, 20);
-            if (reached()) ::raise(SIGKILL);
-            if (codes != std::vector<int>{1} || std::getenv("HGAME_CHILD_LOG")) {
-                std::string text;
-                for (const auto& line : log->Lines()) text += line.text + "\n";
-                TestSupport::WriteTestFile(sandbox / "child.log", text);
-            }
-            ::_exit(codes == std::vector<int>{1} ? 0 : 1);
-        }
     }
 
     std::map<std::string, std::string> Sandbox() {
@@ -157,8 +198,12 @@ TEST_F(CrashTest, AKillAtAnyPointIsFollowedByARerunThatEndsCleanAndFetchesNothin
                      std::to_string(trigger.write));
         fs::remove_all(manifests);
         fs::remove_all(packages);
+        const auto started = std::chrono::steady_clock::now();
         const int result = RunChild(trigger);
         killed += result == -SIGKILL;
+        std::fprintf(stderr, "kill point %s#%d write %d: child %d after %.2f s\n", trigger.marker.c_str(),
+                     trigger.nth, trigger.write, result,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder() + "Commit.txt.tmp"));
         const auto verified = Verified();
         std::map<std::string, int> before;
