@@ -1,18 +1,77 @@
-// The state that downloads and verifies the changed core packages into the package folder.
-//
-// Until the download step is built here it only hands on to the common step, as a run with nothing to
-// download does, so that the machines and whole runs stand.
+// The state that downloads the changed core packages into the package folder, verifies each by its MD5
+// (spread across frames, so that no frame reads a whole large file), records each verified package in
+// the temp cache's journal, retries what failed in at most three attempts, and announces the progress.
 #pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/routine.h"
+#include "framework/files/md5_utils.h"
+#include "framework/manifest/patch_element.h"
+#include "patch/down_patch_info.h"
 #include "patch/fsm_base.h"
 
 namespace CommonGameModule::Patch {
 
+using GameFramework::PatchElement;
+
 class F_DownPatchRes final : public FsmBase {
 public:
     HGAME_FSM_STATE(F_DownPatchRes, "CommonGameModule.Patch.F_DownPatchRes")
+    static constexpr float ByteToMFactor = 1048576.0f;
+    static constexpr int kMaxAttempts = 3;
+    static constexpr int kPriority = -100;
+    // Real time a frame may spend hashing and recording verified packages.
+    static constexpr double kVerifySecondsPerFrame = 0.006;
+
+    int32_t DownloadCount = 0;
+    const std::shared_ptr<DownPatchInfo>& Info() const { return downPatchInfo; }
 
 protected:
     void OnEnter(const FsmPtr& fsm) override;
+    void OnLeave(const FsmPtr& fsm, bool isShutdown) override;
+
+private:
+    struct Check {
+        int serialId = 0;
+        PatchElement element;
+        std::unique_ptr<GameFramework::MD5FileHasher> hasher;
+        bool verified = false;
+    };
+
+    std::vector<PatchElement> SelectPackages();
+    void RemoveLeftovers();
+    void TryAgain(std::vector<PatchElement> list);
+    void OnDownloadStart(int serialId);
+    void OnDownloadSuccess(int serialId);
+    void OnDownloadFailure(int serialId, const std::string& error, const std::string& uri,
+                           const std::string& path);
+    // Hashes the queued transfers within the frame's budget, syncs and journals the verified ones, then
+    // counts and announces each; returns false once nothing is left to do.
+    bool VerifyStep();
+    void Completed(Check& check);
+    void CheckDownTask();
+    void Finish(bool success);
+    void Unsubscribe();
+    static Engine::Routine VerifyRoutine(std::weak_ptr<FsmBase> state);
+
+    std::map<int32_t, PatchElement> dicTaskPatch;
+    std::vector<PatchElement> dicFailTask;
+    std::shared_ptr<DownPatchInfo> downPatchInfo;
+    std::deque<Check> m_Checks;
+    bool m_Verifying = false;
+    // The frame whose hashing budget is being spent, and what it has spent so far.
+    std::int64_t m_BudgetFrame = -1;
+    double m_BudgetUsed = 0;
+    std::uint64_t m_Tokens[3] = {0, 0, 0};
+    bool m_Subscribed = false;
+    bool m_Finished = false;
+    // Entries of the remote manifest whose stored file name is not a plain name: never fetched, and the
+    // download counts as failed.
+    int m_Refused = 0;
 };
 
 }  // namespace CommonGameModule::Patch

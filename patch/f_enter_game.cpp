@@ -1,9 +1,18 @@
-// The end of a run (for now without the package service and the manifest reload).
+// The end of a run: the package service, the manifest reload and the completion event.
 #include "patch/f_enter_game.h"
 
+#include "framework/core/game_frame_entry.h"
+#include "framework/core/game_frame_work_mono.h"
+#include "framework/log/c_log.h"
+#include "framework/resources/asset_bundle_manager.h"
+#include "framework/resources/resources_module.h"
+#include "framework/settings/app_setting.h"
 #include "patch/patch_manager.h"
 
 namespace CommonGameModule::Patch {
+
+using GameFramework::CLog;
+using GameFramework::LogTAG;
 
 void F_EnterGame::OnEnter(const FsmPtr& fsm) {
     FsmBase::OnEnter(fsm);
@@ -16,6 +25,25 @@ void F_EnterGame::OnEnter(const FsmPtr& fsm) {
         manager->ExecuteUpdateOver(0);
         return;
     }
+    GameFramework::GameFrameEntry::GetModule<GameFramework::ResourcesModule>()->bundleServices = manager;
+    try {
+        GameFramework::UpdateManager::Instance()->StartCoroutine(LoadManifest(manager));
+    } catch (const std::exception& e) {
+        CLog::Log(LogTAG::Patch, "PatchSystem:加载本地的manifest文件出错" + std::string(e.what()));
+        manager->ExecuteUpdateOver(0);
+    }
+}
+
+Engine::Routine F_EnterGame::LoadManifest(std::shared_ptr<PatchManager> manager) {
+    const std::string game = GameFramework::AppSetting::MineGameName();
+    auto op = GameFramework::AssetBundleManager::LoadManifest(game);
+    if (!op) {
+        manager->ExecuteUpdateOver(0);
+        co_return;
+    }
+    co_await Engine::WaitFor(op);
+    if (!manager->CoverPatchFsm()) co_return;
+    CLog::Log(LogTAG::Patch, "PatchSystem:重新加载" + game + "的Manifest文件");
     manager->ExecuteUpdateOver(1);
 }
 

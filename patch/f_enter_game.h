@@ -1,9 +1,10 @@
-// The last state of every run: decides its outcome and ends it through the manager's ExecuteUpdateOver.
-//
-// Until the enter step is built here (installing the manager as the package-location service and
-// reloading the game's package manifest first) it ends the run at once: code 0 after an earlier failure
-// or with neither a core nor a common manifest, else code 1.
+// The last state of every run: decides its outcome, installs the manager as the resources module's
+// package-location service, has the game's package manifest reloaded through it, and ends the run
+// through the manager's ExecuteUpdateOver.
 #pragma once
+#include <memory>
+
+#include "engine/core/routine.h"
 #include "patch/fsm_base.h"
 
 namespace CommonGameModule::Patch {
@@ -14,6 +15,11 @@ public:
 
 protected:
     void OnEnter(const FsmPtr& fsm) override;
+
+private:
+    // Runs on the framework's UpdateManager: reloads the manifest, waits for it, then ends with code 1.
+    // A run whose machines were torn down meanwhile ends silently.
+    static Engine::Routine LoadManifest(std::shared_ptr<PatchManager> manager);
 };
 
 }  // namespace CommonGameModule::Patch

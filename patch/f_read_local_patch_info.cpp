@@ -1,6 +1,8 @@
 // Reading the local manifests and caches at the start of a run.
 #include "patch/f_read_local_patch_info.h"
 
+#include "patch/patch_cover_commit.h"
+
 #include "engine/core/log.h"
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
@@ -25,6 +27,8 @@ using GameFramework::PatchManifest;
 
 void F_ReadLocalPatchInfo::OnEnter(const FsmPtr& fsm) {
     FsmBase::OnEnter(fsm);
+    // A cover that a power cut interrupted is finished (or dropped) before anything is read.
+    PatchCoverCommit::Recover();
     ReadStreamingABFile();
 }
 

@@ -1,7 +1,15 @@
 // The patch cache's records and file.
 #include "patch/patch_cache.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+
+#include "engine/core/local_file.h"
 
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
@@ -30,21 +38,48 @@ std::shared_ptr<PatchCache> PatchCache::LoadCache(const std::string& path) {
                       " cannot be read and counts as empty: " + e.what());
         return cache;
     }
-    if (!records) return cache;
-    for (auto& record : *records) {
-        if (record.IsNull(PatchElement::kNullMD5)) {
-            CLog::Warning("PatchSystem：a cache record without MD5 is dropped: " + record.EName);
-            continue;
-        }
-        auto found = cache->m_Index.find(record.MD5);
-        if (found != cache->m_Index.end()) {
-            CLog::Warning("PatchSystem：缓存的资源清单中有重复的Key：" + record.EName);
-            *found->second = std::move(record);
-        } else {
-            cache->Add(record);
+    if (records) {
+        for (auto& record : *records) {
+            if (record.IsNull(PatchElement::kNullMD5)) {
+                CLog::Warning("PatchSystem：a cache record without MD5 is dropped: " + record.EName);
+                continue;
+            }
+            auto found = cache->m_Index.find(record.MD5);
+            if (found != cache->m_Index.end()) {
+                CLog::Warning("PatchSystem：缓存的资源清单中有重复的Key：" + record.EName);
+                *found->second = std::move(record);
+            } else {
+                cache->Add(record);
+            }
         }
     }
+    cache->ApplyJournal();
     return cache;
+}
+
+void PatchCache::ApplyJournal() {
+    std::ifstream in(JournalPath(), std::ios::binary);
+    if (!in) return;
+    std::string line;
+    while (std::getline(in, line)) {
+        // Only a line that ends in a newline was written whole; a power cut may leave a torn last line.
+        if (in.eof()) {
+            CLog::Warning("PatchSystem：the cache journal " + JournalPath() +
+                          " ends in a torn line; it is ignored");
+            break;
+        }
+        std::optional<std::vector<PatchElement>> records;
+        try {
+            records = ReadRecords(line);
+        } catch (const std::exception& e) {
+            CLog::Warning("PatchSystem：the cache journal " + JournalPath() +
+                          " has a bad line; the rest is ignored: " + e.what());
+            break;
+        }
+        if (!records) continue;
+        for (const auto& record : *records)
+            if (!record.IsNull(PatchElement::kNullMD5)) Add(record);
+    }
 }
 
 bool PatchCache::Add(const PatchElement& element) {
@@ -59,7 +94,75 @@ std::string PatchCache::ToJson() const { return GameFramework::PatchElementListJ
 void PatchCache::SaveCache() {
     if (!FileManager::Instance().SaveFileByEncrypt(m_Path, ToJson(), false))
         throw PatchCacheSaveException("PatchSystem：the cache file " + m_Path + " could not be saved");
+    // The file now holds every record, the journal's included.
+    m_Pending.clear();
+    std::error_code ec;
+    std::filesystem::remove(JournalPath(), ec);
     CLog::Log(LogTAG::Patch, "PatchSystem：Save cache to disk.");
+}
+
+bool PatchCache::RecordVerified(const PatchElement& Element) {
+    if (!Add(Element)) return false;
+    std::string line = GameFramework::PatchElementListJson(std::vector<PatchElement>{Element});
+    line.push_back('\n');
+    m_Pending.push_back(std::move(line));
+    return true;
+}
+
+void PatchCache::FlushJournal() {
+    if (m_Pending.empty()) return;
+    std::string bytes;
+    for (const auto& line : m_Pending) bytes += line;
+    std::string error;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ec);
+    const int fd = ::open(JournalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    if (!ok) error = std::string("cannot open: ") + std::strerror(errno);
+    if (ok && !Engine::WriteAll(fd, bytes))
+        ok = false, error = std::string("cannot write: ") + std::strerror(errno);
+    if (ok && ::fdatasync(fd) != 0) ok = false, error = std::string("cannot sync: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    if (ok) {
+        m_Pending.clear();
+        return;
+    }
+    // What is not on disk must not count as recorded; a torn tail is ignored by the next load.
+    DropPending();
+    throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
+                                  " could not be written: " + error);
+}
+
+void PatchCache::DropPending() {
+    for (const auto& line : m_Pending) {
+        const auto records = ReadRecords(line.substr(0, line.size() - 1));
+        if (records) RemoveRecords(*records);
+    }
+    m_Pending.clear();
+}
+
+bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
+    bool added = false;
+    for (const auto& element : Elements) added = Add(element) || added;
+    return added;
+}
+
+bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
+    bool removed = false;
+    for (const auto& element : Elements) {
+        auto found = m_Index.find(element.MD5);
+        if (found == m_Index.end()) continue;
+        m_Records.erase(found->second);
+        m_Index.erase(found);
+        removed = true;
+    }
+    return removed;
+}
+
+bool PatchCache::NamesFile(std::string_view obfuscatorName) const {
+    for (const auto& record : m_Records)
+        if (record.ObfuscatorName == obfuscatorName) return true;
+    return false;
 }
 
 void PatchCache::CacheDownloadPatchFile(const PatchElement& Element) {
@@ -80,6 +183,7 @@ void PatchCache::RemoveCashPatchFiles(const std::vector<PatchElement>& Elements)
         m_Records.erase(found->second);
         m_Index.erase(found);
         removed = true;
+        if (NamesFile(element.ObfuscatorName)) continue;
         if (const auto file = PatchDefine::PackagePath(element.ObfuscatorName)) {
             FileManager::Instance().DelFile(*file);
             CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + element.ObfuscatorName);
@@ -104,6 +208,8 @@ bool PatchCache::ContainsByMD5(const PatchElementView& patchElement) const {
 }
 
 void PatchCache::ClearCashFile() {
+    m_Pending.clear();
+    FileManager::Instance().DelFile(JournalPath());
     FileManager::Instance().DelFile(m_Path);
     CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + m_Path);
 }

@@ -1,5 +1,6 @@
 // One patch cache: the verified package files, keyed by their manifest MD5 text, kept in an enciphered JSON
-// file that every change rewrites at once (so an interrupted download resumes where it stopped).
+// file that every full save rewrites, plus an append-only journal of records verified since (so an
+// interrupted download resumes where it stopped without rewriting the whole file per package).
 #pragma once
 #include <cstddef>
 #include <list>
@@ -48,7 +49,28 @@ public:
     void CacheDownloadPatchFiles(const std::vector<PatchElement>& Elements);
     // Removes each record whose MD5 is a key and deletes its package file; saves once if anything was
     // removed. A stored file name that is not a plain name is refused: the record goes, no file is touched.
+    // A file that a remaining record still names stays (two packages of one content share a file name).
     void RemoveCashPatchFiles(const std::vector<PatchElement>& Elements);
+
+    // Journal of verified records: RecordVerified adds a record in memory and queues it; FlushJournal
+    // appends the queued records to JournalPath() in one write and syncs it, so the cost of recording a
+    // package does not grow with the number of records. LoadCache reads the file, then the journal; a full
+    // save folds the journal in and deletes it. Returns false when the MD5 is a key already.
+    bool RecordVerified(const PatchElement& Element);
+    // Throws PatchCacheSaveException when the journal cannot be written; the queued records are then
+    // removed from memory again, so the cache holds only what is on disk.
+    void FlushJournal();
+    bool HasPendingJournal() const { return !m_Pending.empty(); }
+    // Forgets the queued records, in memory too (their files could not be made durable).
+    void DropPending();
+    std::string JournalPath() const { return m_Path + ".journal"; }
+
+    // In-memory changes of the cover step, which writes the file itself: no save, no file deleted.
+    // Returns whether anything changed.
+    bool AddRecords(const std::vector<PatchElement>& Elements);
+    bool RemoveRecords(const std::vector<PatchElement>& Elements);
+    // Whether any record stores its package under that file name.
+    bool NamesFile(std::string_view obfuscatorName) const;
 
     // Whether the package described by element is cached: a record under its MD5 text (exact,
     // case-sensitive) and the package's own stored file in the package folder. Two packages of identical
@@ -80,7 +102,10 @@ private:
     bool Add(const PatchElement& element);
     bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
 
+    void ApplyJournal();
+
     std::string m_Path;
+    std::vector<std::string> m_Pending;
     std::list<PatchElement> m_Records;
     std::map<std::string, std::list<PatchElement>::iterator, std::less<>> m_Index;
 };

@@ -143,6 +143,11 @@ void PatchManager::DownOver() {
     if (PatchProcess == Patch::PatchProcess::V1) DropStagedData();
     CLog::Log(LogTAG::Patch, "PatchSystem：静默下载完成");
     if (PatchProcess == Patch::PatchProcess::V1) return;
+    if (CoreDownloadFailed) {
+        CLog::Warning("PatchSystem：核心资源下载未完成,不进行V2后续流程");
+        RaiseUpdateOver(0);
+        return;
+    }
     if (static_cast<int>(DownPatchResult) >= static_cast<int>(ErrorCode::HttpError)) {
         CLog::Warning("PatchSystem：资源下载发生错误,不进行V2后续流程：" + ToString(DownPatchResult));
         RaiseUpdateOver(0);

@@ -10,6 +10,7 @@
 #include "framework/fsm/fsm_manager.h"
 #include "framework/fsm/i_fsm.h"
 #include "framework/manifest/patch_manifest.h"
+#include "framework/resources/i_bundle_services.h"
 #include "framework/sdk/team_type.h"
 #include "patch/app_version_info.h"
 #include "patch/down_patch_info.h"
@@ -25,7 +26,10 @@ namespace CommonGameModule::Patch {
 // alive without any reference from the caller; the manager holds its machines and the state-machine module
 // weakly. Every operation that can end the run holds the manager while it runs, so a completion handler
 // may drop the last reference (or build the next manager) safely.
-class PatchManager : public std::enable_shared_from_this<PatchManager> {
+// After a successful run the manager is the resources module's package-location service: it answers
+// from the app manifest, the sandbox core and common manifests and the main cache.
+class PatchManager : public std::enable_shared_from_this<PatchManager>,
+                     public GameFramework::IBundleServices {
     struct Key {};
 
 public:
@@ -66,6 +70,9 @@ public:
     // Result of the local-read and cover side, and of the download side.
     ErrorCode CoverPatchResult = ErrorCode::None;
     ErrorCode DownPatchResult = ErrorCode::None;
+    // Set when the core download ended with packages missing or unverified: the run then covers nothing
+    // and ends with code 0, and the verified packages stay in the temp cache for the next run.
+    bool CoreDownloadFailed = false;
     // The running download's progress record.
     std::shared_ptr<DownPatchInfo> DownInfo;
     Patch::PatchProcess PatchProcess = Patch::PatchProcess::V2;
@@ -92,6 +99,14 @@ public:
     void DestroyAllFsm();
     void ExecuteUpdateStartEvent();
 
+    // The package-location service. Names are lower-cased (GetAssetBundleInfo keeps the game's own
+    // manifest name as it is); a package counts as cached only under its manifest entry's exact MD5.
+    bool CheckContentIntegrity(const std::string& bundleName) override;
+    GameFramework::BundleAssetInfo GetAssetBundleInfo(const std::string& bundleName) override;
+    GameFramework::RawAssetInfo GetRawAssetInfo(const std::string& assetName) override;
+    // True exactly when GetAssetBundleInfo of the lower-cased name answers with a local file.
+    bool CheckHaveLocalAsset(const std::string& bundleName) override;
+
     // This manager's machines, null once destroyed.
     FsmPtr CoverPatchFsm() const;
     FsmPtr DownPatchFsm() const;
@@ -106,6 +121,14 @@ public:
     void AbortRun(const FsmPtr& machine, std::string_view where, std::string_view error);
 
 private:
+    // GetAssetBundleInfo's answer; logs only when loud.
+    GameFramework::BundleAssetInfo LocateBundle(const std::string& name, bool loud) const;
+    // The main cache's record of a manifest entry (by its MD5, with the entry's own file present), or null.
+    const PatchElement* CachedRecord(const GameFramework::PatchElementView& entry) const;
+    bool _CheckContentIntegrity(const std::string& bundleName);
+    bool CheckContentIntegrity(const std::string& fileName, const std::string& md5);
+    void CacheDownloadPatchFile(const std::string& bundleName);
+
     void InitPatchManager(const std::string& BaseUrl, Patch::PatchProcess patchProcess);
     // Raises the completion event unless this run has raised it already.
     void RaiseUpdateOver(int Code);

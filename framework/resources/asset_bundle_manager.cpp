@@ -140,6 +140,12 @@ bool AssetBundleManager::Locate(const std::string& bundleName, std::string& path
         CLog::Warning("[" + bundleName + "]本地资源未找到 offset=" + std::to_string(offset));
         return false;
     }
+    // A package still to be fetched: whatever lies at its path has not been verified.
+    if (!info.RemoteURL().empty()) {
+        CLog::Warning("[" + bundleName + "] is not verified locally yet; it is downloaded from " +
+                      info.RemoteURL() + " first");
+        return false;
+    }
     auto local = Engine::LocalPathOfUrl(info.LocalPath());
     if (!local) {
         CLog::Error("The package [" + bundleName + "] is not a local file: " + info.LocalPath());

@@ -2,6 +2,8 @@
 // module.
 #include "framework/resources/resources_module.h"
 
+#include <filesystem>
+
 #include "framework/core/game_frame_entry.h"
 #include "framework/log/c_log.h"
 #include "framework/net/download_manager.h"
@@ -38,6 +40,7 @@ void ResourcesModule::Init() {
 
 void ResourcesModule::Shutdown() {
     IsInit = false;
+    UnsubscribeDownloads();
     // Packages stay with the bundle loader; a later module's loaders find them loaded.
     m_WaitingLoaders.clear();
     m_AddedLoaders.clear();
@@ -179,10 +182,55 @@ int ResourcesModule::DownloadAsset(const std::string& bundleName, int priority) 
         CLog::AssetBundleLog("资源已经在等待下载中" + bundleName);
         return serialId;
     }
+    SubscribeDownloads();
     serialId = downloads->AddDownload(info.LocalPath(), info.RemoteURL(), 0);
     m_DownloadInfosById.insert_or_assign(serialId, info);
     m_DownloadInfosByName.insert_or_assign(bundleName, info);
     return serialId;
+}
+
+void ResourcesModule::SubscribeDownloads() {
+    if (m_DownloadsSubscribed) return;
+    m_DownloadsSubscribed = true;
+    auto* downloads = DownloadManager::Instance();
+    std::weak_ptr<GameFrameModule> weak = weak_from_this();
+    const auto alive = [weak] { return !weak.expired(); };
+    m_DownloadTokens[0] = downloads->DownloadSuccess.Add(
+        [weak](Engine::Object*, const DownloadSuccessEventArgs& e) {
+            if (auto self = std::static_pointer_cast<ResourcesModule>(weak.lock()))
+                self->OnDownloadDone(e.SerialId, true);
+        },
+        alive);
+    m_DownloadTokens[1] = downloads->DownloadFailure.Add(
+        [weak](Engine::Object*, const DownloadFailureEventArgs& e) {
+            if (auto self = std::static_pointer_cast<ResourcesModule>(weak.lock()))
+                self->OnDownloadDone(e.SerialId, false);
+        },
+        alive);
+}
+
+void ResourcesModule::UnsubscribeDownloads() {
+    if (!m_DownloadsSubscribed) return;
+    m_DownloadsSubscribed = false;
+    auto* downloads = DownloadManager::Instance();
+    downloads->DownloadSuccess.Remove(m_DownloadTokens[0]);
+    downloads->DownloadFailure.Remove(m_DownloadTokens[1]);
+}
+
+void ResourcesModule::OnDownloadDone(int serialId, bool success) {
+    auto it = m_DownloadInfosById.find(serialId);
+    if (it == m_DownloadInfosById.end()) return;
+    const BundleAssetInfo info = it->second;
+    m_DownloadInfosById.erase(it);
+    if (auto named = m_DownloadInfosByName.find(info.BundleName());
+        named != m_DownloadInfosByName.end() && named->second.RemoteURL() == info.RemoteURL())
+        m_DownloadInfosByName.erase(named);
+    if (!success) return;
+    if (bundleServices && bundleServices->CheckContentIntegrity(info.BundleName())) return;
+    std::error_code ec;
+    std::filesystem::remove(info.LocalPath(), ec);
+    CLog::Warning("The downloaded package [" + info.BundleName() +
+                  "] does not match its manifest MD5; it is deleted and will not be loaded");
 }
 
 bool ResourcesModule::ChangeDownloadPriority(int serialId, int priority) {

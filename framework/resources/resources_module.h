@@ -2,6 +2,7 @@
 // and hands the loaded package to completion callbacks. Where a package lies is the location service's say.
 #pragma once
 #include <any>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -90,6 +91,11 @@ private:
     void OnLoaderFinished(const std::shared_ptr<ResLoader>& loader);
     void OnLoaderComplete(const std::shared_ptr<ResLoader>& loader);
     void Unload(const std::string& bundleName, bool unloadAllLoadedObjects);
+    // A download this module queued has ended: a complete one is checked against its manifest MD5 (and
+    // recorded by the service) before anything loads it; one that does not match is deleted.
+    void OnDownloadDone(int serialId, bool success);
+    void SubscribeDownloads();
+    void UnsubscribeDownloads();
 
     Engine::Ref<AssetBundleManager> m_AssetBundleManager;
     Engine::Ref<Engine::GameObject> m_HostObject;
@@ -105,6 +111,8 @@ private:
     std::map<std::string, std::shared_ptr<ResourcesInfo>> m_LoadedInfos;
     std::map<int, BundleAssetInfo> m_DownloadInfosById;
     std::map<std::string, BundleAssetInfo> m_DownloadInfosByName;
+    std::uint64_t m_DownloadTokens[2] = {0, 0};
+    bool m_DownloadsSubscribed = false;
     int m_NextSerialId = 0;
 };
 

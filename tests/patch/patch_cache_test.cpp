@@ -3,6 +3,8 @@
 // content, and the paths and folders the patch files use.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <limits>
 
@@ -388,6 +390,52 @@ TEST_F(PatchFoldersTest, FoldersAreRefusedUntilTheFrameworkHasComputedThem) {
     ASSERT_TRUE(GameFramework::GamePath::Instance().FindMineGamePath());
     EXPECT_EQ(PatchDefine::Path_PatchCashe(),
               GameFramework::GamePath::Instance().PatchMainfestPath() + "PatchCache.Cache");
+}
+
+TEST_F(PatchCacheTest, VerifiedRecordsGoToTheJournalInOneWriteAndAFullSaveFoldsItIn) {
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFile(Element("a", "a1", "ma"));
+    const int saves = Saves();
+    EXPECT_TRUE(cache.RecordVerified(Element("b", "b1", "mb")));
+    EXPECT_TRUE(cache.RecordVerified(Element("c", "c1", "mc")));
+    EXPECT_FALSE(cache.RecordVerified(Element("c2", "c1", "mc"))) << "a known digest";
+    EXPECT_FALSE(std::filesystem::exists(cache.JournalPath())) << "nothing is written before the flush";
+    cache.FlushJournal();
+    EXPECT_EQ(Saves(), saves) << "the full file is not rewritten";
+    auto loaded = PatchCache::LoadCache(CachePath());
+    EXPECT_EQ(loaded->Count(), 3u);
+    EXPECT_TRUE(loaded->ContainsKey("mb") && loaded->ContainsKey("mc"));
+    // A power cut in the middle of an append leaves a torn last line: the whole lines still count.
+    {
+        std::ofstream out(cache.JournalPath(), std::ios::app | std::ios::binary);
+        out << R"([{"EName":"d","ObfuscatorName":"d1","MD5":"md")";
+    }
+    loaded = PatchCache::LoadCache(CachePath());
+    EXPECT_EQ(loaded->Count(), 3u);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "ends in a torn line"));
+    loaded->SaveCache();
+    EXPECT_FALSE(std::filesystem::exists(cache.JournalPath()));
+    EXPECT_EQ(PatchCache::LoadCache(CachePath())->Count(), 3u);
+    loaded->ClearCashFile();
+    EXPECT_FALSE(std::filesystem::exists(CachePath()));
+}
+
+TEST_F(PatchCacheTest, AJournalThatCannotBeWrittenLeavesNothingRecordedInMemory) {
+    std::filesystem::create_directories(CachePath() + ".journal");  // a folder where the file must go
+    PatchCache cache(CachePath());
+    cache.RecordVerified(Element("b", "b1", "mb"));
+    EXPECT_THROW(cache.FlushJournal(), PatchCacheSaveException);
+    EXPECT_FALSE(cache.ContainsKey("mb"));
+}
+
+TEST_F(PatchCacheTest, RemovingARecordKeepsAFileThatAnotherRecordStillNames) {
+    PatchCache cache(CachePath());
+    PackageFile("shared");
+    cache.CacheDownloadPatchFiles({Element("a", "shared", "m1"), Element("b", "shared", "m2")});
+    cache.RemoveCashPatchFiles({Element("a", "shared", "m1")});
+    EXPECT_TRUE(std::filesystem::exists(packages + "shared"));
+    cache.RemoveCashPatchFiles({Element("b", "shared", "m2")});
+    EXPECT_FALSE(std::filesystem::exists(packages + "shared"));
 }
 
 }  // namespace

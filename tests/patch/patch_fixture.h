@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -128,8 +130,10 @@ protected:
         host->Answer(GameActHelper::kClassName, "getPackageName", Engine::JavaString("com.example.demo"));
         host->Answer(GameActHelper::kClassName, "getVersionName", Engine::JavaString("1.2.0"));
         host->Answer(GameActHelper::kClassName, "getGameCDNDomainStatic",
-                     Engine::JavaString(http->Url("cdn")));
+                     Engine::JavaString(ServerUrl("cdn")));
     }
+    // The URL of a path of the published tree (the loopback server unless a test serves it otherwise).
+    virtual std::string ServerUrl(std::string_view path) const { return http->Url(path); }
     std::string VersionPath() const { return "version/com.example.demo/1.2.0/AppVersionInfo.txt"; }
     // Replaces the published version record.
     void ServeVersion(const nlohmann::json& record) { http->AddFile(VersionPath(), record.dump()); }
@@ -143,7 +147,7 @@ protected:
     // manager built before are destroyed first, as the launcher does before it builds the next one.
     std::shared_ptr<PatchManager> NewManager(PatchProcess process) {
         if (const auto previous = lastManager.lock()) previous->DestroyAllFsm();
-        auto manager = PatchManager::Create(http->Url("version"), process);
+        auto manager = PatchManager::Create(ServerUrl("version"), process);
         lastManager = manager;
         manager->PatchUpdateOverEventHandler.Add(
             {this, "record",
@@ -181,7 +185,10 @@ protected:
         return manager;
     }
     void WaitForEnd(size_t events = 1) {
-        EXPECT_TRUE(StepUntilReal([&] { return codes.size() >= events; })) << "no completion event";
+        const bool ended = StepUntilReal([&] { return codes.size() >= events; });
+        EXPECT_TRUE(ended) << "no completion event";
+        if (!ended && std::getenv("HGAME_DUMP_LOG"))
+            for (const auto& line : log->Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
         StepFrames(20);
     }
 

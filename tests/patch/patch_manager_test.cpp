@@ -6,6 +6,7 @@
 
 #include "engine/net/http_client.h"
 #include "framework/core/game_framework_exception.h"
+#include "framework/resources/resources_module.h"
 #include "patch/f_cover_patch_info.h"
 #include "patch/f_down_patch_over.h"
 #include "patch/f_down_patch_res.h"
@@ -280,6 +281,11 @@ TEST_F(PatchManagerTest, AManagerWithARunInFlightLivesWithoutOutsideReferences) 
     EXPECT_FALSE(weak.expired()) << "its machines' states hold it while it waits";
     WaitForEnd();
     EXPECT_EQ(codes, std::vector<int>{1});
+    // Once its machines are gone, only the package service it became holds it.
+    const auto resources = GameFramework::GameFrameEntry::GetModule<GameFramework::ResourcesModule>();
+    EXPECT_EQ(resources->bundleServices.get(),
+              static_cast<GameFramework::IBundleServices*>(weak.lock().get()));
+    resources->bundleServices = nullptr;
     EXPECT_TRUE(weak.expired()) << "both machines are gone once the run ended";
 }
 

@@ -3,6 +3,9 @@
 // must still end a run with exactly one completion event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "framework/files/file_crypto.h"
 #include "framework/settings/user_data_prefs.h"
 #include "patch/patch_helper.h"
@@ -60,12 +63,12 @@ TEST_F(PatchRunTest, AV2RunOnAFreshInstallReadsFetchesAndEntersOnce) {
     EXPECT_EQ(end.remote.CommonResVersion, 3);
     ASSERT_TRUE(end.app && end.tempCore && end.common);
     EXPECT_EQ(end.app->DicPatchInfo().size(), 3u);  // two packages and the game manifest package
-    EXPECT_FALSE(end.core) << "nothing in the sandbox, and covering is not this run's step yet";
+    EXPECT_EQ(end.core, end.tempCore) << "the staged core manifest is covered";
     EXPECT_EQ(end.tempCore->ResourceVersion, 7);
     EXPECT_EQ(end.tempCoreTxt, Read(server() / CorePath()));
     EXPECT_EQ(end.common->ResourceVersion, 3) << "taken over from the server when the sandbox has none";
-    EXPECT_EQ(end.cache->Count(), 0u);
-    EXPECT_EQ(end.tempCache->Count(), 1u);
+    EXPECT_EQ(end.cache->Count(), 3u) << "the three downloaded packages; the stale record is pruned";
+    EXPECT_EQ(end.tempCache->Count(), 4u);
     EXPECT_FALSE(end.downFsm) << "the download machine ends before the cover machine starts";
     EXPECT_TRUE(end.coverFsm) << "the handler runs before the cover machine is torn down";
 
@@ -82,7 +85,10 @@ TEST_F(PatchRunTest, AV2RunOnAFreshInstallReadsFetchesAndEntersOnce) {
     EXPECT_EQ(ActivityReports(), (std::vector<std::string>{
                                      "activity_success:DownPatch/F_RemoteVersion/F_RemoteVersion下载完成:7",
                                      "activity_success:DownPatch/RemoteCorePatch/下载成功",
-                                     "activity_success:DownPatch/RemoteCommonPatch/下载完成"}));
+                                     "activity_success:DownPatch/DownPatchRes/3",
+                                     "activity_success:DownPatch/DownPatchRes/下载完成",
+                                     "activity_success:DownPatch/RemoteCommonPatch/下载完成",
+                                     "activity_success:CoverPatch/CoreRes/"}));
     for (const char* line :
          {"PatchSystem:读取StreamingPatchManifest完成", "PatchSystem:沙盒核心资源补丁清单读取完成---清单为空",
           "PatchSystem:沙盒Common资源补丁清单读取完成---清单为空",
@@ -247,8 +253,9 @@ TEST_F(PatchRunTest, TheSandboxCommonVersionDecidesWhetherTheCommonManifestIsFet
         EXPECT_EQ(End().tempCommon->ResourceVersion, 1) << "the staged manifest is the one read at the start";
         EXPECT_EQ(HasPatchLine("PatchSystem:CommonPatch为空 或者版本比本地的小"), !c.fetched);
         const auto reports = ActivityReports();
-        EXPECT_EQ(reports.back(), c.fetched ? "activity_success:DownPatch/RemoteCommonPatch/下载完成"
-                                            : "activity_success:DownPatch/RemoteCommonPatch/不需要下载");
+        const std::string expected = c.fetched ? "activity_success:DownPatch/RemoteCommonPatch/下载完成"
+                                               : "activity_success:DownPatch/RemoteCommonPatch/不需要下载";
+        EXPECT_NE(std::find(reports.begin(), reports.end(), expected), reports.end());
         EXPECT_FALSE(HasPatchLine("PatchSystem:当前公共库补丁清单为Null"));
     }
 }
@@ -259,12 +266,15 @@ TEST_F(PatchRunTest, AnEmptyCommonManifestIsStagedButGivesNoCommonManifest) {
     RunToEnd(PatchProcess::V2);
     EXPECT_TRUE(SandboxHas("Temp/Common.fest"));
     EXPECT_EQ(ReadSandbox("Temp/Common.fest"), "");
-    EXPECT_FALSE(End().common);
     EXPECT_EQ(End().down, ErrorCode::None);
     EXPECT_TRUE(HasPatchLine("PatchSystem:当前公共库补丁清单为Null"));
     EXPECT_FALSE(HasPatchLine("PatchSystem:使用Temp目录的补丁清单"));
-    EXPECT_EQ(ActivityReports().back(), "activity_success:DownPatch/RemoteCommonPatch/下载完成");
-    EXPECT_EQ(codes, std::vector<int>{0}) << "nothing to enter with on a fresh install";
+    // The server's empty list takes nothing over; what the local read staged at the start is covered.
+    ASSERT_TRUE(End().common);
+    EXPECT_EQ(End().common->ResourceVersion, 1);
+    EXPECT_EQ(ReadSandbox("Common.fest"), "1|old\n");
+    EXPECT_EQ(ActivityReports().back(), "activity_success:CoverPatch/CommonRes/");
+    EXPECT_EQ(codes, std::vector<int>{1});
 }
 
 TEST_F(PatchRunTest, TheCommonManifestsFailuresEndTheDownloadSide) {
@@ -369,6 +379,7 @@ TEST_F(PatchRunTest, AReleaseBuildDecipheresTheAppAndCoreManifestsButNotTheCommo
     codes.clear();
     seen.clear();
     host->ClearCalls();
+    std::filesystem::remove_all(manifests);  // the first run covered version 7
     http->AddFile(CorePath(), "7|x\n");
     RunToEnd(PatchProcess::V2);
     EXPECT_EQ(codes, std::vector<int>{1});
@@ -399,8 +410,9 @@ TEST_F(PatchRunTest, AVersionRecordWithoutCommonFolderFetchesTheCommonManifestFr
 TEST_F(PatchRunTest, TheLocalReadLoadsEverySandboxFileIntoTheManager) {
     WriteSandbox("Mainfest.fest", "7|core\na|a1|ma|1\n");
     WriteSandbox("Common.fest", "3|common\nc|c1|mc|1\n");
-    WriteSandbox("Temp/Mainfest.fest", "8|tcore\n");
-    WriteSandbox("Temp/Common.fest", "4|tcommon\n");
+    // Staged at the sandbox versions: read, but nothing to cover.
+    WriteSandbox("Temp/Mainfest.fest", "7|tcore\n");
+    WriteSandbox("Temp/Common.fest", "3|tcommon\n");
     WriteSandbox(
         "PatchCache.Cache",
         R"([{"EName":"a","ObfuscatorName":"a1","MD5":"ma","Size":1,"Version":7,"IsEncrypAB":true}])");
@@ -413,8 +425,8 @@ TEST_F(PatchRunTest, TheLocalReadLoadsEverySandboxFileIntoTheManager) {
     EXPECT_EQ(end.common->ResourceVersionData, "common");
     EXPECT_EQ(end.tempCore->ResourceVersionData, "tcore");
     EXPECT_EQ(end.tempCommon->ResourceVersionData, "tcommon");
-    EXPECT_EQ(end.tempCoreTxt, "8|tcore\n");
-    EXPECT_EQ(end.tempCommonTxt, "4|tcommon\n");
+    EXPECT_EQ(end.tempCoreTxt, "7|tcore\n");
+    EXPECT_EQ(end.tempCommonTxt, "3|tcommon\n");
     ASSERT_EQ(end.cache->Count(), 1u);
     EXPECT_TRUE(end.cache->Find("ma")->IsEncrypAB);
     EXPECT_EQ(http->RequestCount(CorePath()) + http->RequestCount(CommonPath()), 0);
@@ -430,7 +442,7 @@ TEST_F(PatchRunTest, ADamagedCacheCountsAsEmptyAndTheRunGoesOn) {
     RunToEnd(PatchProcess::V2);
     EXPECT_EQ(codes, std::vector<int>{1});
     EXPECT_EQ(End().cover, ErrorCode::None);
-    EXPECT_EQ(End().cache->Count(), 0u);
+    EXPECT_EQ(End().cache->Count(), End().tempCache->Count()) << "only this run's packages";
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "cannot be read and counts as empty"));
 }
 

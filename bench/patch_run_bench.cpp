@@ -1,0 +1,240 @@
+// A whole patch run (download, verify, record, cover) against nginx, side by side with curl --parallel
+// of the same files followed by md5sum; reports the time ratio, peak memory over the idle app, and the
+// frame times of a 60 fps frame loop during the run. Content made by the project's packer.
+//   patch_run_bench [sets...]   sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/statics.h"
+#include "engine/net/http_client.h"
+#include "engine/player/player.h"
+#include "framework/net/download_manager.h"
+#include "framework/sdk/game_act_helper.h"
+#include "framework/sdk/report_manager.h"
+#include "framework/settings/app_setting.h"
+#include "framework/settings/game_path.h"
+#include "patch/patch_manager.h"
+#include "tests/patch/nginx_server.h"
+#include "tests/support/scripted_device_host.h"
+#include "tools/content_packer.h"
+#include "tools/pack_description.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using PatchTests::NginxServer;
+
+namespace {
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+long CurrentKiB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// Packs count packages of size bytes into root/data (the app) and root/server, in a child process so that
+// the packer's memory never counts for the patch run.
+bool PackContent(const fs::path& root, int count, std::size_t size) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        nlohmann::json d = {
+            {"game", "demo"},
+            {"packageName", "com.example.demo"},
+            {"versionName", "1.2.0"},
+            {"packages", nlohmann::json::array()},
+            {"app", {{"version", 1}, {"packages", nlohmann::json::array()}}},
+            {"core", {{"version", 7}, {"url", "core/"}, {"packages", nlohmann::json::array()}}},
+            {"common", {{"version", 3}, {"url", "common/"}, {"packages", nlohmann::json::array()}}},
+            {"versionRoot", "version"},
+            {"cdnRoot", "cdn"}};
+        std::mt19937_64 rng(count);
+        std::string bytes(size, '\0');
+        for (int i = 0; i < count; ++i) {
+            for (std::size_t j = 0; j + 8 <= size; j += 8) {
+                const auto v = rng();
+                std::memcpy(&bytes[j], &v, 8);
+            }
+            const std::string file = "blobs/b" + std::to_string(i) + ".bin";
+            fs::create_directories(root / "src/blobs");
+            std::ofstream(root / "src" / file, std::ios::binary).write(bytes.data(), static_cast<long>(size));
+            const std::string name = "pkg/p" + std::to_string(i) + ".pelmor3d";
+            d["packages"].push_back({{"name", name}, {"entries", {{{"name", "blob"}, {"file", file}}}}});
+            d["core"]["packages"].push_back(name);
+        }
+        d["common"]["packages"].push_back("pkg/p0.pelmor3d");
+        try {
+            const auto description = ContentPacker::ParseDescription(d, root);
+            ContentPacker::Pack(description, {root / "src", root / "data", root / "server", std::nullopt});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pack failed: %s\n", e.what());
+            _exit(1);
+        }
+        fs::remove_all(root / "src");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vector<std::string>& files) {
+    const fs::path out = root / "curl";
+    fs::create_directories(out);
+    {
+        std::ofstream cfg(root / "curl.cfg");
+        for (std::size_t i = 0; i < files.size(); ++i)
+            cfg << "url = \"" << nginx.Url("cdn/core/7/" + files[i]) << "\"\noutput = \""
+                << (out / files[i]).string() << "\"\n";
+    }
+    std::ofstream list(root / "md5.list");
+    for (const auto& f : files) list << (out / f).string() << "\n";
+    list.close();
+    const auto start = Clock::now();
+    const std::string cmd = "curl -s --parallel --parallel-max 20 -K " + (root / "curl.cfg").string() +
+                            " && xargs -a " + (root / "md5.list").string() + " md5sum > /dev/null";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "curl/md5sum failed\n");
+    const double t = Seconds(start);
+    fs::remove_all(out);
+    return t;
+}
+
+struct RunResult {
+    double seconds = 0, longestFrameMs = 0, p99FrameMs = 0;
+    long idleKiB = 0, peakKiB = 0;
+    int code = -1, frames = 0;
+};
+
+// One patch run in this process, its frame loop paced at 60 frames a second.
+RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
+    RunResult r;
+    Engine::Statics::ResetAll();
+    Engine::PlayerOptions options;
+    options.dataPath = root / "data";
+    options.persistentDataPath = root / "persistent";
+    fs::create_directories(options.persistentDataPath);
+    options.clock = std::make_shared<Engine::RealClock>();
+    Engine::Player player(options);
+    auto host = TestSupport::ScriptedDeviceHost::Install();
+    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    GameFramework::AppSetting::MineGameName("demo");
+    GameFramework::GamePath::Instance().FindMineGamePath();
+    Engine::GameObject::Create("VaroSDKManager")->AddComponent<VaroSDK::ReportManager>();
+    using VaroSDK::HostSDK::GameActHelper;
+    host->Answer(GameActHelper::kClassName, "getPackageName", Engine::JavaString("com.example.demo"));
+    host->Answer(GameActHelper::kClassName, "getVersionName", Engine::JavaString("1.2.0"));
+    host->Answer(GameActHelper::kClassName, "getGameCDNDomainStatic", Engine::JavaString(nginx.Url("cdn")));
+    for (int i = 0; i < 30; ++i) player.Step(1.0 / 60);
+    r.idleKiB = CurrentKiB();
+    GameFramework::DownloadManager::Instance()->SetWorkingTaskCapacity(20);
+
+    auto manager = CommonGameModule::Patch::PatchManager::Create(nginx.Url("version"),
+                                                                 CommonGameModule::Patch::PatchProcess::V2);
+    manager->PatchUpdateOverEventHandler.Add(
+        {&r, "bench",
+         [&r](const auto&, const CommonGameModule::Patch::CoverPatchOverEventArgs& e) { r.code = e.Code; }});
+    std::vector<double> frames;
+    const auto start = Clock::now();
+    manager->StartBackDownPatch();
+    manager.reset();
+    const auto frame = std::chrono::duration<double>(1.0 / 60);
+    auto next = Clock::now();
+    while (r.code < 0 && Seconds(start) < 900) {
+        const auto begin = Clock::now();
+        player.Step(1.0 / 60);
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        next += std::chrono::duration_cast<Clock::duration>(frame);
+        const double wait = std::chrono::duration<double>(next - Clock::now()).count();
+        if (wait > 0)
+            Engine::Http::WaitForActivity(wait);
+        else
+            next = Clock::now();
+        while (Clock::now() < next) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    r.seconds = Seconds(start);
+    r.peakKiB = PeakKiB();
+    r.frames = static_cast<int>(frames.size());
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        r.longestFrameMs = frames.back();
+        r.p99FrameMs = frames[static_cast<std::size_t>(0.99 * (frames.size() - 1))];
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (NginxServer::Binary().empty()) {
+        std::printf("nginx is not installed (scripts/setup-deps installs it); nothing measured\n");
+        return 0;
+    }
+    std::vector<std::pair<int, std::size_t>> sets;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        sets.emplace_back(std::stoi(a.substr(0, a.find('x'))), std::stoul(a.substr(a.find('x') + 1)));
+    }
+    if (sets.empty()) sets = {{2000, 512 * 1024}, {10000, 64 * 1024}};
+    for (const auto& [count, size] : sets) {
+        const fs::path root = fs::temp_directory_path() / ("hgame-patch-bench-" + std::to_string(count));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const auto packStart = Clock::now();
+        if (!PackContent(root, count, size)) return 1;
+        const double packed = Seconds(packStart);
+        NginxServer nginx(root / "server", root / "nginx");
+        if (!nginx.Running()) {
+            std::fprintf(stderr, "nginx did not start: %s\n", nginx.ErrorLog().c_str());
+            return 1;
+        }
+        std::vector<std::string> files;
+        for (const auto& f : fs::directory_iterator(root / "server/cdn/core/7"))
+            if (f.path().filename() != "ABFiles.txt") files.push_back(f.path().filename().string());
+        const double curl = CurlAndMd5(root, nginx, files);
+        // The patch run in a child: its peak memory is its own.
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0) return 1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFd[0]);
+            const RunResult r = PatchRun(root, nginx);
+            const auto written = write(pipeFd[1], &r, sizeof r);
+            _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+        }
+        close(pipeFd[1]);
+        RunResult r;
+        const auto got = read(pipeFd[0], &r, sizeof r);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof r)) return 1;
+        std::printf(
+            "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), "
+            "curl --parallel 20 + md5sum %.2f s, ratio %.2f; memory idle %ld KiB, peak %ld KiB "
+            "(+%.1f MiB); %d frames, longest %.1f ms, p99 %.1f ms\n",
+            count, size, count * double(size) / 1048576, packed, r.seconds, r.code, curl, r.seconds / curl,
+            r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.longestFrameMs, r.p99FrameMs);
+        std::fflush(stdout);
+        fs::remove_all(root);
+    }
+    return 0;
+}

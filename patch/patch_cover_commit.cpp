@@ -1,0 +1,130 @@
+// Staging, committing and recovering the cover step's files.
+#include "patch/patch_cover_commit.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/local_file.h"
+#include "framework/core/plain_name.h"
+#include "framework/files/file_crypto.h"
+#include "framework/log/c_log.h"
+#include "patch/patch_define.h"
+
+namespace CommonGameModule::Patch {
+
+namespace fs = std::filesystem;
+using GameFramework::CLog;
+using GameFramework::LogTAG;
+
+namespace {
+constexpr const char* kCommitFile = "Commit.txt";
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Makes the staged files current and deletes the dropped packages; every step may be repeated.
+void Apply(const std::vector<std::string>& replace, const std::vector<std::string>& drop) {
+    const std::string folder = PatchCoverCommit::Folder();
+    const std::string& manifests = PatchDefine::PrePatchMainfestPath();
+    for (const auto& name : replace) {
+        std::error_code ec;
+        if (!fs::exists(folder + name, ec)) continue;  // moved before the power cut
+        fs::rename(folder + name, manifests + name, ec);
+        if (ec) CLog::Error("PatchSystem：cannot make " + name + " current: " + ec.message());
+    }
+    SyncFolder(manifests);
+    for (const auto& name : drop)
+        if (const auto path = PatchDefine::PackagePath(name)) {
+            std::error_code ec;
+            if (fs::remove(*path, ec)) CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + name);
+        }
+    SyncFolder(PatchDefine::PrePatchAseetsPath());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    SyncFolder(manifests);
+}
+}  // namespace
+
+std::string PatchCoverCommit::Folder() { return PatchDefine::PrePatchMainfestPath() + "Cover/"; }
+
+void PatchCoverCommit::Replace(const std::string& fileName, const std::string& text) {
+    for (auto& [name, staged] : m_Replace)
+        if (name == fileName) {
+            staged = text;
+            return;
+        }
+    m_Replace.emplace_back(fileName, text);
+}
+
+void PatchCoverCommit::Delete(const std::string& obfuscatorName) { m_Delete.push_back(obfuscatorName); }
+
+void PatchCoverCommit::Commit() {
+    if (Empty()) return;
+    const std::string folder = Folder();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    std::string record;
+    std::vector<std::string> names;
+    try {
+        for (const auto& [name, text] : m_Replace) {
+            std::string error;
+            if (!Engine::WriteFileAtomic(folder + name, GameFramework::FileCrypto::EncryptText(text), &error))
+                throw std::runtime_error("PatchSystem：cannot stage " + name + ": " + error);
+            record += "R " + name + "\n";
+            names.push_back(name);
+        }
+        for (const auto& name : m_Delete) record += "D " + name + "\n";
+        record += "END\n";
+        SyncFolder(folder);
+        std::string error;
+        // The one write that decides: before it the old files stand, after it the new ones.
+        if (!Engine::WriteFileAtomic(folder + kCommitFile, record, &error))
+            throw std::runtime_error("PatchSystem：cannot commit the cover: " + error);
+        SyncFolder(folder);
+    } catch (...) {
+        fs::remove_all(folder, ec);
+        throw;
+    }
+    Apply(names, m_Delete);
+}
+
+void PatchCoverCommit::Recover() {
+    const std::string folder = Folder();
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return;
+    std::ifstream in(folder + kCommitFile, std::ios::binary);
+    std::vector<std::string> replace, drop;
+    bool complete = false;
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (line == "END") {
+            complete = true;
+            break;
+        }
+        if (line.size() < 3 || line[1] != ' ') break;
+        const std::string name = line.substr(2);
+        if (!GameFramework::IsPlainName(name)) break;
+        (line[0] == 'R' ? replace : drop).push_back(name);
+    }
+    if (!complete) {
+        CLog::Warning("PatchSystem：an unfinished cover is dropped; the previous manifests stay");
+        fs::remove_all(folder, ec);
+        SyncFolder(PatchDefine::PrePatchMainfestPath());
+        return;
+    }
+    CLog::Warning("PatchSystem：an interrupted cover is completed");
+    Apply(replace, drop);
+}
+
+}  // namespace CommonGameModule::Patch

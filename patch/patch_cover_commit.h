@@ -1,0 +1,34 @@
+// The cover step's all-or-nothing write: the new sandbox manifests and main cache are staged whole and
+// synced, then one commit record makes them current, so a power cut leaves either the old files or the
+// new ones; package files that pruning drops are deleted only after the commit.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace CommonGameModule::Patch {
+
+class PatchCoverCommit {
+public:
+    // M + "Cover/": the staged files and the commit record.
+    static std::string Folder();
+
+    // A manifest-folder file (a plain name such as "Mainfest.fest") to be replaced by text, enciphered.
+    void Replace(const std::string& fileName, const std::string& text);
+    // A package file (a plain stored name) to be deleted once the new files are current.
+    void Delete(const std::string& obfuscatorName);
+    bool Empty() const { return m_Replace.empty() && m_Delete.empty(); }
+
+    // Stages, commits and applies. Throws std::runtime_error when staging or the commit record fails:
+    // then nothing current has changed and the staged files are gone.
+    void Commit();
+
+    // Completes a commit a power cut interrupted, or drops what was staged without a commit record.
+    // Runs before every local read and every cover.
+    static void Recover();
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_Replace;
+    std::vector<std::string> m_Delete;
+};
+
+}  // namespace CommonGameModule::Patch

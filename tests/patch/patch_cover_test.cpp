@@ -1,0 +1,157 @@
+// The cover step on real sandbox files: covering core and common, moving the temp cache's records,
+// pruning (and what it must keep), the commit that a power cut cannot split, and a full disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/local_file.h"
+#include "framework/files/file_crypto.h"
+#include "patch/patch_cover_commit.h"
+#include "tests/patch/patch_fixture.h"
+
+namespace PatchTests {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCore11 = "11|c\na|a_old|ma1|10|11\nb|b1|mb|10|11\n";
+constexpr const char* kCore12 = "12|c\na|a_new|ma2|10|12\nb|b1|mb|10|11\nc|shared_file|mc|10|12\n";
+
+class PatchCoverTest : public PatchTest {
+protected:
+    void SetUp() override {
+        PatchTest::SetUp();
+        Publish();
+        WriteSandbox("Mainfest.fest", kCore11);
+        WriteSandbox("Temp/Mainfest.fest", kCore12);
+        WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
+        WriteSandbox("PatchCache.Cache",
+                     Records({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
+        WriteSandbox("Temp/PatchCache.Cache", Records({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
+        for (const char* f : {"a_old", "a_new", "b1", "shared_file"})
+            TestSupport::WriteTestFile(packages + f, f);
+    }
+    void TearDown() override {
+        Engine::SetWriteFaultForTests(nullptr);
+        PatchTest::TearDown();
+    }
+    struct R {
+        const char *name, *stored, *md5;
+    };
+    static std::string Records(std::initializer_list<R> records) {
+        std::string out = "[";
+        for (const auto& r : records) {
+            if (out.size() > 1) out += ",";
+            out += std::string(R"({"EName":")") + r.name + R"(","ObfuscatorName":")" + r.stored +
+                   R"(","MD5":")" + r.md5 + R"(","Size":10,"Version":1,"IsEncrypAB":false})";
+        }
+        return out + "]";
+    }
+    std::shared_ptr<PatchCache> MainCache() { return PatchCache::LoadCache(PatchDefine::Path_PatchCashe()); }
+};
+
+TEST_F(PatchCoverTest, ANewerStagedCoreIsCoveredItsRecordsMovedAndOnlyUnnamedFilesPruned) {
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore12);
+    EXPECT_TRUE(HasPatchLine("PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:12>11"));
+    const auto cache = MainCache();
+    for (const char* md5 : {"ma2", "mb", "mc"}) EXPECT_TRUE(cache->ContainsKey(md5)) << md5;
+    for (const char* md5 : {"ma1", "md_old"}) EXPECT_FALSE(cache->ContainsKey(md5)) << md5;
+    EXPECT_FALSE(fs::exists(packages + "a_old")) << "no record or entry names it any more";
+    EXPECT_TRUE(fs::exists(packages + "shared_file")) << "the pruned record's file is the new entry's file";
+    EXPECT_TRUE(fs::exists(packages + "a_new") && fs::exists(packages + "b1"));
+    EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder()));
+    const auto reports = ActivityReports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "activity_success:CoverPatch/CoreRes/"),
+              reports.end());
+    ASSERT_TRUE(seen.at(0).core);
+    EXPECT_EQ(seen.at(0).core->ResourceVersion, 12);
+}
+
+TEST_F(PatchCoverTest, EqualVersionsCoverNothingAndPruneNothing) {
+    WriteSandbox("Temp/Mainfest.fest", "11|c\n");
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore11);
+    EXPECT_TRUE(MainCache()->ContainsKey("md_old"));
+    EXPECT_TRUE(fs::exists(packages + "a_old"));
+}
+
+TEST_F(PatchCoverTest, WithoutACommonManifestPruningIsSkippedWithItsWarning) {
+    fs::remove(manifests + "Common.fest");
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_TRUE(HasWarning("PatchSystem:清单文件不全，不进行资源优化"));
+    EXPECT_TRUE(MainCache()->ContainsKey("ma1"));
+    EXPECT_TRUE(fs::exists(packages + "a_old"));
+}
+
+TEST_F(PatchCoverTest, AFullDiskDuringTheCoverLeavesTheOldSetAndARetryWithRoomCovers) {
+    const auto before = ReadSandbox("PatchCache.Cache");
+    Engine::SetWriteFaultForTests(
+        [](const fs::path& p) { return p.string().find("/Cover/") != std::string::npos; });
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore11);
+    EXPECT_EQ(ReadSandbox("PatchCache.Cache"), before);
+    EXPECT_TRUE(fs::exists(packages + "a_old"));
+    EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder()));
+
+    Engine::SetWriteFaultForTests(nullptr);
+    codes.clear();
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore12);
+}
+
+TEST_F(PatchCoverTest, ACommitInterruptedAfterItsRecordIsCompletedAndOneBeforeItIsDropped) {
+    const std::string folder = PatchCoverCommit::Folder();
+    const auto stage = [&](bool record, const char* end) {
+        fs::create_directories(folder);
+        TestSupport::WriteTestFile(folder + "Mainfest.fest", GameFramework::FileCrypto::EncryptText(kCore12));
+        if (record)
+            TestSupport::WriteTestFile(folder + "Commit.txt",
+                                       std::string("R Mainfest.fest\nD a_old\n") + end);
+    };
+    // Staged, never committed: the old files stand.
+    stage(false, "");
+    PatchCoverCommit::Recover();
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore11);
+    EXPECT_FALSE(fs::exists(folder));
+    // A torn record counts as no record.
+    stage(true, "EN");
+    PatchCoverCommit::Recover();
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore11);
+    EXPECT_TRUE(fs::exists(packages + "a_old"));
+    // Committed: finished on the next start, whatever was already moved.
+    stage(true, "END\n");
+    PatchCoverCommit::Recover();
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore12);
+    EXPECT_FALSE(fs::exists(packages + "a_old"));
+    EXPECT_FALSE(fs::exists(folder));
+    // A hostile record names nothing outside the package folder.
+    fs::create_directories(folder);
+    TestSupport::WriteTestFile(sandbox / "outside", "x");
+    TestSupport::WriteTestFile(folder + "Commit.txt", "D ../../../outside\nEND\n");
+    PatchCoverCommit::Recover();
+    EXPECT_TRUE(fs::exists(sandbox / "outside"));
+}
+
+TEST_F(PatchCoverTest, TheRunStartFinishesAnInterruptedCommit) {
+    PatchCoverCommit commit;
+    commit.Replace("Mainfest.fest", kCore12);
+    fs::create_directories(PatchCoverCommit::Folder());
+    TestSupport::WriteTestFile(PatchCoverCommit::Folder() + "Mainfest.fest",
+                               GameFramework::FileCrypto::EncryptText(kCore12));
+    TestSupport::WriteTestFile(PatchCoverCommit::Folder() + "Commit.txt", "R Mainfest.fest\nEND\n");
+    WriteSandbox("Temp/Mainfest.fest", kCore12);
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "an interrupted cover is completed"));
+    ASSERT_TRUE(seen.at(0).core);
+    EXPECT_EQ(seen.at(0).core->ResourceVersion, 12) << "the local read saw the committed manifest";
+}
+
+}  // namespace
+}  // namespace PatchTests

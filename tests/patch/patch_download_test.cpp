@@ -1,0 +1,186 @@
+// Whole runs through the core download and the cover against the packer's content on the loopback server:
+// retries, verification, resume after an interrupted run, a new content version, the cover and pruning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/core/local_file.h"
+#include "framework/manifest/patch_manifest.h"
+#include "patch/patch_cover_commit.h"
+#include "patch/patch_helper.h"
+#include "tests/patch/patch_fixture.h"
+
+namespace PatchTests {
+namespace {
+
+using GameFramework::PatchManifest;
+
+class PatchDownloadTest : public PatchTest {
+protected:
+    void SetUp() override {
+        PatchTest::SetUp();
+        Publish();
+    }
+    std::string CoreFolder(int version = 7) const { return "cdn/core/" + std::to_string(version) + "/"; }
+    PatchManifest RemoteCore(int version = 7) {
+        return PatchManifest(Read(server() / (CoreFolder(version) + "ABFiles.txt")));
+    }
+    // Stored names of the core packages the run must fetch (the app carries none of them at that version).
+    std::vector<std::string> CoreStored(int version = 7) {
+        std::vector<std::string> out;
+        const auto manifest = RemoteCore(version);
+        for (const auto e : manifest.DicPatchInfo()) out.emplace_back(e.ObfuscatorName);
+        return out;
+    }
+    int Requests(const std::string& stored, int version = 7) const {
+        return http->RequestCount(CoreFolder(version) + stored);
+    }
+    // Every file of the sandbox's manifest and package folders with its bytes.
+    std::map<std::string, std::string> SandboxFiles() {
+        std::map<std::string, std::string> out;
+        for (const auto& root : {manifests, packages}) {
+            if (!std::filesystem::exists(root)) continue;
+            for (const auto& f : std::filesystem::recursive_directory_iterator(root))
+                if (f.is_regular_file()) out[f.path().string()] = Read(f.path());
+        }
+        return out;
+    }
+    void Again() {
+        codes.clear();
+        seen.clear();
+        host->ClearCalls();
+    }
+};
+
+TEST_F(PatchDownloadTest, AFreshRunFetchesVerifiesRecordsAndCoversEveryCorePackage) {
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    const auto stored = CoreStored();
+    ASSERT_EQ(stored.size(), 3u);
+    const auto cache = PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
+    const auto remote = RemoteCore();
+    for (const auto e : remote.DicPatchInfo()) {
+        SCOPED_TRACE(std::string(e.EName));
+        EXPECT_EQ(Requests(std::string(e.ObfuscatorName)), 1);
+        EXPECT_EQ(Read(packages + std::string(e.ObfuscatorName)),
+                  Read(server() / (CoreFolder() + std::string(e.ObfuscatorName))));
+        ASSERT_TRUE(cache->Find(e.MD5));
+        EXPECT_TRUE(cache->Find(e.MD5)->IsEncrypAB) << "the remote core manifest's flag";
+    }
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), Read(server() / (CoreFolder() + "ABFiles.txt")));
+    EXPECT_TRUE(HasPatchLine("PatchSystem:下载文件总个数：3"));
+    EXPECT_TRUE(HasPatchLine("PatchSystem:DownPatch下载成完成"));
+    EXPECT_TRUE(HasPatchLine("PatchSystem:重新加载demo的Manifest文件"));
+    EXPECT_LT(LineIndex("PatchSystem:重新加载demo的Manifest文件"),
+              LineIndex("Leave 'CommonGameModule.Patch.F_EnterGame'"));
+    ASSERT_TRUE(seen.at(0).core);
+    EXPECT_FALSE(SandboxHas("Temp/PatchCache.Cache.journal")) << "the run's end drops the temp cache";
+    EXPECT_FALSE(std::filesystem::exists(PatchCoverCommit::Folder()));
+
+    // Nothing changed: a second run fetches nothing and ends the same way.
+    Again();
+    const auto before = SandboxFiles();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    for (const auto& s : stored) EXPECT_EQ(Requests(s), 1);
+    EXPECT_EQ(SandboxFiles(), before);
+}
+
+TEST_F(PatchDownloadTest, AFailingPackageIsTriedThreeTimesThenTheRunCoversNothingAndResumesLater) {
+    const auto stored = CoreStored();
+    http->SetFault(CoreFolder() + stored[1], {.status = 500});
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(Requests(stored[1]), 3);
+    EXPECT_EQ(Requests(stored[0]), 1);
+    EXPECT_FALSE(SandboxHas("Mainfest.fest")) << "nothing of the new version is covered";
+    EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest"));
+    EXPECT_FALSE(SandboxHas("PatchCache.Cache"));
+    const auto temp = PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
+    EXPECT_EQ(temp->Count(), 2u) << "the verified packages stay recorded";
+    const auto reports = ActivityReports();
+    EXPECT_NE(
+        std::find(reports.begin(), reports.end(), "activity_fail:DownPatch/DownPatchRes/重试次数超过3次"),
+        reports.end());
+    ASSERT_TRUE(seen.at(0).down == ErrorCode::None);
+    EXPECT_EQ(Reports("res_downloadfail").size(), 3u);
+
+    // Without the fault the next run fetches only the missing package.
+    http->ClearFaults();
+    Again();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(Requests(stored[0]), 1);
+    EXPECT_EQ(Requests(stored[2]), 1);
+    EXPECT_EQ(Requests(stored[1]), 4);
+    EXPECT_TRUE(HasPatchLine("PatchSystem:下载文件总个数：1"));
+    EXPECT_EQ(PatchCache::LoadCache(PatchDefine::Path_PatchCashe())->Count(), 3u);
+}
+
+TEST_F(PatchDownloadTest, WrongBytesAreDeletedAndFetchedAgainLikeAFailedTransfer) {
+    const auto stored = CoreStored();
+    http->SetFault(CoreFolder() + stored[0], {.corrupt = true, .times = 1});
+    const auto manager = RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(Requests(stored[0]), 2);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "文件校验失败"));
+    ASSERT_TRUE(seen.at(0).core);
+    ASSERT_TRUE(manager->DownInfo);
+    EXPECT_EQ(manager->DownInfo->DownCount, 3) << "the bad transfer is not counted";
+    EXPECT_EQ(manager->DownInfo->TotalCount, 3);
+    EXPECT_EQ(Read(packages + stored[0]), Read(server() / (CoreFolder() + stored[0])));
+}
+
+TEST_F(PatchDownloadTest, AStoredNameThatIsNotPlainIsRefusedAndNothingIsWrittenOutsideTheSandbox) {
+    auto text = Read(server() / (CoreFolder() + "ABFiles.txt"));
+    const auto stored = CoreStored();
+    const auto at = text.find(stored[0]);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, stored[0].size(), "../../escaped");
+    http->AddFile(CoreFolder() + "ABFiles.txt", text);
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "is not a plain file name"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(packages) / "../../escaped"));
+    EXPECT_EQ(http->RequestCount(CoreFolder() + "../../escaped"), 0);
+    EXPECT_FALSE(SandboxHas("Mainfest.fest"));
+}
+
+TEST_F(PatchDownloadTest, ANewContentVersionFetchesOnlyWhatChangedAndPrunesWhatIsGone) {
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    const auto old = RemoteCore();
+    // Version 8 changes the hub scene only.
+    TestSupport::WriteTestFile(source / "ui/hub.scene.json", R"({"roots": [{"name": "UICanvas2"}]})");
+    description["core"]["version"] = 8;
+    description["core"]["packages"][1]["version"] = 8;
+    Pack(std::nullopt, out / "server8");
+    http->ServeFolder(out / "server8");
+    ServeVersion(Record(8, 3));
+    Again();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    const auto fresh = PatchManifest(Read(out / "server8" / (CoreFolder(8) + "ABFiles.txt")));
+    int fetched = 0;
+    for (const auto e : fresh.DicPatchInfo())
+        fetched += http->RequestCount(CoreFolder(8) + std::string(e.ObfuscatorName));
+    EXPECT_EQ(fetched, 1) << "only the changed package";
+    EXPECT_TRUE(HasPatchLine("PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:8>7"));
+    const auto cache = PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
+    EXPECT_EQ(cache->Count(), 3u) << "the old hub record is pruned";
+    for (const auto e : old.DicPatchInfo())
+        if (!fresh.ContainsByMD5(e)) {
+            EXPECT_FALSE(cache->ContainsKey(e.MD5));
+            // Its file is deleted unless the new version lies under the same stored name.
+            if (!fresh.Find(e.EName) || fresh.Find(e.EName)->ObfuscatorName != e.ObfuscatorName) {
+                EXPECT_FALSE(std::filesystem::exists(packages + std::string(e.ObfuscatorName)));
+            }
+        }
+    for (const auto e : fresh.DicPatchInfo())
+        EXPECT_TRUE(std::filesystem::exists(packages + std::string(e.ObfuscatorName))) << e.EName;
+}
+
+}  // namespace
+}  // namespace PatchTests
