@@ -103,7 +103,8 @@ void GameStart::ResourcesInitOver() {
     GameFrameEntry::Start();
     Engine::Debug::Log("GameStart:核心模块初始化完成");
     GameFramework::GamePath::Instance().FindMineGamePath();
-    GameFrameEntry::GetModule<GameFramework::LangModule>()->SetLocalLangLibrary(langLibrary, appDefaultLangType);
+    GameFrameEntry::GetModule<GameFramework::LangModule>()->SetLocalLangLibrary(langLibrary,
+                                                                                appDefaultLangType);
 
     if (SetUpDownPatch) {
         // The second pass: cover what the first one staged, no loading screen, no wait for the LAN panel.
@@ -145,7 +146,8 @@ void GameStart::StartPatchManager(PatchProcess process) {
         }
     } catch (const std::exception& error) {
         // No run can start (the state-machine module is gone, say): the user is asked, as after a failure.
-        Engine::Debug::LogError(std::string("GameStart: the patch manager could not be built: ") + error.what());
+        Engine::Debug::LogError(std::string("GameStart: the patch manager could not be built: ") +
+                                error.what());
         AskUser(nullptr);
         return;
     }
@@ -201,13 +203,15 @@ void GameStart::PatchUpdateOverEventHandler(const ManagerPtr& sender,
     }
     Engine::Ref<GameStart> self(this);
     std::weak_ptr<PatchManager> weak = sender;
-    GameFramework::ResLoadHelper::LoadAsset(CodeModuleLoad::kPackagePath,
-                                            [self, weak](const std::shared_ptr<GameFramework::ResourcesInfo>& info) {
-                                                if (self) self->loadDLLOver(info, weak.lock());
-                                            });
+    GameFramework::ResLoadHelper::LoadAsset(
+        CodeModuleLoad::kPackagePath,
+        [self, weak](const std::shared_ptr<GameFramework::ResourcesInfo>& info) {
+            if (self) self->loadDLLOver(info, weak.lock());
+        });
 }
 
-void GameStart::loadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>& info, const ManagerPtr& manager) {
+void GameStart::loadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>& info,
+                            const ManagerPtr& manager) {
     if (!CodeModuleLoad::LoadDLLOver(info, CodeModuleLoad::PublicKey())) {
         // The game is not entered; the user may try again, which patches and loads anew.
         Engine::Debug::LogError("GameStart: the game's code did not load; the game is not entered");

@@ -17,9 +17,9 @@ void RegisterLauncherScene(nlohmann::json screens, std::string appName) {
     Engine::SceneManager::RegisterScene(
         GameStart::kSceneName, [screens = std::move(screens), appName = std::move(appName)] {
             const auto package = Engine::Resources::Package();
-            Engine::ObjectTree::BuildScene(screens,
-                                           package ? package->Resolver() : Engine::ObjectTree::AssetResolver{},
-                                           GameStart::kSceneName);
+            Engine::ObjectTree::BuildScene(
+                screens, package ? package->Resolver() : Engine::ObjectTree::AssetResolver{},
+                GameStart::kSceneName);
             Engine::GameObject::Create("GameStart")->AddComponent<GameStart>()->appName = appName;
         });
 }

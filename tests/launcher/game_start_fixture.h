@@ -65,9 +65,8 @@ protected:
     void WriteSources() {
         std::filesystem::copy(LauncherResources(), source, std::filesystem::copy_options::recursive);
         for (const auto& name : HotGameStart::ATOSetting::AOTMetaAssemblyABNames())
-            TestSupport::WriteTestFile(
-                source / "xrd" / name,
-                Engine::CodeModuleLoader::MakeAotMetadata("module." + name, "metadata of " + name));
+            TestSupport::WriteTestFile(source / "xrd" / name, Engine::CodeModuleLoader::MakeAotMetadata(
+                                                                  "module." + name, "metadata of " + name));
         auto module = Engine::ReadFile(HGAME_TEST_GAME_MODULE);
         ASSERT_TRUE(module);
         TestSupport::WriteTestFile(source / "xrd/acs.bytes", *module);
@@ -91,9 +90,11 @@ protected:
         d["packages"] = {
             {{"name", "data/xrd.pelmor3d"}, {"entries", xrd}},
             {{"name", "scene/minegamemain.pelmor.pelmor3d"},
-             {"entries", {{{"name", "Scenes/MineGameMain.scene"}, {"type", "Scene"}, {"file", "main.scene.json"}}}}},
+             {"entries",
+              {{{"name", "Scenes/MineGameMain.scene"}, {"type", "Scene"}, {"file", "main.scene.json"}}}}},
             {{"name", "ui/common.pelmor3d"}, {"entries", {{{"name", "readme"}, {"text", "shared art"}}}}}};
-        d["app"] = {{"version", 1}, {"packages", {"data/xrd.pelmor3d", "scene/minegamemain.pelmor.pelmor3d"}}};
+        d["app"] = {{"version", 1},
+                    {"packages", {"data/xrd.pelmor3d", "scene/minegamemain.pelmor.pelmor3d"}}};
         d["core"] = {{"version", 7},
                      {"url", "core/"},
                      {"packages", {"data/xrd.pelmor3d", "scene/minegamemain.pelmor.pelmor3d"}}};

@@ -6,9 +6,9 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/statics.h"
 #include "framework/core/msg_dispatcher.h"
+#include "framework/ui/transition_anima.h"
 #include "patch/patch_define.h"
 #include "patch/patch_helper.h"
-#include "framework/ui/transition_anima.h"
 #include "tests/launcher/game_start_fixture.h"
 
 using HotGameStart::CodeModuleLoad;
@@ -24,8 +24,8 @@ TEST_F(GameStartTest, AFreshSandboxPatchesLoadsTheCodeAndEntersTheMainScene) {
     EXPECT_EQ(scenes.front(), "HGameStart");
     int at = -1;
     for (const char* line : {"GameStart:热更新启动场景", "GameStart:VersionMondule初始化完成",
-                             "GameStart:资源模块初始化完成，开始初始化其他次级模块", "GameStart:核心模块初始化完成",
-                             "GameStart:补丁更新完成结果:1", "res:120"}) {
+                             "GameStart:资源模块初始化完成，开始初始化其他次级模块",
+                             "GameStart:核心模块初始化完成", "GameStart:补丁更新完成结果:1", "res:120"}) {
         const int next = LineOf(line, at + 1);
         EXPECT_GT(next, at) << line;
         at = next;
@@ -138,7 +138,8 @@ TEST_F(GameStartTest, ReStartReturnsToTheLauncherCoversAndEntersAgainWithoutLoad
     // What covering the staged patch leaves in the sandbox, should this run's patch system not have moved it
     // there itself: the second pass starts from the sandbox's manifests.
     const std::string manifests = CommonGameModule::Patch::PatchDefine::PrePatchMainfestPath();
-    if (!std::filesystem::exists(manifests + "Common.fest") && !std::filesystem::exists(manifests + "Mainfest.fest"))
+    if (!std::filesystem::exists(manifests + "Common.fest") &&
+        !std::filesystem::exists(manifests + "Mainfest.fest"))
         std::filesystem::copy_file(manifests + "Temp/Common.fest", manifests + "Common.fest");
 
     GameStart::ReStart();
