@@ -5,20 +5,22 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/main/console_view.h"
 #include "app/main/embedded_server.h"
-#include "app/main/profile_device_host.h"
 #include "engine/core/local_file.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/device/device_host.h"
+#include "engine/device/profile_device_host.h"
 #include "engine/player/player.h"
 #include "launcher/game_start.h"
 #include "launcher/h_net_error_ui.h"
@@ -92,15 +94,24 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
         }
         const std::string v = argv[++i];
         try {
-            if (a == "--server") o.server = v;
-            else if (a == "--content") o.content = v;
-            else if (a == "--data") o.data = v;
-            else if (a == "--sandbox") o.sandbox = v;
-            else if (a == "--device") o.device = v;
-            else if (a == "--game") o.game = v;
-            else if (a == "--retries") o.retries = std::stoi(v);
-            else if (a == "--timeout") o.timeout = std::stod(v);
-            else if (a == "--fps") o.fps = std::stod(v);
+            if (a == "--server")
+                o.server = v;
+            else if (a == "--content")
+                o.content = v;
+            else if (a == "--data")
+                o.data = v;
+            else if (a == "--sandbox")
+                o.sandbox = v;
+            else if (a == "--device")
+                o.device = v;
+            else if (a == "--game")
+                o.game = v;
+            else if (a == "--retries")
+                o.retries = std::stoi(v);
+            else if (a == "--timeout")
+                o.timeout = std::stod(v);
+            else if (a == "--fps")
+                o.fps = std::stod(v);
             else {
                 std::cerr << "hgame-app: unknown option " << a << " (see --help)\n";
                 return std::nullopt;
@@ -116,6 +127,30 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
         return std::nullopt;
     }
     return o;
+}
+
+// The device profile, its "${server}" texts naming the content server in use.
+std::shared_ptr<Engine::ProfileDeviceHost> LoadDevice(const std::filesystem::path& file,
+                                                      const std::string& server) {
+    auto text = Engine::ReadFile(file);
+    if (!text) throw std::runtime_error("cannot read the device profile " + file.string());
+    auto profile = nlohmann::json::parse(*text, nullptr, false);
+    if (!profile.is_object())
+        throw std::runtime_error("the device profile " + file.string() + " is no JSON object");
+    // Within the profile's texts only: the URL never becomes part of its structure.
+    const std::function<void(nlohmann::json&)> substitute = [&](nlohmann::json& value) {
+        if (value.is_structured()) {
+            for (auto& item : value) substitute(item);
+        } else if (value.is_string()) {
+            auto s = value.get<std::string>();
+            for (auto at = s.find("${server}"); at != std::string::npos;
+                 at = s.find("${server}", at + server.size()))
+                s.replace(at, 9, server);
+            value = s;
+        }
+    };
+    substitute(profile);
+    return std::make_shared<Engine::ProfileDeviceHost>(std::move(profile));
 }
 
 HotGameStart::HNetErrorUI* OpenDialog() {
@@ -176,13 +211,13 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<HGameApp::EmbeddedServer> embedded;
-    std::shared_ptr<HGameApp::ProfileDeviceHost> host;
+    std::shared_ptr<Engine::ProfileDeviceHost> host;
     try {
         if (o.server.empty()) {
             embedded = std::make_unique<HGameApp::EmbeddedServer>(o.content);
             o.server = embedded->Root();
         }
-        host = HGameApp::ProfileDeviceHost::Load(o.device, o.server);
+        host = LoadDevice(o.device, o.server);
     } catch (const std::exception& error) {
         view.Say(std::string("hgame-app: ") + error.what(), true);
         return 2;
@@ -227,8 +262,8 @@ int main(int argc, char** argv) {
                     return false;
                 }
                 ++answered;
-                view.Say("hgame-app: the network-error dialog is up; answering \"retry\" (" + std::to_string(answered) +
-                         " of " + std::to_string(o.retries) + ")");
+                view.Say("hgame-app: the network-error dialog is up; answering \"retry\" (" +
+                         std::to_string(answered) + " of " + std::to_string(o.retries) + ")");
                 dialog->OnClickOk();
             }
             if (std::chrono::steady_clock::now() > deadline) {
@@ -242,22 +277,21 @@ int main(int argc, char** argv) {
 
     switch (status) {
         case 0:
-            view.Say("hgame-app: MineGameMain runs (client version \"" + HotGameStart::GameStart::RemoteClientVersion +
-                     "\", app version \"" + HotGameStart::GameStart::RemoteAppVersion + "\")");
+            view.Say("hgame-app: MineGameMain runs (client version \"" +
+                     HotGameStart::GameStart::RemoteClientVersion + "\", app version \"" +
+                     HotGameStart::GameStart::RemoteAppVersion + "\")");
             return 0;
         case 1:
-            view.Say("hgame-app: could not patch the game's content from " + o.server + " (or load its code): " +
-                         "the network-error dialog came up again after " + std::to_string(answered) +
-                         " retries; giving up",
+            view.Say("hgame-app: could not patch the game's content from " + o.server +
+                         " (or load its code): " + "the network-error dialog came up again after " +
+                         std::to_string(answered) + " retries; giving up",
                      true);
             return 1;
         case 3:
-            view.Say("hgame-app: the game did not start within " + std::to_string(static_cast<int>(o.timeout)) +
-                         " s; giving up",
+            view.Say("hgame-app: the game did not start within " +
+                         std::to_string(static_cast<int>(o.timeout)) + " s; giving up",
                      true);
             return 3;
-        default:
-            view.Say("hgame-app: the app quit before the game started", true);
-            return 1;
+        default: view.Say("hgame-app: the app quit before the game started", true); return 1;
     }
 }

@@ -37,7 +37,8 @@ float LoadingProgress() {
 
 ConsoleView::ConsoleView(bool terminal, bool quiet) : terminal_(terminal), quiet_(quiet) {
     Engine::Debug::EnableConsole(false);
-    sink_ = Engine::Debug::AddSink([this](Engine::LogLevel level, const std::string& text) { Write(level, text); });
+    sink_ = Engine::Debug::AddSink(
+        [this](Engine::LogLevel level, const std::string& text) { Write(level, text); });
 }
 
 ConsoleView::~ConsoleView() {
@@ -72,8 +73,8 @@ void ConsoleView::OnProgress(const GameFramework::MsgArgs& args) {
     downBytes_ = static_cast<double>(info->DownSize) * 1048576.0;
     totalBytes_ = static_cast<double>(info->TotalSize) * 1048576.0;
     if (!terminal_)
-        std::cout << "progress: " << downCount_ << "/" << totalCount_ << " packages, " << Megabytes(downBytes_)
-                  << " of " << Megabytes(totalBytes_) << std::endl;
+        std::cout << "progress: " << downCount_ << "/" << totalCount_ << " packages, "
+                  << Megabytes(downBytes_) << " of " << Megabytes(totalBytes_) << std::endl;
 }
 
 void ConsoleView::Write(Engine::LogLevel level, const std::string& text) {
@@ -111,7 +112,8 @@ void ConsoleView::Frame() {
         shownProgress_ = -1;
         return;
     }
-    if (std::fabs(progress - shownProgress_) < 0.001f && now - lastDraw_ < std::chrono::milliseconds(250)) return;
+    if (std::fabs(progress - shownProgress_) < 0.001f && now - lastDraw_ < std::chrono::milliseconds(250))
+        return;
     shownProgress_ = progress;
     lastDraw_ = now;
     DrawBar();
@@ -122,16 +124,16 @@ void ConsoleView::DrawBar() {
     const int filled = static_cast<int>(std::lround(shownProgress_ * kWidth));
     std::string bar(static_cast<std::size_t>(std::max(0, std::min(kWidth, filled))), '#');
     bar.resize(kWidth, '-');
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double speed = seconds > 0 ? downBytes_ / seconds : 0;
     std::string eta = "--";
     if (speed > 0 && totalBytes_ > downBytes_)
         eta = std::to_string(static_cast<long>((totalBytes_ - downBytes_) / speed)) + " s";
     else if (totalBytes_ > 0 && downBytes_ >= totalBytes_)
         eta = "0 s";
-    std::cout << "\r\033[2K[" << bar << "] " << static_cast<int>(shownProgress_ * 100) << "%  " << Megabytes(downBytes_)
-              << " / " << Megabytes(totalBytes_) << "  " << Megabytes(speed) << "/s  left " << eta << std::flush;
+    std::cout << "\r\033[2K[" << bar << "] " << static_cast<int>(shownProgress_ * 100) << "%  "
+              << Megabytes(downBytes_) << " / " << Megabytes(totalBytes_) << "  " << Megabytes(speed)
+              << "/s  left " << eta << std::flush;
     barShown_ = true;
 }
 

@@ -7,7 +7,8 @@
 
 namespace HGameApp {
 
-EmbeddedServer::EmbeddedServer(const std::filesystem::path& root) : server_(std::make_unique<httplib::Server>()) {
+EmbeddedServer::EmbeddedServer(const std::filesystem::path& root)
+    : server_(std::make_unique<httplib::Server>()) {
     if (!std::filesystem::is_directory(root))
         throw std::runtime_error("the content tree " + root.string() + " is not a folder");
     if (!server_->set_mount_point("/", root.string()))

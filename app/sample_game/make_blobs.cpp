@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     for (const auto& name : HotGameStart::ATOSetting::AOTMetaAssemblyABNames()) {
         std::ofstream file(out / name, std::ios::binary);
-        const auto bytes =
-            Engine::CodeModuleLoader::MakeAotMetadata("SampleGame." + name, "metadata of the sample game: " + name);
+        const auto bytes = Engine::CodeModuleLoader::MakeAotMetadata("SampleGame." + name,
+                                                                     "metadata of the sample game: " + name);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!file) {
             std::cerr << "hgame-sample-blobs: cannot write " << (out / name) << "\n";
