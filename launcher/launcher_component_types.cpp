@@ -3,6 +3,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/ui/ui_component_types.h"
+#include "launcher/game_start.h"
 #include "launcher/h_loading_ui.h"
 #include "launcher/h_manager.h"
 #include "launcher/h_net_error_ui.h"
@@ -13,6 +14,7 @@
 namespace HotGameStart {
 namespace {
 void RegisterAll() {
+    GameStart::Register();
     HManager::Register();
     HLoadingUI::Register();
     HNetErrorUI::Register();

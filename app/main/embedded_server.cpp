@@ -1,0 +1,29 @@
+// The embedded content server.
+#include "app/main/embedded_server.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace HGameApp {
+
+EmbeddedServer::EmbeddedServer(const std::filesystem::path& root)
+    : server_(std::make_unique<httplib::Server>()) {
+    if (!std::filesystem::is_directory(root))
+        throw std::runtime_error("the content tree " + root.string() + " is not a folder");
+    if (!server_->set_mount_point("/", root.string()))
+        throw std::runtime_error("cannot serve " + root.string());
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("no loopback port is free for the content server");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The socket listens from bind_to_any_port on: requests made before the thread runs wait in its queue.
+}
+
+EmbeddedServer::~EmbeddedServer() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string EmbeddedServer::Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+}  // namespace HGameApp

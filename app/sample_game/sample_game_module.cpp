@@ -1,0 +1,31 @@
+// The sample game's code module: the component of its main scene "MineGameMain", which shows the game's
+// greeting, closes the launcher's loading screen and tells the log that the game runs.
+#include <string>
+
+#include "engine/core/code_module_loader.h"
+#include "engine/core/component.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "launcher/h_manager.h"
+
+namespace SampleGame {
+
+class MainScreen : public Engine::Component {
+public:
+    std::string greeting = "Hello from the sample game";
+    void Start() override {
+        if (auto* text = gameObject()->GetComponent<Engine::Text>()) text->SetText(greeting);
+        // The loading screen waits for the game's code to close it.
+        HotGameStart::HManager::Close();
+        Engine::Debug::Log("SampleGame: MineGameMain runs: " + greeting);
+    }
+};
+
+}  // namespace SampleGame
+
+HGAME_CODE_MODULE_ENTRY {
+    Engine::ComponentRegistry::Register<SampleGame::MainScreen>("SampleGame.MainScreen")
+        .Field("greeting", &SampleGame::MainScreen::greeting);
+}

@@ -1,0 +1,13 @@
+// The launcher scene "HGameStart" as the app's build registers it: the screens part from its data (the
+// built-in resources supply its assets) and the object that drives the start chain.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace HotGameStart {
+
+// Registers the scene "HGameStart": screens built from screens (the scene data of HGameStart.scene.json),
+// then an object "GameStart" holding the start chain's component for the game appName.
+void RegisterLauncherScene(nlohmann::json screens, std::string appName);
+
+}  // namespace HotGameStart

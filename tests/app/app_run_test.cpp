@@ -1,0 +1,121 @@
+// The built hgame-app run as a user runs it, as a child process with a time limit: with its embedded server,
+// against the loopback content server serving the same demo tree (whose requests show what was fetched),
+// against a server that is down, and with a code module its key does not vouch for.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/local_file.h"
+#include "tests/support/content_server.h"
+#include "tests/support/player_fixture.h"
+#include "tools/code_signing.h"
+
+namespace {
+
+struct AppResult {
+    int status = -1;
+    std::string output;
+    int Count(std::string_view fragment) const {
+        int n = 0;
+        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1)) ++n;
+        return n;
+    }
+};
+
+class AppRunTest : public TestSupport::PlayerTest {
+protected:
+    // hgame-app with args (a time limit of its own, and one around it), its output and exit status.
+    AppResult App(const std::string& args) {
+        const std::string command = "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout 60 " +
+                                    args + " 2>&1";
+        AppResult run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        std::array<char, 4096> buf{};
+        size_t n = 0;
+        while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+        const int raw = pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return run;
+    }
+    std::string Sandbox() const { return (sandbox / "app-sandbox").string(); }
+    static std::filesystem::path Demo() { return HGAME_APP_DEMO_DIR; }
+    // Requests for packages (everything but the version record and the manifests).
+    static int PackageRequests(const TestSupport::ContentServer& http) {
+        int n = 0;
+        for (const auto& r : http.AllRequests()) n += !r.path.ends_with(".txt");
+        return n;
+    }
+};
+
+TEST_F(AppRunTest, HelpListsEveryOption) {
+    const auto run = App("--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--server", "--content", "--data", "--sandbox", "--device", "--game", "--retries",
+                               "--timeout", "--fps", "--plain", "--quiet", "--help"})
+        EXPECT_NE(run.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(App("--no-such-option").status, 2);
+}
+
+TEST_F(AppRunTest, AFreshSandboxPatchesFromTheEmbeddedServerAndEntersTheGame) {
+    const auto run = App("--sandbox " + Sandbox());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Count("GameStart:补丁更新完成结果:1"), 1) << run.output;
+    EXPECT_EQ(run.Count("HotUpdateModuleLoaded, acs"), 1);
+    EXPECT_EQ(run.Count("SampleGame: MineGameMain runs"), 1);
+    EXPECT_NE(run.output.find("(embedded)"), std::string::npos);
+    EXPECT_NE(run.output.find("hgame-app: MineGameMain runs (client version \"100\""), std::string::npos);
+}
+
+TEST_F(AppRunTest, ASecondStartOnTheSameSandboxDownloadsNothing) {
+    TestSupport::ContentServer http(Demo() / "server");
+    std::string root = http.Url("");
+    root.pop_back();
+    const auto first = App("--server " + root + " --sandbox " + Sandbox());
+    ASSERT_EQ(first.status, 0) << first.output;
+    const int afterFirst = PackageRequests(http);
+
+    const auto second = App("--server " + root + " --sandbox " + Sandbox());
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.Count("SampleGame: MineGameMain runs"), 1);
+    EXPECT_EQ(PackageRequests(http), afterFirst) << "the second start fetched packages again";
+}
+
+TEST_F(AppRunTest, AServerThatIsDownEndsWithAClearMessageAfterTheDialogsRetries) {
+    // A port where a server was and nothing listens now.
+    std::string root;
+    {
+        TestSupport::ContentServer gone;
+        root = gone.Url("");
+        root.pop_back();
+    }
+    const auto run = App("--server " + root + " --retries 1 --sandbox " + Sandbox());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.Count("GameStart:补丁更新完成结果:0"), 8) << "two series of four failed runs";
+    EXPECT_EQ(run.Count("answering \"retry\""), 1);
+    EXPECT_NE(run.output.find("hgame-app: could not patch the game's content from " + root), std::string::npos);
+    EXPECT_EQ(run.Count("SampleGame: MineGameMain runs"), 0);
+}
+
+TEST_F(AppRunTest, ACodeModuleTheAppsKeyDoesNotVouchForIsRefused) {
+    const auto data = sandbox / "app-data";
+    std::filesystem::copy(Demo() / "data", data, std::filesystem::copy_options::recursive);
+    const auto settings = data / "assets/Android/ProjectSettings.json";
+    auto json = nlohmann::json::parse(Engine::ReadFile(settings).value_or("{}"));
+    json["CodeSigningPublicKey"] =
+        ContentPacker::SigningKey::Generate(sandbox / "other.pem", sandbox / "other.pub");
+    TestSupport::WriteTestFile(settings, json.dump());
+
+    const auto run = App("--data " + data.string() + " --retries 0 --sandbox " + Sandbox());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.Count("HotUpdateModuleLoaded"), 0);
+    EXPECT_EQ(run.Count("SampleGame: MineGameMain runs"), 0);
+    EXPECT_GE(run.Count("GameStart: the game's code did not load"), 1);
+}
+
+}  // namespace
