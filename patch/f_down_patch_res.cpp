@@ -47,6 +47,14 @@ bool SyncPath(const std::string& path, bool folder) {
     ::close(fd);
     return ok;
 }
+// Starts writing a finished transfer back to disk without waiting, so that the sync before its record,
+// a frame or more later, finds little left to do.
+void StartWriteBack(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
 }  // namespace
 
 void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
@@ -169,6 +177,7 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId) {
     auto it = dicTaskPatch.find(serialId);
     if (it == dicTaskPatch.end() || m_Finished) return;
     // The task stays in the map until its verification is over, so the attempt waits for it.
+    StartWriteBack(PatchDefine::PrePatchAseetsPath() + it->second.ObfuscatorName + kUnverified);
     Check check;
     check.serialId = serialId;
     check.element = it->second;
