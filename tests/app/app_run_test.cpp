@@ -22,7 +22,8 @@ struct AppResult {
     std::string output;
     int Count(std::string_view fragment) const {
         int n = 0;
-        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1)) ++n;
+        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1))
+            ++n;
         return n;
     }
 };
@@ -31,8 +32,8 @@ class AppRunTest : public TestSupport::PlayerTest {
 protected:
     // hgame-app with args (a time limit of its own, and one around it), its output and exit status.
     AppResult App(const std::string& args) {
-        const std::string command = "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout 60 " +
-                                    args + " 2>&1";
+        const std::string command =
+            "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout 60 " + args + " 2>&1";
         AppResult run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -56,8 +57,8 @@ protected:
 TEST_F(AppRunTest, HelpListsEveryOption) {
     const auto run = App("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--server", "--content", "--data", "--sandbox", "--device", "--game", "--retries",
-                               "--timeout", "--fps", "--plain", "--quiet", "--help"})
+    for (const char* option : {"--server", "--content", "--data", "--sandbox", "--device", "--game",
+                               "--retries", "--timeout", "--fps", "--plain", "--quiet", "--help"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
     EXPECT_EQ(App("--no-such-option").status, 2);
 }
@@ -98,7 +99,8 @@ TEST_F(AppRunTest, AServerThatIsDownEndsWithAClearMessageAfterTheDialogsRetries)
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.Count("GameStart:补丁更新完成结果:0"), 8) << "two series of four failed runs";
     EXPECT_EQ(run.Count("answering \"retry\""), 1);
-    EXPECT_NE(run.output.find("hgame-app: could not patch the game's content from " + root), std::string::npos);
+    EXPECT_NE(run.output.find("hgame-app: could not patch the game's content from " + root),
+              std::string::npos);
     EXPECT_EQ(run.Count("SampleGame: MineGameMain runs"), 0);
 }
 
