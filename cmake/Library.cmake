@@ -102,7 +102,7 @@ function(hgame_header_check)
     list(FILTER headers EXCLUDE REGEX "/tests/(consumer|scripts)/")
     hgame_header_check_of(hgame_tests HEADERS ${headers} LINK hgame_test_support ${libraries})
     # Test headers may use the definitions their test executable is compiled with (paths of built modules).
-    foreach(tests hgame_launcher_tests hgame_tools_tests)
+    foreach(tests hgame_launcher_tests hgame_tools_tests hgame_app_tests)
       if(TARGET ${tests} AND TARGET hgame_tests_header_check)
         target_compile_definitions(hgame_tests_header_check
                                    PRIVATE $<TARGET_PROPERTY:${tests},COMPILE_DEFINITIONS>)
