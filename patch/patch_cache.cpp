@@ -147,15 +147,17 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
     return added;
 }
 
+bool PatchCache::Erase(std::string_view md5) {
+    auto found = m_Index.find(md5);
+    if (found == m_Index.end()) return false;
+    m_Records.erase(found->second);
+    m_Index.erase(found);
+    return true;
+}
+
 bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
     bool removed = false;
-    for (const auto& element : Elements) {
-        auto found = m_Index.find(element.MD5);
-        if (found == m_Index.end()) continue;
-        m_Records.erase(found->second);
-        m_Index.erase(found);
-        removed = true;
-    }
+    for (const auto& element : Elements) removed = Erase(element.MD5) || removed;
     return removed;
 }
 
@@ -170,18 +172,13 @@ void PatchCache::CacheDownloadPatchFile(const PatchElement& Element) {
 }
 
 void PatchCache::CacheDownloadPatchFiles(const std::vector<PatchElement>& Elements) {
-    bool added = false;
-    for (const auto& element : Elements) added = Add(element) || added;
-    if (added) SaveCache();
+    if (AddRecords(Elements)) SaveCache();
 }
 
 void PatchCache::RemoveCashPatchFiles(const std::vector<PatchElement>& Elements) {
     bool removed = false;
     for (const auto& element : Elements) {
-        auto found = m_Index.find(element.MD5);
-        if (found == m_Index.end()) continue;
-        m_Records.erase(found->second);
-        m_Index.erase(found);
+        if (!Erase(element.MD5)) continue;
         removed = true;
         if (NamesFile(element.ObfuscatorName)) continue;
         if (const auto file = PatchDefine::PackagePath(element.ObfuscatorName)) {

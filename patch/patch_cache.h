@@ -100,6 +100,8 @@ public:
 
 private:
     bool Add(const PatchElement& element);
+    // Drops the record of that digest; false when there is none.
+    bool Erase(std::string_view md5);
     bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
 
     void ApplyJournal();
