@@ -11,11 +11,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/core/utf8.h"
 #include "engine/player/player.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/ui/utf8.h"
 #include "text_effects/font_outline.h"
 #include "text_effects/image_text.h"
 #include "text_effects/text_effect_types.h"

@@ -2,7 +2,7 @@
 #include "patch/patch_helper.h"
 
 #include "engine/core/statics.h"
-#include "framework/core/utf8_text.h"
+#include "engine/core/utf8.h"
 #include "framework/log/c_log.h"
 #include "framework/sdk/app_info_manager.h"
 #include "framework/sdk/cdn_type.h"
@@ -41,8 +41,6 @@ void PatchHelper::InitPatchHelper(const std::string& BaseUrl) {
     CLog::Log(LogTAG::Patch, "OssBaseUrl=" + OssBaseUrl);
 }
 
-std::string PatchHelper::HttpBytesToString(std::string_view Bytes) {
-    return GameFramework::Utf8Text::ToValid(Bytes);
-}
+std::string PatchHelper::HttpBytesToString(std::string_view Bytes) { return Engine::Utf8::ToValid(Bytes); }
 
 }  // namespace CommonGameModule::Patch

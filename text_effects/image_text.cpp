@@ -8,11 +8,11 @@
 #include "engine/assets/resources.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text_generator.h"
-#include "engine/ui/utf8.h"
 #include "framework/log/c_log.h"
 
 namespace GameFramework {

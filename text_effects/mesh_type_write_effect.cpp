@@ -7,8 +7,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/persistent_calls.h"
-#include "engine/ui/utf8.h"
 
 namespace GameFramework {
 namespace {

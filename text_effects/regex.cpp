@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace GameFramework {
 namespace {

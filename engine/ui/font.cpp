@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/statics.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace Engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/strings.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/color_utility.h"
 #include "engine/ui/rich_text_markup.h"
-#include "engine/ui/utf8.h"
 
 namespace Engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "framework/core/utf8_text.h"
+#include "engine/core/utf8.h"
 
 namespace GameFramework {
 namespace {
@@ -34,7 +34,7 @@ void AppendString(std::string& out, const std::string& text, bool isNull) {
         out.append(text, pos, run - pos);
         pos = run;
         if (pos == text.size()) break;
-        const char32_t cp = Utf8Text::Next(text, pos);
+        const char32_t cp = Engine::Utf8::Next(text, pos);
         switch (cp) {
             case U'"': out += "\\\""; break;
             case U'\\': out += "\\\\"; break;

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace VaroSDK::NewReport::JsonProperties {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 #include "tests/text_effects/text_effects_fixture.h"
 #include "text_effects/image_text.h"
 

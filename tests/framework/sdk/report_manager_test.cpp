@@ -71,7 +71,7 @@ TEST(ReportJsonTest, InvalidUtf8BecomesReplacementCharactersAndTheBodyStillParse
          "a\x80"
          "b",
          "a" + R + "b"},
-        {"a cut-off sequence at the end", "ok\xE5\x8C", "ok" + R + R},
+        {"a cut-off sequence at the end is one piece", "ok\xE5\x8C", "ok" + R},
         {"a lead byte followed by ASCII", "\xC3(", R + "("},
         {"an overlong slash", "\xC0\xAF", R + R},
         {"an encoded surrogate", "\xED\xA0\x80", R + R + R},

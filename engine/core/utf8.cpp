@@ -1,7 +1,7 @@
-// UTF-8 decoding with the replacement of malformed pieces (Unicode's "maximal subpart" rule).
-#include "framework/core/utf8_text.h"
+// UTF-8 decoding with the replacement of malformed pieces (Unicode's "maximal subpart" rule), and encoding.
+#include "engine/core/utf8.h"
 
-namespace GameFramework::Utf8Text {
+namespace Engine::Utf8 {
 
 char32_t Next(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
@@ -54,6 +54,22 @@ bool IsValid(std::string_view text) {
     return true;
 }
 
+std::string ToValid(std::string_view bytes) {
+    if (IsValid(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) Append(out, Next(bytes, pos));
+    return out;
+}
+
+std::u32string Decode(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) out.push_back(Next(text, pos));
+    return out;
+}
+
 void Append(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -72,13 +88,23 @@ void Append(std::string& out, char32_t cp) {
     }
 }
 
-std::string ToValid(std::string_view bytes) {
-    if (IsValid(bytes)) return std::string(bytes);
+std::string Encode(std::u32string_view text) {
     std::string out;
-    out.reserve(bytes.size() + 8);
-    std::size_t pos = 0;
-    while (pos < bytes.size()) Append(out, Next(bytes, pos));
+    out.reserve(text.size());
+    for (char32_t cp : text) Append(out, cp);
     return out;
 }
 
-}  // namespace GameFramework::Utf8Text
+std::size_t Length(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) Next(text, pos);
+    return count;
+}
+
+bool IsWhiteSpace(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           cp == 0x180E || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
+}
+
+}  // namespace Engine::Utf8
