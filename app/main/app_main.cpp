@@ -49,7 +49,8 @@ options:
   --game NAME       the game's name (default: sample)
   --retries N       how often the app answers the network-error dialog's retry by itself before it gives
                     up (default: 2)
-  --timeout SECONDS give up when the game has not started by then (default: 120)
+  --timeout SECONDS give up when the game has not started by then (with --switch-demo: when the last
+                    switch has not arrived by then) (default: 120)
   --fps N           frames per second (default: 60)
   --switch-demo     once the game runs, press its switch buttons in place of a player: the same game
                     again, then the other sample game, then the game menu, each through the hub scene
