@@ -15,6 +15,7 @@
 
 #include "app/main/console_view.h"
 #include "app/main/embedded_server.h"
+#include "app/main/switch_demo.h"
 #include "engine/core/local_file.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -22,8 +23,10 @@
 #include "engine/device/device_host.h"
 #include "engine/device/profile_device_host.h"
 #include "engine/player/player.h"
+#include "launcher/built_in_scenes.h"
 #include "launcher/game_start.h"
 #include "launcher/h_net_error_ui.h"
+#include "launcher/hub_scene.h"
 #include "launcher/launcher_scene.h"
 
 namespace {
@@ -46,14 +49,19 @@ options:
   --game NAME       the game's name (default: sample)
   --retries N       how often the app answers the network-error dialog's retry by itself before it gives
                     up (default: 2)
-  --timeout SECONDS give up when the game has not started by then (default: 120)
+  --timeout SECONDS give up when the game has not started by then (with --switch-demo: when the last
+                    switch has not arrived by then) (default: 120)
   --fps N           frames per second (default: 60)
+  --switch-demo     once the game runs, press its switch buttons in place of a player: the same game
+                    again, then the other sample game, then the game menu, each through the hub scene
+                    "GameFrameworkLoad"; the app exits with 0 once the last one arrived
   --plain           plain lines even on a terminal (no colours, no progress bar)
   --quiet           only warnings, errors and the app's own lines
   --help            this text
 
-exit status: 0 the game runs; 1 the content could not be patched or the game's code not loaded; 2 a usage
-error or a bad file; 3 the time ran out.
+exit status: 0 the game runs (with --switch-demo: every switch arrived); 1 the content could not be patched
+or the game's code not loaded; 2 a usage error or a bad file; 3 the time ran out; 4 a switch of
+--switch-demo found no button to press.
 )";
 
 struct Options {
@@ -68,6 +76,7 @@ struct Options {
     double fps = 60;
     bool plain = false;
     bool quiet = false;
+    bool switchDemo = false;
 };
 
 // Parses the command line; prints the problem and returns nothing for a usage error.
@@ -85,6 +94,10 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
         }
         if (a == "--quiet") {
             o.quiet = true;
+            continue;
+        }
+        if (a == "--switch-demo") {
+            o.switchDemo = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -233,6 +246,11 @@ int main(int argc, char** argv) {
     Engine::Player player(options);
     Engine::DeviceHost::Install(host);
     HotGameStart::RegisterLauncherScene(std::move(screens), o.game);
+    // The hub scene and the game menu come with the app's built-in resources.
+    HotGameStart::RegisterHubComponentTypes();
+    HotGameStart::RegisterBuiltInScenes();
+    std::unique_ptr<HGameApp::SwitchDemo> demo;
+    if (o.switchDemo) demo = std::make_unique<HGameApp::SwitchDemo>(view);
 
     bool entered = false;
     int framesInGame = 0;
@@ -248,7 +266,13 @@ int main(int argc, char** argv) {
         [&] {
             view.Listen();
             view.Frame();
-            if (entered && ++framesInGame > 3) {
+            if (demo) {
+                const auto state = demo->Frame();
+                if (state != HGameApp::SwitchDemo::State::Running) {
+                    status = state == HGameApp::SwitchDemo::State::Done ? 0 : 4;
+                    return false;
+                }
+            } else if (entered && ++framesInGame > 3) {
                 status = 0;
                 return false;
             }
@@ -277,6 +301,11 @@ int main(int argc, char** argv) {
 
     switch (status) {
         case 0:
+            if (demo) {
+                view.Say("hgame-app: the switch demo is done; the scene \"" +
+                         Engine::SceneManager::ActiveSceneName() + "\" stands");
+                return 0;
+            }
             view.Say("hgame-app: MineGameMain runs (client version \"" +
                      HotGameStart::GameStart::RemoteClientVersion + "\", app version \"" +
                      HotGameStart::GameStart::RemoteAppVersion + "\")");
@@ -287,8 +316,10 @@ int main(int argc, char** argv) {
                          std::to_string(answered) + " retries; giving up",
                      true);
             return 1;
+        case 4: view.Say("hgame-app: the switch demo stopped: " + demo->failure(), true); return 4;
         case 3:
-            view.Say("hgame-app: the game did not start within " +
+            view.Say(std::string(demo ? "hgame-app: the switch demo did not end within "
+                                      : "hgame-app: the game did not start within ") +
                          std::to_string(static_cast<int>(o.timeout)) + " s; giving up",
                      true);
             return 3;

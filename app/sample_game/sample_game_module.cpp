@@ -23,9 +23,13 @@ public:
     }
 };
 
+// The switch buttons (switch_buttons.cpp).
+void RegisterSwitchButtons();
+
 }  // namespace SampleGame
 
 HGAME_CODE_MODULE_ENTRY {
     Engine::ComponentRegistry::Register<SampleGame::MainScreen>("SampleGame.MainScreen")
         .Field("greeting", &SampleGame::MainScreen::greeting);
+    SampleGame::RegisterSwitchButtons();
 }

@@ -195,9 +195,32 @@ JavaValue ProfileDeviceHost::Respond(const JavaCall& call, JavaType /*expected*/
             HostMessages::Post(kCallbackObject, "afterVideo", payload.dump());
             return {};
         }
-        case Source::Action: break;
+        case Source::Action: StartGameAfter(m->name); break;
     }
     return {};
+}
+
+void ProfileDeviceHost::StartGame(const std::string& gameName) {
+    HostMessages::Post(kCallbackObject, kStartGameCallback, nlohmann::json{{"gameName", gameName}}.dump());
+}
+
+void ProfileDeviceHost::StartGameAfter(const char* method) {
+    auto table = profile_.find("hostStartsGame");
+    if (table == profile_.end() || table->is_null()) return;
+    if (!table->is_object()) {
+        Debug::LogError("ProfileDeviceHost: profile value hostStartsGame is not an object: " + table->dump());
+        return;
+    }
+    auto game = table->find(method);
+    if (game == table->end() || game->is_null()) return;
+    if (!game->is_string()) {
+        Debug::LogError("ProfileDeviceHost: profile value hostStartsGame." + std::string(method) +
+                        " is not String: " + game->dump());
+        return;
+    }
+    Debug::Log("ProfileDeviceHost: after " + std::string(method) + " the host starts the game \"" +
+               game->get<std::string>() + "\"");
+    StartGame(game->get<std::string>());
 }
 
 }  // namespace Engine
