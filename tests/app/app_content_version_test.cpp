@@ -134,6 +134,8 @@ void ExpectGameEntered(const AppResult& run) {
     EXPECT_EQ(run.Count("GameStart:补丁更新完成结果:1"), 1);
     EXPECT_EQ(run.Count("GameStart:补丁更新完成结果:0"), 0);
     EXPECT_EQ(run.Count("SampleGame: MineGameMain runs"), 1);
+    // The start-time bench reads this line.
+    EXPECT_EQ(run.Count("hgame-app: MineGameMain loaded "), 1);
 }
 
 TEST_P(AppContentVersionTest, AFreshSandboxPatchesASecondStartDownloadsNothingANewVersionOnlyWhatChanged) {
