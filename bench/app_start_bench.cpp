@@ -122,6 +122,7 @@ size_t Lines(const fs::path& log) {
 struct Kind {
     const char* name;
     std::string fps;
+    bool embedded = false;  // the app's embedded server over the same tree; curl fetches the warm files
     std::vector<double> entered, exited, curl;
     std::vector<std::string> fetched;
 };
@@ -150,22 +151,26 @@ int main(int argc, char** argv) {
 
     std::printf("hgame-app %s, against nginx at %s serving %s, %d rounds\n", HGAME_APP_COMMAND,
                 server.c_str(), (demo / "server").c_str(), rounds);
-    // The last kind takes the frame pacing away: what remains is the start's own work.
-    Kind fresh{"fresh", "60"}, warm{"warm", "60"}, unpaced{"warm at 1000 fps", "1000"};
-    const std::vector<Kind*> kinds = {&fresh, &warm, &unpaced};
+    // Beside the two kinds of start: one without the frame pacing (what remains is the start's own work),
+    // and one on the app's embedded server, whose shutdown the exit includes.
+    Kind fresh{"fresh", "60"}, warm{"warm", "60"}, unpaced{"warm at 1000 fps", "1000"},
+        embedded{"warm, embedded", "60", true};
+    const std::vector<Kind*> kinds = {&fresh, &warm, &unpaced, &embedded};
     for (int r = 0; r < rounds; ++r) {
         for (Kind* kind : kinds) {
             if (kind == &fresh) fs::remove_all(sandbox);
             const size_t before = Lines(log);
-            const auto run = RunApp({"--plain", "--quiet", "--fps", kind->fps, "--server", server,
-                                     "--sandbox", sandbox.string()});
+            std::vector<std::string> args = {"--plain", "--quiet",   "--fps",
+                                             kind->fps, "--sandbox", sandbox.string()};
+            if (!kind->embedded) args.insert(args.end(), {"--server", server});
+            const auto run = RunApp(args);
             if (run.status != 0 || run.entered < 0) {
                 std::fprintf(stderr, "hgame-app ended with %d before the game ran:\n%s\n", run.status,
                              run.output.c_str());
                 fs::remove_all(root);
                 return 1;
             }
-            const auto fetched = Requests(log, before);
+            const auto fetched = kind->embedded ? warm.fetched : Requests(log, before);
             if (kind->fetched.empty()) kind->fetched = fetched;
             std::vector<std::string> urls;
             for (const auto& target : fetched) urls.push_back(server + target);
