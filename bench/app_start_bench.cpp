@@ -1,8 +1,5 @@
-// The app's start time: the built hgame-app against nginx serving the demo content on loopback, from the
-// app's start to the game's main scene "MineGameMain" (the app's line "MineGameMain loaded") and to its
-// exit, with a fresh sandbox and with a warm one (nothing to download), side by side with one curl fetching
-// the files the app fetched in that kind of start (nginx's access log names them). Goal: the warm start
-// within 2x of curl's time for its files.
+// The app's start time to "MineGameMain" and to its exit against nginx on loopback, fresh and warm sandbox,
+// against one curl fetching the files the app fetched (nginx's access log names them). Goal: warm within 2x.
 //   app_start_bench [rounds]   (default 5)
 #include <sys/wait.h>
 #include <unistd.h>

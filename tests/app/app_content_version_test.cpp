@@ -1,7 +1,5 @@
-// The built app against the packer's output served by a real nginx and by the app's embedded server: a
-// fresh sandbox patches and enters the game, a second start downloads nothing, and a new content version
-// with one package changed downloads that package alone (by the app's log of downloads, and for nginx by
-// its access log) and enters the game with it.
+// The built app against the packer's output on a real nginx and on its embedded server: a fresh sandbox, a
+// second start that downloads nothing, and a new content version that downloads only its changed package.
 #include <gtest/gtest.h>
 
 #include <filesystem>
