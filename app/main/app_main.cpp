@@ -3,6 +3,8 @@
 // and exits once the game's main scene runs.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -176,6 +178,7 @@ HotGameStart::HNetErrorUI* OpenDialog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     bool help = false;
     auto parsed = Parse(argc, argv, help);
     if (help) {
@@ -255,7 +258,14 @@ int main(int argc, char** argv) {
     bool entered = false;
     int framesInGame = 0;
     Engine::SceneManager::AddSceneLoaded([&](const std::string& name) {
-        if (name == HotGameStart::GameStart::kMainSceneName) entered = true;
+        if (name != HotGameStart::GameStart::kMainSceneName || entered) return;
+        entered = true;
+        // The start-up time as the user sees it: the bench of the app's start reads this line.
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f",
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        view.Say(std::string("hgame-app: MineGameMain loaded ") + seconds + " s after the start (frame " +
+                 std::to_string(Engine::Time::frameCount()) + ")");
     });
 
     int answered = 0;

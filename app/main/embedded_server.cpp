@@ -13,6 +13,10 @@ EmbeddedServer::EmbeddedServer(const std::filesystem::path& root)
         throw std::runtime_error("the content tree " + root.string() + " is not a folder");
     if (!server_->set_mount_point("/", root.string()))
         throw std::runtime_error("cannot serve " + root.string());
+    // One request per connection: stopping the server waits for every connection's worker, and a worker
+    // holding an idle kept-alive connection waits out its keep-alive time (5 s) unless the client hangs up,
+    // which the app's HTTP layer never does before it exits. On loopback a new connection costs nothing.
+    server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no loopback port is free for the content server");
     thread_ = std::thread([this] { server_->listen_after_bind(); });

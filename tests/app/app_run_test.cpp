@@ -2,50 +2,26 @@
 // against the loopback content server serving the same demo tree (whose requests show what was fetched),
 // against a server that is down, and with a code module its key does not vouch for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/local_file.h"
+#include "tests/app/app_process.h"
 #include "tests/support/content_server.h"
 #include "tests/support/player_fixture.h"
 #include "tools/code_signing.h"
 
 namespace {
 
-struct AppResult {
-    int status = -1;
-    std::string output;
-    int Count(std::string_view fragment) const {
-        int n = 0;
-        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1))
-            ++n;
-        return n;
-    }
-};
+using AppTests::AppResult;
 
 class AppRunTest : public TestSupport::PlayerTest {
 protected:
-    // hgame-app with args (a time limit of its own, and one around it), its output and exit status.
-    AppResult App(const std::string& args) {
-        const std::string command =
-            "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout 60 " + args + " 2>&1";
-        AppResult run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buf{};
-        size_t n = 0;
-        while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-        const int raw = pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return run;
-    }
+    static AppResult App(const std::string& args) { return AppTests::RunApp(args); }
     std::string Sandbox() const { return (sandbox / "app-sandbox").string(); }
-    static std::filesystem::path Demo() { return HGAME_APP_DEMO_DIR; }
+    static std::filesystem::path Demo() { return AppTests::DemoDir(); }
     // Requests for packages (everything but the version record and the manifests).
     static int PackageRequests(const TestSupport::ContentServer& http) {
         int n = 0;
