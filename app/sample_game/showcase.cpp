@@ -152,6 +152,7 @@ Engine::Routine Showcase::Tour() {
     co_await Engine::WaitUntil(configDone);
     if (!configLoaded_) {
         Fail("the configuration package did not load; the tour ends here");
+        Engine::Application::Quit();
         co_return;
     }
     Say("the configuration package is loaded");
@@ -159,6 +160,7 @@ Engine::Routine Showcase::Tour() {
     Engine::GameObject* group = widgets.Get();
     if (!group) {
         Fail("no group of components to show; the tour ends here");
+        Engine::Application::Quit();
         co_return;
     }
     group->SetActive(true);
@@ -205,17 +207,16 @@ Engine::Routine Showcase::Tour() {
                 (active ? "while Active: it asks for a video" : "while not ready: no video is asked for"));
         });
         button->AddVideoPlayCallBack([self](bool watched) {
-            if (Showcase* showcase = self.Get()) {
-                ++showcase->rewards_;
-                showcase->watched_ = watched;
-            }
+            if (Showcase* showcase = self.Get()) ++showcase->rewards_;
             if (watched)
                 Say("reward granted: the video was watched to the end");
             else
                 Say("no reward: the video was not watched to the end");
         });
         restart();
-        if (PressVideoButton()) {
+        if (!button->gameObject()->activeInHierarchy()) {
+            Say("video button hidden: the device's rewarded videos are switched off; nothing to press");
+        } else if (PressVideoButton()) {
             auto pressed = [this, &late] { return presses_ > 0 || late(); };
             co_await Engine::WaitUntil(pressed);
             if (presses_ == 0) Fail("the tap did not reach the video button");

@@ -38,7 +38,6 @@ private:
     int presses_ = 0;
     bool pressedWhileActive_ = false;
     int rewards_ = 0;
-    bool watched_ = false;
 };
 
 // Adds the showcase to the component registry; the module's entry point calls it.

@@ -26,7 +26,8 @@ constexpr const char* kDeviceProfile = R"({
 })";
 
 constexpr const char* kNotice =
-    "抵制不良游戏,拒绝盗版游戏.注意自我保护,谨防受骗上当.适度游戏益脑,沉迷游戏伤身.合理安排时间,享受健康生活。"
+    "抵制不良游戏,拒绝盗版游戏.注意自我保护,谨防受骗上当.适度游戏益脑,沉迷游戏伤身.合理安排时间,"
+    "享受健康生活。"
     "本游戏适合8周岁(含)以上的用户使用，为了您的健康，请合理控制游戏时间。";
 
 struct AppResult {
@@ -121,8 +122,9 @@ TEST_F(AppComponentsTest, TheShowcaseShowsEveryComponentAtWorkAndEndsTheRun) {
     EXPECT_LT(end, -1080 - 1000) << "the notice's text is a long line";
 
     // The adapter's own print, a second after the scene came in.
-    EXPECT_TRUE(run.Has("DesignResolutionInfo:{designWidth=1080, designHeight=1920 , scaleX=0，scaleY=0，"
-                        "scaleWidth=1080, scaleHeight=1920}"));
+    EXPECT_TRUE(
+        run.Has("DesignResolutionInfo:{designWidth=1080, designHeight=1920 , scaleX=0，scaleY=0，"
+                "scaleWidth=1080, scaleHeight=1920}"));
     EXPECT_LT(run.At("DesignResolutionInfo:"), run.At("Showcase: every component"));
     EXPECT_TRUE(run.Has("hgame-app: the game ended the run"));
 }
@@ -150,7 +152,9 @@ TEST_P(AppComponentsVariantTest, TheComponentsFollowTheDeviceAndTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, AppComponentsVariantTest,
     testing::Values(
-        Variant{"Tablet", "{}", "--screen 1536x2048",
+        Variant{"Tablet",
+                "{}",
+                "--screen 1536x2048",
                 {"Showcase: screen adapter: screen 1536x2048 on a design of 1080x1920 (portrait True): the "
                  "scaler matches 1 (0 width, 1 height), the fitter is HeightControlsWidth at ratio 0.75",
                  "scaleWidth=1536, scaleHeight=2048}", "Showcase: reward granted"},
@@ -164,6 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "调用安卓showToast: msg[暂无可播放的视频，请稍后再试]", "Showcase: age notice shows"},
                 {"showVideoStatic", "Ads:解析视频回调", "Showcase: reward granted", "no reward",
                  "msg[Sdk_NoAdsTips]"}},
+        Variant{"VideosSwitchedOff",
+                R"({"showVideo": false})",
+                "",
+                {"Showcase: video button shown False",
+                 "Showcase: video button hidden: the device's rewarded videos are switched off; nothing to "
+                 "press",
+                 "Showcase: age notice shows"},
+                {"key[video_show]", "key[video_click]", "showVideoStatic", "Showcase: pressing"}},
         Variant{"VideoNotWatched",
                 R"({"videoResult": "1"})",
                 "",
@@ -185,9 +197,9 @@ TEST_F(AppComponentsTest, HelpNamesTheNewOptionsAndBadValuesAreRefused) {
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--play SECONDS", "--screen WxH"}) EXPECT_TRUE(help.Has(option)) << option;
 
-    for (const char* bad : {"--screen 1080", "--screen x1920", "--screen 1080x", "--screen 0x1920",
-                            "--screen 1080x-5", "--screen 99999x1920", "--screen 10.5x20", "--play -1",
-                            "--play soon"}) {
+    for (const char* bad :
+         {"--screen 1080", "--screen x1920", "--screen 1080x", "--screen 0x1920", "--screen 1080x-5",
+          "--screen 99999x1920", "--screen 10.5x20", "--play -1", "--play soon"}) {
         const auto run = App(bad);
         EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
         EXPECT_FALSE(run.Has("MineGameMain runs")) << bad;
