@@ -157,7 +157,8 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
     }
     while (!o.server.empty() && o.server.back() == '/') o.server.pop_back();
     if (o.retries < 0 || o.timeout <= 0 || o.fps <= 0 || !(o.play >= 0)) {
-        std::cerr << "hgame-app: --retries, --timeout, --fps and --play take positive numbers\n";
+        std::cerr
+            << "hgame-app: --timeout and --fps take positive numbers, --retries and --play numbers from 0\n";
         return std::nullopt;
     }
     return o;
@@ -309,7 +310,8 @@ int main(int argc, char** argv) {
                          std::to_string(answered) + " of " + std::to_string(o.retries) + ")");
                 dialog->OnClickOk();
             }
-            if (std::chrono::steady_clock::now() > deadline) {
+            // The time limit is for getting into the game; playing it is --play's.
+            if (!entered && std::chrono::steady_clock::now() > deadline) {
                 status = 3;
                 return false;
             }
