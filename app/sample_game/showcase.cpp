@@ -230,13 +230,15 @@ Engine::Routine Showcase::Tour() {
     }
 
     // The age notice: shown once at the top, its text then scrolls.
-    auto* user = VaroSDK::AppUserManager::Instance();
-    if (!user) {
-        Fail("the bridge has no user component; no age notice");
-    } else {
+    if (auto* user = VaroSDK::AppUserManager::Instance()) {
         user->ShowAntiAddiction(true, 0, "", "");
-        co_await Engine::NextFrame();
-        co_await Engine::NextFrame();  // the notice lays its text out for a frame before it scrolls
+    } else {
+        Fail("the bridge has no user component; no age notice");
+    }
+    co_await Engine::NextFrame();
+    co_await Engine::NextFrame();  // the notice lays its text out for a frame before it scrolls
+    // Asked afresh after the frames: the bridge's objects may have gone meanwhile.
+    if (auto* user = VaroSDK::AppUserManager::Instance()) {
         auto* notice = dynamic_cast<GameFramework::AntiAddiction*>(user->antiAddiction.Get());
         Engine::RectTransform* text = notice ? notice->AntiAddictionTxt.Get() : nullptr;
         auto* label = text ? text->gameObject()->GetComponent<Engine::Text>() : nullptr;
@@ -249,12 +251,16 @@ Engine::Routine Showcase::Tour() {
         } else {
             Say("age notice shows: \"" + label->text() + "\"");
             const float from = text->anchoredPosition().x;
+            const Engine::Ref<Engine::RectTransform> moving(text);
             co_await Engine::WaitForSeconds(0.5);
             const auto ui = GameFrameEntry::HaveModule<GameFramework::UIModule>();
             const auto root = ui ? ui->RootRect() : std::nullopt;
-            Say("age notice scrolls: its text moved from x " + Num(from) + " to x " +
-                Num(text->anchoredPosition().x) + " on its way to x " +
-                Num(-text->rect().width - (root ? root->width : 0)));
+            if (Engine::RectTransform* moved = moving.Get())
+                Say("age notice scrolls: its text moved from x " + Num(from) + " to x " +
+                    Num(moved->anchoredPosition().x) + " on its way to x " +
+                    Num(-moved->rect().width - (root ? root->width : 0)));
+            else
+                Fail("the age notice went away while it scrolled");
         }
     }
 
