@@ -1,6 +1,6 @@
 // hgame-app: the runnable app. Runs the engine at 60 frames a second on the real clock with the start-up
 // hooks and the launcher scene, patches from a content server (its own embedded one when none is given)
-// and exits once the game's main scene runs.
+// and exits once the game's main scene runs (or, asked to, once the game has played a while).
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +18,11 @@
 #include "app/main/console_view.h"
 #include "app/main/embedded_server.h"
 #include "app/main/switch_demo.h"
+#include "components/component_types.h"
+#include "engine/core/application.h"
 #include "engine/core/local_file.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/device/device_host.h"
@@ -36,7 +39,8 @@ namespace {
 constexpr const char* kUsage = R"(usage: hgame-app [options]
 
 Runs the app: the launcher scene patches the game's content from a content server, loads the game's
-signed code module and enters its main scene "MineGameMain"; the app then exits with 0.
+signed code module and enters its main scene "MineGameMain"; the app then exits with 0, a few frames
+later or, with --play, once the game ends itself or has played that long.
 
 options:
   --server URL      the content server's root (the device's content-server root, without a final "/");
@@ -57,6 +61,10 @@ options:
   --switch-demo     once the game runs, press its switch buttons in place of a player: the same game
                     again, then the other sample game, then the game menu, each through the hub scene
                     "GameFrameworkLoad"; the app exits with 0 once the last one arrived
+  --play SECONDS    stay in the game up to SECONDS after its main scene loaded, so its components are
+                    seen at work (the sample game's showcase ends the run itself once it has shown them);
+                    default: 0, end a few frames after the game starts
+  --screen WxH      the screen's size in pixels, e.g. 1536x2048 (default: 1080x1920)
   --plain           plain lines even on a terminal (no colours, no progress bar)
   --quiet           only warnings, errors and the app's own lines
   --help            this text
@@ -76,10 +84,29 @@ struct Options {
     int retries = 2;
     double timeout = 120;
     double fps = 60;
+    double play = 0;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
     bool plain = false;
     bool quiet = false;
     bool switchDemo = false;
 };
+
+// "1080x1920": both sizes whole positive numbers of pixels (at most 16384).
+bool ParseScreen(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+    const auto whole = [](const std::string& part, int& out) {
+        if (part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(part);
+        return out > 0 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 // Parses the command line; prints the problem and returns nothing for a usage error.
 std::optional<Options> Parse(int argc, char** argv, bool& help) {
@@ -127,7 +154,14 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
                 o.timeout = std::stod(v);
             else if (a == "--fps")
                 o.fps = std::stod(v);
-            else {
+            else if (a == "--play")
+                o.play = std::stod(v);
+            else if (a == "--screen") {
+                if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
+                    std::cerr << "hgame-app: --screen takes WIDTHxHEIGHT in pixels, not \"" << v << "\"\n";
+                    return std::nullopt;
+                }
+            } else {
                 std::cerr << "hgame-app: unknown option " << a << " (see --help)\n";
                 return std::nullopt;
             }
@@ -137,8 +171,9 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
         }
     }
     while (!o.server.empty() && o.server.back() == '/') o.server.pop_back();
-    if (o.retries < 0 || o.timeout <= 0 || o.fps <= 0) {
-        std::cerr << "hgame-app: --retries, --timeout and --fps take positive numbers\n";
+    if (o.retries < 0 || o.timeout <= 0 || o.fps <= 0 || !(o.play >= 0)) {
+        std::cerr
+            << "hgame-app: --timeout and --fps take positive numbers, --retries and --play numbers from 0\n";
         return std::nullopt;
     }
     return o;
@@ -246,7 +281,11 @@ int main(int argc, char** argv) {
     options.persistentDataPath = o.sandbox;
     options.clock = std::make_shared<Engine::RealClock>();
     options.firstScene = HotGameStart::GameStart::kSceneName;
+    // The game's scene and the bridge's age notice name the scene components; their types must be known
+    // before the first frame builds anything from data.
+    GameFramework::RegisterComponentTypes();
     Engine::Player player(options);
+    Engine::Screen::SetResolution(o.screenWidth, o.screenHeight);
     Engine::DeviceHost::Install(host);
     HotGameStart::RegisterLauncherScene(std::move(screens), o.game);
     // The hub scene and the game menu come with the app's built-in resources.
@@ -257,9 +296,11 @@ int main(int argc, char** argv) {
 
     bool entered = false;
     int framesInGame = 0;
+    std::chrono::steady_clock::time_point enteredAt;
     Engine::SceneManager::AddSceneLoaded([&](const std::string& name) {
         if (name != HotGameStart::GameStart::kMainSceneName || entered) return;
         entered = true;
+        enteredAt = std::chrono::steady_clock::now();
         // The start-up time as the user sees it: the bench of the app's start reads this line.
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f",
@@ -282,7 +323,9 @@ int main(int argc, char** argv) {
                     status = state == HGameApp::SwitchDemo::State::Done ? 0 : 4;
                     return false;
                 }
-            } else if (entered && ++framesInGame > 3) {
+            } else if (entered && ++framesInGame > 3 &&
+                       std::chrono::steady_clock::now() - enteredAt >=
+                           std::chrono::duration<double>(o.play)) {
                 status = 0;
                 return false;
             }
@@ -300,7 +343,9 @@ int main(int argc, char** argv) {
                          std::to_string(answered) + " of " + std::to_string(o.retries) + ")");
                 dialog->OnClickOk();
             }
-            if (std::chrono::steady_clock::now() > deadline) {
+            // The time limit is for getting into the game (and through the switch demo); playing it is
+            // --play's.
+            if ((!entered || demo) && std::chrono::steady_clock::now() > deadline) {
                 status = 3;
                 return false;
             }
@@ -308,6 +353,11 @@ int main(int argc, char** argv) {
         },
         o.fps);
     view.Finish();
+    // The game may end the run itself once it is in.
+    if (status == -1 && entered && Engine::Application::quitRequested()) {
+        view.Say("hgame-app: the game ended the run");
+        status = 0;
+    }
 
     switch (status) {
         case 0:

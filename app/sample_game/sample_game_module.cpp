@@ -2,6 +2,7 @@
 // greeting, closes the launcher's loading screen and tells the log that the game runs.
 #include <string>
 
+#include "app/sample_game/showcase.h"
 #include "engine/core/code_module_loader.h"
 #include "engine/core/component.h"
 #include "engine/core/component_registry.h"
@@ -32,4 +33,5 @@ HGAME_CODE_MODULE_ENTRY {
     Engine::ComponentRegistry::Register<SampleGame::MainScreen>("SampleGame.MainScreen")
         .Field("greeting", &SampleGame::MainScreen::greeting);
     SampleGame::RegisterSwitchButtons();
+    SampleGame::RegisterShowcase();
 }

@@ -91,7 +91,8 @@ void OpenBundle(const std::string& name, Opened done) {
     if (!AssetBundleManager::Locate(name, path, offset)) return done(nullptr);
     state.opening[name].push_back(std::move(done));
     auto request = Engine::AssetPackage::LoadFromFileAsync(path, offset);
-    request->OnCompleted([name, request](Engine::AsyncOperation&) {
+    // The request owns this callback, which therefore holds it by plain pointer (see AssetResLoader::Load).
+    request->OnCompleted([name, request = request.get()](Engine::AsyncOperation&) {
         std::vector<Opened> waiters;
         if (auto it = S().opening.find(name); it != S().opening.end()) {
             waiters = std::move(it->second);
@@ -212,7 +213,7 @@ std::shared_ptr<Engine::AsyncOperation> AssetBundleManager::LoadManifest(const s
         if (!package) return op->Complete();
         Hold(manifestName, package);
         auto request = package->LoadAssetAsync("AssetBundleManifest");
-        request->OnCompleted([op, request, manifestName](Engine::AsyncOperation&) {
+        request->OnCompleted([op, request = request.get(), manifestName](Engine::AsyncOperation&) {
             auto manifest = request->assetAs<Engine::AssetBundleManifest>();
             if (!manifest)
                 CLog::Error("The package [" + manifestName + "] holds no AssetBundleManifest");

@@ -53,7 +53,9 @@ void ResLoader::CallBack() {
 void AssetResLoader::Load() {
     auto self = std::static_pointer_cast<AssetResLoader>(shared_from_this());
     auto op = AssetBundleManager::LoadAssetBundleAsync(m_BundleName);
-    op->OnCompleted([self, op](Engine::AsyncOperation&) { self->OnBundleLoaded(op->package()); });
+    // An operation owns its callbacks, so they point back at it plainly: a shared hold would keep an
+    // operation that never completes (its work dropped when the app ends) and this loader alive for ever.
+    op->OnCompleted([self, op = op.get()](Engine::AsyncOperation&) { self->OnBundleLoaded(op->package()); });
 }
 
 void AssetResLoader::OnBundleLoaded(const std::shared_ptr<Engine::AssetPackage>& bundle) {
@@ -66,8 +68,9 @@ void AssetResLoader::OnBundleLoaded(const std::shared_ptr<Engine::AssetPackage>&
     if (m_AssetNames.empty()) return Complete(bundle, nullptr);
     auto self = std::static_pointer_cast<AssetResLoader>(shared_from_this());
     auto request = bundle->LoadAssetAsync(m_AssetNames.front());
-    request->OnCompleted(
-        [self, request](Engine::AsyncOperation&) { self->Complete(self->m_Bundle, request->asset()); });
+    request->OnCompleted([self, request = request.get()](Engine::AsyncOperation&) {
+        self->Complete(self->m_Bundle, request->asset());
+    });
 }
 
 void SceneLoader::SetScene(std::string sceneName, bool isAdditive, LoadProgressHandler progress) {
@@ -84,7 +87,7 @@ void SceneLoader::Load() {
         return;
     }
     auto op = AssetBundleManager::LoadAssetBundleAsync(m_BundleName);
-    op->OnCompleted([self, op](Engine::AsyncOperation&) {
+    op->OnCompleted([self, op = op.get()](Engine::AsyncOperation&) {
         if (!op->package()) return self->Fail();
         self->m_Bundle = op->package();
         AssetBundleManager::Instance()->StartCoroutine(LoadSceneRoutine(self));

@@ -48,7 +48,8 @@ TEST(Utf8, DecodesEachMalformedPieceToOneReplacement) {
 }
 
 TEST(Utf8, EncodesTheEdgesOfEachLength) {
-    for (const char32_t cp : {U'\x7F', U'\x80', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
+    for (const char32_t cp :
+         {U'\x7F', U'\x80', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
         SCOPED_TRACE(static_cast<unsigned>(cp));
         std::string bytes;
         Engine::Utf8::Append(bytes, cp);

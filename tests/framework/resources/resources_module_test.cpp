@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_load_queue.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/statics.h"
 #include "framework/net/download_manager.h"
 #include "framework/resources/asset_bundle_manager.h"
 #include "framework/resources/manifest_bundle_services.h"
@@ -116,6 +118,22 @@ TEST_F(ResourcesTest, NothingLoadsWithoutTheModuleStep) {
     EXPECT_TRUE(services->asked.empty());
     ASSERT_TRUE(FramesUntil([&] { return !calls.infos.empty(); }));
     EXPECT_TRUE(calls.infos.front());
+}
+
+TEST_F(ResourcesTest, ALoadStillReadingWhenTheAppEndsLeavesNothingBehind) {
+    AddPackage("data/xrd.pelmor3d");
+    Calls calls;
+    std::weak_ptr<ResLoader> loader = module->LoadAsset("Data/XRD", calls.Handler());
+    GameFrameEntry::ResourcesModuleUpdate(1.0f / 60, 1.0f / 60);
+    ASSERT_FALSE(Engine::AssetLoadQueue::Idle()) << "the package's read is queued, not done";
+    ASSERT_FALSE(loader.expired());
+
+    // The app ends with the read in flight: the framework and the engine let go of all they hold, and
+    // nothing is left that an operation which never completes would keep alive.
+    module.reset();
+    Engine::Statics::ResetAll();
+    EXPECT_TRUE(loader.expired());
+    EXPECT_TRUE(calls.infos.empty());
 }
 
 TEST_F(ResourcesTest, AtMostAHundredLoadsRunAtOnceAndTheRestStartAsSlotsFree) {
