@@ -2,16 +2,14 @@
 // as the app's log tells it, on the app's own device profile and on devices and screens that change what
 // they do.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/app_process.h"
 #include "tests/support/player_fixture.h"
 
 namespace {
@@ -30,39 +28,22 @@ constexpr const char* kNotice =
     "享受健康生活。"
     "本游戏适合8周岁(含)以上的用户使用，为了您的健康，请合理控制游戏时间。";
 
-struct AppResult {
-    int status = -1;
-    std::string output;
-    bool Has(std::string_view fragment) const { return output.find(fragment) != std::string::npos; }
-    // Where the fragment first shows in the output; npos when it does not.
-    size_t At(std::string_view fragment) const { return output.find(fragment); }
-    // The showcase's own lines, in order.
-    std::vector<std::string> ShowcaseLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (auto at = line.find("Showcase: "); at != std::string::npos) lines.push_back(line.substr(at));
-        return lines;
-    }
-};
+using AppTests::AppResult;
+
+// The showcase's own lines of a run, in order.
+std::vector<std::string> ShowcaseLines(const AppResult& run) {
+    std::vector<std::string> lines;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);)
+        if (auto at = line.find("Showcase: "); at != std::string::npos) lines.push_back(line.substr(at));
+    return lines;
+}
 
 class AppComponentsTest : public TestSupport::PlayerTest {
 protected:
     // hgame-app with args, staying in the game until its showcase ends the run (a time limit of its own,
     // and one around it).
-    static AppResult App(const std::string& args) {
-        const std::string command = "timeout 90 '" + std::string(HGAME_APP_COMMAND) +
-                                    "' --plain --timeout 60 --play 30 " + args + " 2>&1";
-        AppResult run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buf{};
-        size_t n = 0;
-        while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-        const int raw = pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return run;
-    }
+    static AppResult App(const std::string& args) { return AppTests::RunApp("--play 30 " + args); }
     // A device profile: the shipped one with the changes merged in.
     std::string Device(const nlohmann::json& changes) const {
         auto profile = nlohmann::json::parse(kDeviceProfile);
@@ -95,7 +76,7 @@ TEST_F(AppComponentsTest, TheShowcaseShowsEveryComponentAtWorkAndEndsTheRun) {
         "matches 0 (0 width, 1 height), the fitter is WidthControlsHeight at ratio 0.5625",
         "Showcase: every component has been seen at work; the tour ends",
     };
-    const auto lines = run.ShowcaseLines();
+    const auto lines = ShowcaseLines(run);
     ASSERT_EQ(lines.size(), expected.size()) << run.output;
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
 

@@ -1,6 +1,7 @@
 // The built hgame-app run as a user runs it, for the app's tests: a child process with a time limit of its
 // own and one around it, its output (standard output and errors together) and its exit status.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -16,11 +17,25 @@ struct AppResult {
     int status = -1;
     std::string output;
 
+    bool Has(std::string_view fragment) const { return output.find(fragment) != std::string::npos; }
+    // Where the fragment first shows in the output; npos when it does not.
+    std::size_t At(std::string_view fragment) const { return output.find(fragment); }
     int Count(std::string_view fragment) const {
         int n = 0;
         for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1))
             ++n;
         return n;
+    }
+    // Whether the fragments appear in this order (each after the one before); names the first one missing.
+    ::testing::AssertionResult InOrder(const std::vector<std::string>& fragments) const {
+        std::size_t at = 0;
+        for (const auto& f : fragments) {
+            const auto found = output.find(f, at);
+            if (found == std::string::npos)
+                return ::testing::AssertionFailure() << "missing (in this order): " << f << "\n" << output;
+            at = found + f.size();
+        }
+        return ::testing::AssertionSuccess();
     }
     // The packages the patch downloaded and verified, as its log names them, in the order they ended.
     std::vector<std::string> Downloads() const {
@@ -34,10 +49,10 @@ struct AppResult {
     }
 };
 
-// hgame-app --plain with args.
-inline AppResult RunApp(const std::string& args) {
-    const std::string command =
-        "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout 60 " + args + " 2>&1";
+// hgame-app --plain with args, giving up on the game after timeout seconds.
+inline AppResult RunApp(const std::string& args, int timeout = 60) {
+    const std::string command = "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout " +
+                                std::to_string(timeout) + " " + args + " 2>&1";
     AppResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

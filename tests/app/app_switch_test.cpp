@@ -2,56 +2,23 @@
 // buttons: the same game again and the second sample game through the hub scene of the app's content, the
 // way back to the game menu, the host's game home starting a game, and a bad name from the host refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/app/app_process.h"
 #include "tests/support/player_fixture.h"
 
 namespace {
 
-struct AppRun {
-    int status = -1;
-    std::string output;
-    int Count(std::string_view fragment) const {
-        int n = 0;
-        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1))
-            ++n;
-        return n;
-    }
-    // Whether the fragments appear in this order (each after the one before); names the first one missing.
-    ::testing::AssertionResult InOrder(const std::vector<std::string>& fragments) const {
-        std::size_t at = 0;
-        for (const auto& f : fragments) {
-            const auto found = output.find(f, at);
-            if (found == std::string::npos)
-                return ::testing::AssertionFailure() << "missing (in this order): " << f << "\n" << output;
-            at = found + f.size();
-        }
-        return ::testing::AssertionSuccess();
-    }
-};
+using AppTests::AppResult;
 
 class AppSwitchTest : public TestSupport::PlayerTest {
 protected:
-    AppRun App(const std::string& args, int timeout = 60) {
-        const std::string command = "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout " +
-                                    std::to_string(timeout) + " --sandbox '" +
-                                    (sandbox / "app-sandbox").string() + "' " + args + " 2>&1";
-        AppRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buf{};
-        size_t n = 0;
-        while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-        const int raw = pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return run;
+    AppResult App(const std::string& args, int timeout = 60) {
+        return AppTests::RunApp("--sandbox '" + (sandbox / "app-sandbox").string() + "' " + args, timeout);
     }
     // A device profile whose game home is the host's own, where the player picks hostGame.
     std::string HostHomeProfile(const std::string& hostGame) {
