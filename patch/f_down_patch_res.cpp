@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/time.h"
+#include "engine/net/http_client.h"
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/file_manager.h"
@@ -63,6 +64,7 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     manager->TempPatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
     m_Finished = false;
     m_Refused = 0;
+    m_SyncResults.clear();
     RemoveLeftovers();
     std::vector<PatchElement> list = SelectPackages();
 
@@ -78,7 +80,7 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
         alive);
     m_Tokens[1] = downloads->DownloadSuccess.Add(
         [self](Engine::Object*, const GameFramework::DownloadSuccessEventArgs& e) {
-            if (auto s = self()) s->RunStep([&] { s->OnDownloadSuccess(e.SerialId); });
+            if (auto s = self()) s->RunStep([&] { s->OnDownloadSuccess(e.SerialId, e.Md5); });
         },
         alive);
     m_Tokens[2] = downloads->DownloadFailure.Add(
@@ -172,7 +174,7 @@ void F_DownPatchRes::OnDownloadStart(int serialId) {
     PatchHelper::ReportDownStart(it->second.EName);
 }
 
-void F_DownPatchRes::OnDownloadSuccess(int serialId) {
+void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     CLog::Log(LogTAG::Patch, "PatchSystem:DownPatch下载成功事件" + std::to_string(serialId));
     auto it = dicTaskPatch.find(serialId);
     if (it == dicTaskPatch.end() || m_Finished) return;
@@ -181,6 +183,7 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId) {
     Check check;
     check.serialId = serialId;
     check.element = it->second;
+    check.transferMd5 = md5;
     m_Checks.push_back(std::move(check));
     if (!m_Verifying) {
         m_Verifying = true;
@@ -214,36 +217,67 @@ bool F_DownPatchRes::VerifyStep() {
     }
     const double start = Now() - m_BudgetUsed;
     std::vector<Check> done;
-    while (!m_Checks.empty() && Now() - start < kVerifySecondsPerFrame) {
-        Check& check = m_Checks.front();
+    // Each check goes through: digest (read back only when the transfer kept none), then the sync of its
+    // bytes between frames, then the move into place and its record. Checks waiting for their sync do not
+    // hold up the ones behind them.
+    for (auto it = m_Checks.begin(); it != m_Checks.end();) {
+        Check& check = *it;
         const std::string& name = check.element.EName;
         bool finished = false;
         PatchElement entry;
         if (!manager->TempCorePatchManifest || !manager->TempCorePatchManifest->TryGetValue(name, entry)) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
             finished = true;
-        } else {
+        } else if (check.stage == Check::Stage::Syncing) {
+            const auto synced = m_SyncResults.find(check.serialId);
+            if (synced == m_SyncResults.end()) {
+                ++it;
+                continue;
+            }
+            check.verified = synced->second;
+            m_SyncResults.erase(synced);
+            finished = true;
             const std::string final = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName;
             const std::string path = final + kUnverified;
-            try {
-                if (!check.hasher) check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
-                while (!check.hasher->Step(kHashChunk))
-                    if (Now() - start >= kVerifySecondsPerFrame) break;
-                if (check.hasher->IsDone()) {
-                    finished = true;
-                    check.verified = check.hasher->Hex() == entry.MD5 && SyncPath(path, false);
-                    check.hasher.reset();
-                    std::error_code ec;
-                    if (check.verified) {
-                        std::filesystem::rename(path, final, ec);
-                        if (ec) {
-                            CLog::Warning("PatchSystem:[" + name +
-                                          "] cannot be put in place: " + ec.message());
-                            check.verified = false;
-                        }
-                    }
-                    if (!check.verified) std::filesystem::remove(path, ec);
+            std::error_code ec;
+            if (check.verified) {
+                std::filesystem::rename(path, final, ec);
+                if (ec) {
+                    CLog::Warning("PatchSystem:[" + name + "] cannot be put in place: " + ec.message());
+                    check.verified = false;
                 }
+            } else {
+                CLog::Warning("PatchSystem:[" + name + "] could not be synced to disk");
+            }
+            if (!check.verified) std::filesystem::remove(path, ec);
+        } else {
+            if (Now() - start >= kVerifySecondsPerFrame) break;
+            const std::string path = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName + kUnverified;
+            try {
+                // The transfer hashed the bytes as it wrote them; only a download without that digest is
+                // read back.
+                if (check.transferMd5.empty() && !check.hasher)
+                    check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
+                if (check.hasher)
+                    while (!check.hasher->Step(kHashChunk))
+                        if (Now() - start >= kVerifySecondsPerFrame) break;
+                if (check.hasher && !check.hasher->IsDone()) break;  // the budget is spent
+                const std::string digest = check.hasher ? check.hasher->Hex() : check.transferMd5;
+                check.hasher.reset();
+                if (digest == entry.MD5) {
+                    check.stage = Check::Stage::Syncing;
+                    std::weak_ptr<FsmBase> weak = weak_from_this();
+                    const int serialId = check.serialId;
+                    Engine::Http::SyncBetweenFrames(path, [weak, serialId](bool synced) {
+                        if (auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock()))
+                            if (!state->m_Finished) state->m_SyncResults[serialId] = synced;
+                    });
+                    ++it;
+                    continue;
+                }
+                finished = true;
+                std::error_code ec;
+                std::filesystem::remove(path, ec);
             } catch (const std::exception& e) {
                 CLog::Warning("PatchSystem:[" + name + "] cannot be read for its check: " + e.what());
                 check.hasher.reset();
@@ -256,7 +290,7 @@ bool F_DownPatchRes::VerifyStep() {
             manager->TempPatchCache->RecordVerified(recorded);
         }
         done.push_back(std::move(check));
-        m_Checks.pop_front();
+        it = m_Checks.erase(it);
     }
     if (manager->TempPatchCache && manager->TempPatchCache->HasPendingJournal()) {
         // The files and the renames that put them in place are durable before the records that name them.

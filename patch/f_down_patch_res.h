@@ -36,8 +36,11 @@ protected:
 
 private:
     struct Check {
+        enum class Stage { Hashing, Syncing };
         int serialId = 0;
+        Stage stage = Stage::Hashing;
         PatchElement element;
+        std::string transferMd5;  // the digest the transfer kept of the bytes it wrote, or empty
         std::unique_ptr<GameFramework::MD5FileHasher> hasher;
         bool verified = false;
     };
@@ -46,7 +49,7 @@ private:
     void RemoveLeftovers();
     void TryAgain(std::vector<PatchElement> list);
     void OnDownloadStart(int serialId);
-    void OnDownloadSuccess(int serialId);
+    void OnDownloadSuccess(int serialId, const std::string& md5);
     void OnDownloadFailure(int serialId, const std::string& error, const std::string& uri,
                            const std::string& path);
     // Hashes the queued transfers within the frame's budget, syncs and journals the verified ones, then
@@ -62,6 +65,8 @@ private:
     std::vector<PatchElement> dicFailTask;
     std::shared_ptr<DownPatchInfo> downPatchInfo;
     std::deque<Check> m_Checks;
+    // Outcomes of the syncs between frames, by serial id, until their check takes them.
+    std::map<int, bool> m_SyncResults;
     bool m_Verifying = false;
     // The frame whose hashing budget is being spent, and what it has spent so far.
     std::int64_t m_BudgetFrame = -1;
