@@ -123,6 +123,7 @@ struct RunResult {
     long idleKiB = 0, peakKiB = 0;
     int code = -1, frames = 0;
     int firstDownloadFrame = -1, lastDownloadFrame = -1;  // frames that saw the first and last download end
+    int longestFrame = -1;
 };
 
 // One patch run in this process, its frame loop paced at 60 frames a second.
@@ -178,6 +179,8 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
     r.seconds = Seconds(start);
     r.peakKiB = PeakKiB();
     r.frames = static_cast<int>(frames.size());
+    if (!frames.empty())
+        r.longestFrame = static_cast<int>(std::max_element(frames.begin(), frames.end()) - frames.begin());
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
         r.longestFrameMs = frames.back();
@@ -234,10 +237,11 @@ int main(int argc, char** argv) {
         std::printf(
             "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), "
             "curl --parallel 20 + md5sum %.2f s, ratio %.2f; memory idle %ld KiB, peak %ld KiB "
-            "(+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f ms, p99 %.1f ms\n",
+            "(+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f ms (frame %d), p99 "
+            "%.1f ms\n",
             count, size, count * double(size) / 1048576, packed, r.seconds, r.code, curl, r.seconds / curl,
             r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.firstDownloadFrame,
-            r.lastDownloadFrame, r.longestFrameMs, r.p99FrameMs);
+            r.lastDownloadFrame, r.longestFrameMs, r.longestFrame, r.p99FrameMs);
         std::fflush(stdout);
         fs::remove_all(root);
     }

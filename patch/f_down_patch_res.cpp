@@ -38,16 +38,6 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Makes a file's bytes (or a folder's entries) durable: a package counts as verified only once its bytes
-// are on disk. Per file rather than the whole file system: a file-system sync waits for every other
-// writer's data too and can stall a frame for seconds.
-bool SyncPath(const std::string& path, bool folder) {
-    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 // Starts writing a finished transfer back to disk without waiting, so that the sync before its record,
 // a frame or more later, finds little left to do.
 void StartWriteBack(const std::string& path) {
@@ -65,6 +55,8 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     m_Finished = false;
     m_Refused = 0;
     m_SyncResults.clear();
+    m_Placed.clear();
+    m_Round.reset();
     RemoveLeftovers();
     std::vector<PatchElement> list = SelectPackages();
 
@@ -285,31 +277,79 @@ bool F_DownPatchRes::VerifyStep() {
             }
         }
         if (!finished) break;
-        if (check.verified) {
-            PatchElement recorded = check.element;
-            manager->TempPatchCache->RecordVerified(recorded);
-        }
-        done.push_back(std::move(check));
+        // A verified file in place is recorded once the folder holding it is synced.
+        if (check.verified)
+            m_Placed.push_back(std::move(check));
+        else
+            done.push_back(std::move(check));
         it = m_Checks.erase(it);
     }
-    if (manager->TempPatchCache && manager->TempPatchCache->HasPendingJournal()) {
-        // The files and the renames that put them in place are durable before the records that name them.
-        try {
-            if (!SyncPath(PatchDefine::PrePatchAseetsPath(), true))
-                throw PatchCacheSaveException("PatchSystem:the package folder could not be synced");
-            manager->TempPatchCache->FlushJournal();
-        } catch (const std::exception& e) {
-            CLog::Error(std::string(e.what()));
-            manager->TempPatchCache->DropPending();
-            for (auto& check : done) check.verified = false;
-        }
-    }
+    StepRecordRound(done);
     m_BudgetUsed = Now() - start;
     for (auto& check : done) {
         if (m_Finished) break;
         Completed(check);
     }
-    return !m_Checks.empty() && !m_Finished;
+    return (!m_Checks.empty() || !m_Placed.empty() || m_Round) && !m_Finished;
+}
+
+void F_DownPatchRes::QueueRoundSync(const std::string& path) {
+    std::weak_ptr<FsmBase> weak = weak_from_this();
+    const int round = ++m_RoundSerial;
+    Engine::Http::SyncBetweenFrames(path, [weak, round](bool synced) {
+        const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
+        if (!state || state->m_Finished || !state->m_Round || state->m_RoundSerial != round) return;
+        state->m_Round->told = true;
+        state->m_Round->synced = synced;
+    });
+}
+
+void F_DownPatchRes::StepRecordRound(std::vector<Check>& done) {
+    const auto manager = Manager();
+    const auto& cache = manager->TempPatchCache;
+    // The renames that put the files in place are durable (their folder synced) before the records that
+    // name them are written, and a record counts once the journal holding it is synced. Both syncs run
+    // between frames, one round of files at a time, while the checks behind them go on.
+    if (m_Round && m_Round->told) {
+        RecordRound& round = *m_Round;
+        bool ok = round.synced && cache;
+        if (round.stage == RecordRound::Stage::Folder) {
+            if (ok) {
+                for (const auto& check : round.checks) {
+                    PatchElement recorded = check.element;
+                    cache->RecordVerified(recorded);
+                }
+                try {
+                    cache->WriteJournal();
+                    round.stage = RecordRound::Stage::Journal;
+                    round.told = false;
+                    QueueRoundSync(cache->JournalPath());
+                    return;
+                } catch (const std::exception& e) {
+                    CLog::Error(std::string(e.what()));  // the records went again with the failed write
+                    ok = false;
+                }
+            } else {
+                CLog::Error("PatchSystem:the package folder could not be synced");
+            }
+        } else {
+            cache->JournalSynced(ok);
+            if (!ok)
+                CLog::Error("PatchSystem：the cache journal " + cache->JournalPath() +
+                            " could not be synced");
+        }
+        for (auto& check : round.checks) {
+            check.verified = ok;
+            done.push_back(std::move(check));
+        }
+        m_Round.reset();
+    }
+    if (!m_Round && !m_Placed.empty()) {
+        m_Round.emplace();
+        m_Round->checks = std::move(m_Placed);
+        m_Placed.clear();
+        QueueRoundSync(PatchDefine::PrePatchAseetsPath());
+    }
 }
 
 void F_DownPatchRes::Completed(Check& check) {
@@ -381,6 +421,8 @@ void F_DownPatchRes::Finish(bool success) {
     if (m_Finished) return;
     m_Finished = true;
     m_Checks.clear();
+    m_Placed.clear();
+    m_Round.reset();
     const auto manager = Manager();
     if (success && !GameFramework::FileManager::Instance().SaveFileByEncrypt(
                        PatchDefine::Path_TempCoreMainfestFile(), manager->TempCorePatchTxt, false)) {
@@ -414,6 +456,8 @@ void F_DownPatchRes::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     Unsubscribe();
     m_Finished = true;
     m_Checks.clear();
+    m_Placed.clear();
+    m_Round.reset();
 }
 
 }  // namespace CommonGameModule::Patch
