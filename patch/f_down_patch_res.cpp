@@ -171,7 +171,9 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     auto it = dicTaskPatch.find(serialId);
     if (it == dicTaskPatch.end() || m_Finished) return;
     // The task stays in the map until its verification is over, so the attempt waits for it.
-    StartWriteBack(PatchDefine::PrePatchAseetsPath() + it->second.ObfuscatorName + kUnverified);
+    // A transfer that kept a digest has been handing its bytes to the disk as they landed already.
+    if (md5.empty())
+        StartWriteBack(PatchDefine::PrePatchAseetsPath() + it->second.ObfuscatorName + kUnverified);
     Check check;
     check.serialId = serialId;
     check.element = it->second;

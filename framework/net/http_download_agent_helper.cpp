@@ -45,7 +45,7 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
             if (helper && helper->m_Request.get() == &r) helper->Report();
         });
         if (file >= 0) {
-            request->WriteBodyTo(file).HashBody();
+            request->WriteBodyTo(file).HashBody().WriteBackAsItLands();
         } else {
             request->OnData([self](Engine::HttpRequest& r, std::string_view chunk) {
                 auto* helper = self.Get();
