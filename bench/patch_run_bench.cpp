@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -123,6 +122,10 @@ struct RunResult {
     double seconds = 0, longestFrameMs = 0, p99FrameMs = 0;
     long idleKiB = 0, peakKiB = 0;
     int code = -1, frames = 0;
+    int firstDownloadFrame = -1, lastDownloadFrame = -1;  // frames that saw the first and last download end
+    int longestFrame = -1;
+    // From one frame's start to the next: a wait that overran (a slow file sync in it) shows here.
+    double longestIntervalMs = 0, p99IntervalMs = 0;
 };
 
 // One patch run in this process, its frame loop paced at 60 frames a second.
@@ -154,27 +157,43 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
         {&r, "bench",
          [&r](const auto&, const CommonGameModule::Patch::CoverPatchOverEventArgs& e) { r.code = e.Code; }});
     std::vector<double> frames;
+    GameFramework::DownloadManager::Instance()->DownloadSuccess.Add(
+        [&r, &frames](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) {
+            if (r.firstDownloadFrame < 0) r.firstDownloadFrame = static_cast<int>(frames.size());
+            r.lastDownloadFrame = static_cast<int>(frames.size());
+        });
     const auto start = Clock::now();
     manager->StartBackDownPatch();
     manager.reset();
     const auto frame = std::chrono::duration<double>(1.0 / 60);
     auto next = Clock::now();
+    std::vector<double> intervals;
+    auto previousBegin = Clock::now();
     while (r.code < 0 && Seconds(start) < 900) {
         const auto begin = Clock::now();
+        if (!frames.empty())
+            intervals.push_back(std::chrono::duration<double, std::milli>(begin - previousBegin).count());
+        previousBegin = begin;
         player.Step(1.0 / 60);
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         next += std::chrono::duration_cast<Clock::duration>(frame);
-        const double wait = std::chrono::duration<double>(next - Clock::now()).count();
-        if (wait > 0)
+        if (next <= Clock::now()) next = Clock::now();
+        // As the app's own loop does: the wait returns on network news, so it is called again until the
+        // next frame is due; every bit of the gap between frames can move bytes.
+        for (double wait; (wait = std::chrono::duration<double>(next - Clock::now()).count()) > 0;)
             Engine::Http::WaitForActivity(wait);
-        else
-            next = Clock::now();
-        while (Clock::now() < next) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     r.seconds = Seconds(start);
     r.peakKiB = PeakKiB();
     r.frames = static_cast<int>(frames.size());
+    if (!frames.empty())
+        r.longestFrame = static_cast<int>(std::max_element(frames.begin(), frames.end()) - frames.begin());
     std::sort(frames.begin(), frames.end());
+    std::sort(intervals.begin(), intervals.end());
+    if (!intervals.empty()) {
+        r.longestIntervalMs = intervals.back();
+        r.p99IntervalMs = intervals[static_cast<std::size_t>(0.99 * (intervals.size() - 1))];
+    }
     if (!frames.empty()) {
         r.longestFrameMs = frames.back();
         r.p99FrameMs = frames[static_cast<std::size_t>(0.99 * (frames.size() - 1))];
@@ -230,9 +249,12 @@ int main(int argc, char** argv) {
         std::printf(
             "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), "
             "curl --parallel 20 + md5sum %.2f s, ratio %.2f; memory idle %ld KiB, peak %ld KiB "
-            "(+%.1f MiB); %d frames, longest %.1f ms, p99 %.1f ms\n",
+            "(+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f ms (frame %d), p99 "
+            "%.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
             count, size, count * double(size) / 1048576, packed, r.seconds, r.code, curl, r.seconds / curl,
-            r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.longestFrameMs, r.p99FrameMs);
+            r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.firstDownloadFrame,
+            r.lastDownloadFrame, r.longestFrameMs, r.longestFrame, r.p99FrameMs, r.longestIntervalMs,
+            r.p99IntervalMs);
         std::fflush(stdout);
         fs::remove_all(root);
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/time.h"
+#include "engine/net/http_client.h"
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/file_manager.h"
@@ -37,16 +38,6 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Makes a file's bytes (or a folder's entries) durable: a package counts as verified only once its bytes
-// are on disk. Per file rather than the whole file system: a file-system sync waits for every other
-// writer's data too and can stall a frame for seconds.
-bool SyncPath(const std::string& path, bool folder) {
-    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 // Starts writing a finished transfer back to disk without waiting, so that the sync before its record,
 // a frame or more later, finds little left to do.
 void StartWriteBack(const std::string& path) {
@@ -63,6 +54,9 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     manager->TempPatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
     m_Finished = false;
     m_Refused = 0;
+    m_SyncResults.clear();
+    m_Placed.clear();
+    m_Round.reset();
     RemoveLeftovers();
     std::vector<PatchElement> list = SelectPackages();
 
@@ -78,7 +72,7 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
         alive);
     m_Tokens[1] = downloads->DownloadSuccess.Add(
         [self](Engine::Object*, const GameFramework::DownloadSuccessEventArgs& e) {
-            if (auto s = self()) s->RunStep([&] { s->OnDownloadSuccess(e.SerialId); });
+            if (auto s = self()) s->RunStep([&] { s->OnDownloadSuccess(e.SerialId, e.Md5); });
         },
         alive);
     m_Tokens[2] = downloads->DownloadFailure.Add(
@@ -172,15 +166,18 @@ void F_DownPatchRes::OnDownloadStart(int serialId) {
     PatchHelper::ReportDownStart(it->second.EName);
 }
 
-void F_DownPatchRes::OnDownloadSuccess(int serialId) {
+void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     CLog::Log(LogTAG::Patch, "PatchSystem:DownPatch下载成功事件" + std::to_string(serialId));
     auto it = dicTaskPatch.find(serialId);
     if (it == dicTaskPatch.end() || m_Finished) return;
     // The task stays in the map until its verification is over, so the attempt waits for it.
-    StartWriteBack(PatchDefine::PrePatchAseetsPath() + it->second.ObfuscatorName + kUnverified);
+    // A transfer that kept a digest has been handing its bytes to the disk as they landed already.
+    if (md5.empty())
+        StartWriteBack(PatchDefine::PrePatchAseetsPath() + it->second.ObfuscatorName + kUnverified);
     Check check;
     check.serialId = serialId;
     check.element = it->second;
+    check.transferMd5 = md5;
     m_Checks.push_back(std::move(check));
     if (!m_Verifying) {
         m_Verifying = true;
@@ -214,36 +211,67 @@ bool F_DownPatchRes::VerifyStep() {
     }
     const double start = Now() - m_BudgetUsed;
     std::vector<Check> done;
-    while (!m_Checks.empty() && Now() - start < kVerifySecondsPerFrame) {
-        Check& check = m_Checks.front();
+    // Each check goes through: digest (read back only when the transfer kept none), then the sync of its
+    // bytes between frames, then the move into place and its record. Checks waiting for their sync do not
+    // hold up the ones behind them.
+    for (auto it = m_Checks.begin(); it != m_Checks.end();) {
+        Check& check = *it;
         const std::string& name = check.element.EName;
         bool finished = false;
         PatchElement entry;
         if (!manager->TempCorePatchManifest || !manager->TempCorePatchManifest->TryGetValue(name, entry)) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
             finished = true;
-        } else {
+        } else if (check.stage == Check::Stage::Syncing) {
+            const auto synced = m_SyncResults.find(check.serialId);
+            if (synced == m_SyncResults.end()) {
+                ++it;
+                continue;
+            }
+            check.verified = synced->second;
+            m_SyncResults.erase(synced);
+            finished = true;
             const std::string final = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName;
             const std::string path = final + kUnverified;
-            try {
-                if (!check.hasher) check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
-                while (!check.hasher->Step(kHashChunk))
-                    if (Now() - start >= kVerifySecondsPerFrame) break;
-                if (check.hasher->IsDone()) {
-                    finished = true;
-                    check.verified = check.hasher->Hex() == entry.MD5 && SyncPath(path, false);
-                    check.hasher.reset();
-                    std::error_code ec;
-                    if (check.verified) {
-                        std::filesystem::rename(path, final, ec);
-                        if (ec) {
-                            CLog::Warning("PatchSystem:[" + name +
-                                          "] cannot be put in place: " + ec.message());
-                            check.verified = false;
-                        }
-                    }
-                    if (!check.verified) std::filesystem::remove(path, ec);
+            std::error_code ec;
+            if (check.verified) {
+                std::filesystem::rename(path, final, ec);
+                if (ec) {
+                    CLog::Warning("PatchSystem:[" + name + "] cannot be put in place: " + ec.message());
+                    check.verified = false;
                 }
+            } else {
+                CLog::Warning("PatchSystem:[" + name + "] could not be synced to disk");
+            }
+            if (!check.verified) std::filesystem::remove(path, ec);
+        } else {
+            if (Now() - start >= kVerifySecondsPerFrame) break;
+            const std::string path = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName + kUnverified;
+            try {
+                // The transfer hashed the bytes as it wrote them; only a download without that digest is
+                // read back.
+                if (check.transferMd5.empty() && !check.hasher)
+                    check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
+                if (check.hasher)
+                    while (!check.hasher->Step(kHashChunk))
+                        if (Now() - start >= kVerifySecondsPerFrame) break;
+                if (check.hasher && !check.hasher->IsDone()) break;  // the budget is spent
+                const std::string digest = check.hasher ? check.hasher->Hex() : check.transferMd5;
+                check.hasher.reset();
+                if (digest == entry.MD5) {
+                    check.stage = Check::Stage::Syncing;
+                    std::weak_ptr<FsmBase> weak = weak_from_this();
+                    const int serialId = check.serialId;
+                    Engine::Http::SyncBetweenFrames(path, [weak, serialId](bool synced) {
+                        if (auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock()))
+                            if (!state->m_Finished) state->m_SyncResults[serialId] = synced;
+                    });
+                    ++it;
+                    continue;
+                }
+                finished = true;
+                std::error_code ec;
+                std::filesystem::remove(path, ec);
             } catch (const std::exception& e) {
                 CLog::Warning("PatchSystem:[" + name + "] cannot be read for its check: " + e.what());
                 check.hasher.reset();
@@ -251,31 +279,79 @@ bool F_DownPatchRes::VerifyStep() {
             }
         }
         if (!finished) break;
-        if (check.verified) {
-            PatchElement recorded = check.element;
-            manager->TempPatchCache->RecordVerified(recorded);
-        }
-        done.push_back(std::move(check));
-        m_Checks.pop_front();
+        // A verified file in place is recorded once the folder holding it is synced.
+        if (check.verified)
+            m_Placed.push_back(std::move(check));
+        else
+            done.push_back(std::move(check));
+        it = m_Checks.erase(it);
     }
-    if (manager->TempPatchCache && manager->TempPatchCache->HasPendingJournal()) {
-        // The files and the renames that put them in place are durable before the records that name them.
-        try {
-            if (!SyncPath(PatchDefine::PrePatchAseetsPath(), true))
-                throw PatchCacheSaveException("PatchSystem:the package folder could not be synced");
-            manager->TempPatchCache->FlushJournal();
-        } catch (const std::exception& e) {
-            CLog::Error(std::string(e.what()));
-            manager->TempPatchCache->DropPending();
-            for (auto& check : done) check.verified = false;
-        }
-    }
+    StepRecordRound(done);
     m_BudgetUsed = Now() - start;
     for (auto& check : done) {
         if (m_Finished) break;
         Completed(check);
     }
-    return !m_Checks.empty() && !m_Finished;
+    return (!m_Checks.empty() || !m_Placed.empty() || m_Round) && !m_Finished;
+}
+
+void F_DownPatchRes::QueueRoundSync(const std::string& path) {
+    std::weak_ptr<FsmBase> weak = weak_from_this();
+    const int round = ++m_RoundSerial;
+    Engine::Http::SyncBetweenFrames(path, [weak, round](bool synced) {
+        const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
+        if (!state || state->m_Finished || !state->m_Round || state->m_RoundSerial != round) return;
+        state->m_Round->told = true;
+        state->m_Round->synced = synced;
+    });
+}
+
+void F_DownPatchRes::StepRecordRound(std::vector<Check>& done) {
+    const auto manager = Manager();
+    const auto& cache = manager->TempPatchCache;
+    // The renames that put the files in place are durable (their folder synced) before the records that
+    // name them are written, and a record counts once the journal holding it is synced. Both syncs run
+    // between frames, one round of files at a time, while the checks behind them go on.
+    if (m_Round && m_Round->told) {
+        RecordRound& round = *m_Round;
+        bool ok = round.synced && cache;
+        if (round.stage == RecordRound::Stage::Folder) {
+            if (ok) {
+                for (const auto& check : round.checks) {
+                    PatchElement recorded = check.element;
+                    cache->RecordVerified(recorded);
+                }
+                try {
+                    cache->WriteJournal();
+                    round.stage = RecordRound::Stage::Journal;
+                    round.told = false;
+                    QueueRoundSync(cache->JournalPath());
+                    return;
+                } catch (const std::exception& e) {
+                    CLog::Error(std::string(e.what()));  // the records went again with the failed write
+                    ok = false;
+                }
+            } else {
+                CLog::Error("PatchSystem:the package folder could not be synced");
+            }
+        } else {
+            cache->JournalSynced(ok);
+            if (!ok)
+                CLog::Error("PatchSystem：the cache journal " + cache->JournalPath() +
+                            " could not be synced");
+        }
+        for (auto& check : round.checks) {
+            check.verified = ok;
+            done.push_back(std::move(check));
+        }
+        m_Round.reset();
+    }
+    if (!m_Round && !m_Placed.empty()) {
+        m_Round.emplace();
+        m_Round->checks = std::move(m_Placed);
+        m_Placed.clear();
+        QueueRoundSync(PatchDefine::PrePatchAseetsPath());
+    }
 }
 
 void F_DownPatchRes::Completed(Check& check) {
@@ -347,6 +423,8 @@ void F_DownPatchRes::Finish(bool success) {
     if (m_Finished) return;
     m_Finished = true;
     m_Checks.clear();
+    m_Placed.clear();
+    m_Round.reset();
     const auto manager = Manager();
     if (success && !GameFramework::FileManager::Instance().SaveFileByEncrypt(
                        PatchDefine::Path_TempCoreMainfestFile(), manager->TempCorePatchTxt, false)) {
@@ -380,6 +458,8 @@ void F_DownPatchRes::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     Unsubscribe();
     m_Finished = true;
     m_Checks.clear();
+    m_Placed.clear();
+    m_Round.reset();
 }
 
 }  // namespace CommonGameModule::Patch

@@ -6,6 +6,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/routine.h"
@@ -36,8 +38,11 @@ protected:
 
 private:
     struct Check {
+        enum class Stage { Hashing, Syncing };
         int serialId = 0;
+        Stage stage = Stage::Hashing;
         PatchElement element;
+        std::string transferMd5;  // the digest the transfer kept of the bytes it wrote, or empty
         std::unique_ptr<GameFramework::MD5FileHasher> hasher;
         bool verified = false;
     };
@@ -46,12 +51,16 @@ private:
     void RemoveLeftovers();
     void TryAgain(std::vector<PatchElement> list);
     void OnDownloadStart(int serialId);
-    void OnDownloadSuccess(int serialId);
+    void OnDownloadSuccess(int serialId, const std::string& md5);
     void OnDownloadFailure(int serialId, const std::string& error, const std::string& uri,
                            const std::string& path);
     // Hashes the queued transfers within the frame's budget, syncs and journals the verified ones, then
     // counts and announces each; returns false once nothing is left to do.
     bool VerifyStep();
+    // Moves the placed files through their folder's sync, their journal records and the journal's sync;
+    // what a round ends with joins done.
+    void StepRecordRound(std::vector<Check>& done);
+    void QueueRoundSync(const std::string& path);
     void Completed(Check& check);
     void CheckDownTask();
     void Finish(bool success);
@@ -62,6 +71,18 @@ private:
     std::vector<PatchElement> dicFailTask;
     std::shared_ptr<DownPatchInfo> downPatchInfo;
     std::deque<Check> m_Checks;
+    // Outcomes of the syncs between frames, by serial id, until their check takes them.
+    std::map<int, bool> m_SyncResults;
+    // Verified files in place, waiting for the next round; the round whose folder or journal is syncing.
+    struct RecordRound {
+        enum class Stage { Folder, Journal };
+        std::vector<Check> checks;
+        Stage stage = Stage::Folder;
+        bool told = false, synced = false;
+    };
+    std::vector<Check> m_Placed;
+    std::optional<RecordRound> m_Round;
+    int m_RoundSerial = 0;
     bool m_Verifying = false;
     // The frame whose hashing budget is being spent, and what it has spent so far.
     std::int64_t m_BudgetFrame = -1;

@@ -96,6 +96,7 @@ void PatchCache::SaveCache() {
         throw PatchCacheSaveException("PatchSystem：the cache file " + m_Path + " could not be saved");
     // The file now holds every record, the journal's included.
     m_Pending.clear();
+    m_Written.clear();
     std::error_code ec;
     std::filesystem::remove(JournalPath(), ec);
     CLog::Log(LogTAG::Patch, "PatchSystem：Save cache to disk.");
@@ -111,6 +112,19 @@ bool PatchCache::RecordVerified(const PatchElement& Element) {
 
 void PatchCache::FlushJournal() {
     if (m_Pending.empty()) return;
+    WriteJournal();
+    const int fd = ::open(JournalPath().c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    const std::string error = synced ? std::string() : std::string("cannot sync: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    JournalSynced(synced);
+    if (!synced)
+        throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
+                                      " could not be written: " + error);
+}
+
+void PatchCache::WriteJournal() {
+    if (m_Pending.empty()) return;
     std::string bytes;
     for (const auto& line : m_Pending) bytes += line;
     std::string error;
@@ -121,9 +135,9 @@ void PatchCache::FlushJournal() {
     if (!ok) error = std::string("cannot open: ") + std::strerror(errno);
     if (ok && !Engine::WriteAll(fd, bytes))
         ok = false, error = std::string("cannot write: ") + std::strerror(errno);
-    if (ok && ::fdatasync(fd) != 0) ok = false, error = std::string("cannot sync: ") + std::strerror(errno);
     if (fd >= 0) ::close(fd);
     if (ok) {
+        for (auto& line : m_Pending) m_Written.push_back(std::move(line));
         m_Pending.clear();
         return;
     }
@@ -131,6 +145,16 @@ void PatchCache::FlushJournal() {
     DropPending();
     throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
                                   " could not be written: " + error);
+}
+
+void PatchCache::JournalSynced(bool synced) {
+    auto written = std::move(m_Written);
+    m_Written.clear();
+    if (synced) return;
+    for (const auto& line : written) {
+        const auto records = ReadRecords(line.substr(0, line.size() - 1));
+        if (records) RemoveRecords(*records);
+    }
 }
 
 void PatchCache::DropPending() {
@@ -206,6 +230,7 @@ bool PatchCache::ContainsByMD5(const PatchElementView& patchElement) const {
 
 void PatchCache::ClearCashFile() {
     m_Pending.clear();
+    m_Written.clear();
     FileManager::Instance().DelFile(JournalPath());
     FileManager::Instance().DelFile(m_Path);
     CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + m_Path);

@@ -61,6 +61,12 @@ public:
     // removed from memory again, so the cache holds only what is on disk.
     void FlushJournal();
     bool HasPendingJournal() const { return !m_Pending.empty(); }
+    // FlushJournal in two halves, for a caller that syncs the journal between frames: WriteJournal appends
+    // the queued records without syncing (and throws as FlushJournal does, dropping them); once the caller
+    // has synced JournalPath() it calls JournalSynced(true), or JournalSynced(false) to forget the written
+    // records in memory again.
+    void WriteJournal();
+    void JournalSynced(bool synced);
     // Forgets the queued records, in memory too (their files could not be made durable).
     void DropPending();
     std::string JournalPath() const { return m_Path + ".journal"; }
@@ -108,6 +114,7 @@ private:
 
     std::string m_Path;
     std::vector<std::string> m_Pending;
+    std::vector<std::string> m_Written;  // appended to the journal, not yet known to be synced
     std::list<PatchElement> m_Records;
     std::map<std::string, std::list<PatchElement>::iterator, std::less<>> m_Index;
 };

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 
@@ -50,6 +52,8 @@ constexpr long kReceiveBuffer = 64 * 1024;
 // A body kept in memory is reserved at its declared length, up to this, so it never grows by copies. Only
 // address space is reserved: memory is taken as bytes arrive, and libcurl never delivers more than declared.
 constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+// A body file's pages go to the disk in pieces of this size as they land (WriteBackAsItLands).
+constexpr std::int64_t kWriteBackChunk = 256 * 1024;
 
 using RequestPtr = std::shared_ptr<HttpRequest>;
 
@@ -76,6 +80,13 @@ struct Registry {
     ReleasedBuffers released;      // large buffers freed in the wait rather than in a frame
     std::string scratch;           // read buffer of streamed local reads
     size_t pendingTotal = 0;       // bytes in every request's pending_
+    struct FileSync {
+        std::string path;
+        std::function<void(bool)> done;
+        bool synced = false;
+    };
+    std::deque<FileSync> syncs;       // queued by SyncBetweenFrames, synced in the waits
+    std::vector<FileSync> syncsDone;  // synced; told at the next pump
 };
 
 Registry& Reg() {
@@ -91,6 +102,46 @@ CURLM* Multi() {
         if (initialised) r.multi = curl_multi_init();
     }
     return r.multi;
+}
+
+// Syncs queued files, in order, while starting one more still ends before `until`: a sync mostly takes
+// well under kSyncAllowance, so the wait rarely overruns by the one that does not.
+constexpr auto kSyncAllowance = std::chrono::milliseconds(2);
+// A pump that had no wait before it syncs at least one file but stops after kSyncTimePerPump: a frame
+// that overran must not make the next one longer still.
+constexpr auto kSyncTimePerPump = std::chrono::milliseconds(2);
+void SyncQueuedFiles(std::chrono::steady_clock::time_point until, bool atLeastOne = false) {
+    auto& r = Reg();
+    for (bool first = true; !r.syncs.empty() && ((first && atLeastOne) ||
+                                                 std::chrono::steady_clock::now() + kSyncAllowance < until);
+         first = false) {
+        auto sync = std::move(r.syncs.front());
+        r.syncs.pop_front();
+        const int fd = ::open(sync.path.c_str(), O_RDONLY | O_CLOEXEC);
+        sync.synced = fd >= 0 && ::fdatasync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        r.syncsDone.push_back(std::move(sync));
+    }
+}
+
+// Whether any wait since the last pump synced a file: waits too short for a sync must not starve them.
+bool g_syncedInWait = false;
+
+// The outcome of the syncs done since the last pump; a callback may queue more.
+void TellSyncs() {
+    auto& r = Reg();
+    auto done = std::move(r.syncsDone);
+    r.syncsDone.clear();
+    for (auto& sync : done) {
+        if (!sync.done) continue;
+        try {
+            sync.done(sync.synced);
+        } catch (const std::exception& e) {
+            Debug::LogError("Http: the sync callback of " + sync.path + " threw: " + e.what());
+        } catch (...) {
+            Debug::LogError("Http: the sync callback of " + sync.path + " threw: unknown exception");
+        }
+    }
 }
 
 template <class F>
@@ -171,6 +222,49 @@ struct HttpRequest::Impl {
         if (q.state_ == HttpRequestState::Aborted) ClearCallbacks(q);
     }
 
+    // The body digest: bytes are fed as they are taken in, the digest is read once the body is complete.
+    static void Digest(HttpRequest& q, const char* data, size_t length) {
+        if (q.md5_) EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(q.md5_), data, length);
+    }
+
+    static void StartDigest(HttpRequest& q) {
+        if (!q.hashBody_) return;
+        auto* ctx = EVP_MD_CTX_new();
+        if (ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1) {
+            q.md5_ = ctx;
+        } else {
+            EVP_MD_CTX_free(ctx);
+            Debug::LogError("HttpRequest: MD5 is not available; " + q.url_ + " is not hashed");
+        }
+    }
+
+    static void FinishDigest(HttpRequest& q, bool keep) {
+        auto* ctx = static_cast<EVP_MD_CTX*>(std::exchange(q.md5_, nullptr));
+        if (!ctx) return;
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (keep && EVP_DigestFinal_ex(ctx, digest, &size) == 1) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            q.bodyMd5_.clear();
+            for (unsigned int i = 0; i < size; ++i) {
+                q.bodyMd5_ += kHex[digest[i] >> 4];
+                q.bodyMd5_ += kHex[digest[i] & 15];
+            }
+        }
+        EVP_MD_CTX_free(ctx);
+    }
+
+    // Hands each further kWriteBackChunk of a body file to the disk; the call only starts the writing.
+    static void WriteBack(HttpRequest& q, bool all) {
+        if (!q.writeBack_ || q.bodyFd_ < 0) return;
+        const std::int64_t ready = q.received_ - q.writtenBack_;
+        if (ready <= 0 || (!all && ready < kWriteBackChunk)) return;
+        // The whole file: pages already on their way or clean are skipped, and where the body starts in
+        // the file (a resumed download) does not matter.
+        ::sync_file_range(q.bodyFd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        q.writtenBack_ += ready;
+    }
+
     static void DropPending(HttpRequest& q) {
         Reg().pendingTotal -= std::min(Reg().pendingTotal, q.pending_.size());
         q.pending_ = std::string();
@@ -197,6 +291,8 @@ struct HttpRequest::Impl {
         auto& r = Reg();
         q.state_ = state;
         q.error_ = std::move(error);
+        FinishDigest(q, state == HttpRequestState::Succeeded);
+        if (state == HttpRequestState::Succeeded) WriteBack(q, true);
         Erase(r.active, &q);
         Erase(r.deferred, &q);
         if (state != HttpRequestState::Aborted) r.completed.push_back(self);
@@ -289,6 +385,7 @@ struct HttpRequest::Impl {
             // Between frames a streamed body only buffers, so no callback runs outside the pump.
             if (q.onData_ && q.bodyFd_ < 0 && r.waiting) {
                 if (!PendingHasRoom(q, length) || !MayTakeIn(length)) return Pause(q);
+                Digest(q, data, length);
                 q.pending_.append(data, length);
                 r.pendingTotal += length;
                 return length;
@@ -300,16 +397,20 @@ struct HttpRequest::Impl {
                         std::string("cannot write the body: ") + std::strerror(errno));
                     return 0;
                 }
+                Digest(q, data, length);
                 q.received_ += static_cast<std::int64_t>(length);
+                WriteBack(q, false);
                 return length;
             }
             if (!q.onData_) {
                 if (q.received_ == 0) ReserveBody(q);
+                Digest(q, data, length);
                 q.body_.append(data, length);
                 q.received_ += static_cast<std::int64_t>(length);
                 return length;
             }
             if (!Announce(q)) return 0;
+            Digest(q, data, length);
             q.received_ += static_cast<std::int64_t>(length);
             if (!Invoke(q, [&] { q.onData_(q, std::string_view(data, length)); })) return 0;
             return q.isDone() ? 0 : length;
@@ -461,6 +562,7 @@ struct HttpRequest::Impl {
             if (q.bodyFd_ >= 0 && !WriteAll(q.bodyFd_, target, static_cast<size_t>(got)))
                 return End(q, HttpRequestState::Failed,
                            std::string("cannot write the body: ") + std::strerror(errno));
+            Digest(q, target, static_cast<size_t>(got));
             q.localRemaining_ -= got;
             q.received_ += got;
             budget -= got;
@@ -552,8 +654,12 @@ struct HttpRequest::Impl {
         auto& r = Reg();
         r.pumpBudget = kPumpBudget;
         const bool waited = std::exchange(r.waitedSincePump, false);
-        // Left from a frame that had no wait after it: memory must not pile up.
+        // Left from a frame that had no wait after it: memory must not pile up. Files must be synced, also
+        // when the waits were too short to sync one.
         if (!waited) r.released.ReleaseAll();
+        if (!std::exchange(g_syncedInWait, false))
+            SyncQueuedFiles(std::chrono::steady_clock::now() + kSyncAllowance + kSyncTimePerPump, true);
+        TellSyncs();
         AddDeferred();
         if (r.multi) {
             for (auto& q : std::vector<RequestPtr>(r.active)) DeliverPending(*q);
@@ -596,6 +702,9 @@ struct HttpRequest::Impl {
             return;
         }
         r.released.ReleaseSome(std::min(stopTaking, now + kReleaseTimePerWait));
+        const size_t told = r.syncsDone.size();
+        SyncQueuedFiles(stopTaking);
+        if (r.syncsDone.size() != told) g_syncedInWait = true;
         // Bytes taken in here go to memory, to files or to the streamed buffers; no callback runs.
         r.waiting = true;
         r.waitedSincePump = true;
@@ -637,6 +746,11 @@ struct HttpRequest::Impl {
         r.scratch = std::string();
         r.pendingTotal = 0;
         r.released.ReleaseAll();
+        g_syncedInWait = false;
+        auto syncs = std::move(r.syncs);
+        auto told = std::move(r.syncsDone);
+        r.syncs.clear();
+        r.syncsDone.clear();
     }
 };
 
@@ -656,6 +770,7 @@ HttpRequest::~HttpRequest() {
     if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
     delete[] errorBuffer_;
     if (localFd_ >= 0) ::close(localFd_);
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(md5_));
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url) {
@@ -722,6 +837,18 @@ HttpRequest& HttpRequest::WriteBodyTo(int fileDescriptor) {
     return *this;
 }
 
+HttpRequest& HttpRequest::WriteBackAsItLands() {
+    Impl::RequireUnsent(*this);
+    writeBack_ = true;
+    return *this;
+}
+
+HttpRequest& HttpRequest::HashBody() {
+    Impl::RequireUnsent(*this);
+    hashBody_ = true;
+    return *this;
+}
+
 HttpRequest& HttpRequest::OnCompleted(Callback callback) {
     Impl::RequireUnsent(*this);
     onCompleted_ = std::move(callback);
@@ -732,6 +859,7 @@ void HttpRequest::Send() {
     if (state_ == HttpRequestState::Aborted) return;
     Impl::RequireUnsent(*this);
     state_ = HttpRequestState::Running;
+    Impl::StartDigest(*this);
     Reg().active.push_back(shared_from_this());
     if (IsHttpUrl(url_))
         Impl::StartCurl(*this);
@@ -774,6 +902,10 @@ void Pump() {
 
 void ReleaseBetweenFrames(std::string buffer) { Reg().released.Add(std::move(buffer)); }
 
+void SyncBetweenFrames(std::string path, std::function<void(bool synced)> done) {
+    Reg().syncs.push_back({std::move(path), std::move(done), false});
+}
+
 void WaitForActivity(double maxSeconds) {
     if (maxSeconds <= 0) return;
     auto& r = Reg();
@@ -785,6 +917,9 @@ void WaitForActivity(double maxSeconds) {
         // No transfer ever ran over the network; released buffers (of local reads) still go here.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
         r.released.ReleaseSome(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
+        const size_t told = r.syncsDone.size();
+        SyncQueuedFiles(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
+        if (r.syncsDone.size() != told) g_syncedInWait = true;
         r.waitedSincePump = true;
         std::this_thread::sleep_until(deadline);
         return;

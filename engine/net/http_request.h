@@ -62,6 +62,12 @@ public:
     HttpRequest& WriteBodyTo(int fileDescriptor);
     // Once, when the request succeeded or failed (not after Abort).
     HttpRequest& OnCompleted(Callback callback);
+    // With WriteBodyTo: starts writing the file's new pages to disk as they land (without waiting), so the
+    // disk works while the transfer runs and a sync of the file afterwards has little left to wait for.
+    HttpRequest& WriteBackAsItLands();
+    // Keeps the MD5 of the body as its bytes arrive, wherever they go, so that checking a large download
+    // needs no second read of it; bodyMd5() gives it once the request succeeded.
+    HttpRequest& HashBody();
 
     // Starts the transfer; nothing is called back before the next Http::Pump. A second Send throws.
     void Send();
@@ -79,6 +85,8 @@ public:
     // Moves the body out once the request ended (body() is empty afterwards): a large one is never copied.
     std::string TakeBody() { return std::exchange(body_, std::string()); }
     std::int64_t bytesReceived() const { return received_; }
+    // 32 lower-case hexadecimal digits after a successful request that asked for HashBody; else empty.
+    const std::string& bodyMd5() const { return bodyMd5_; }
     const Headers& responseHeaders() const { return responseHeaders_; }
     // The first response header of that name (case-insensitive), of the final response.
     std::optional<std::string> ResponseHeader(std::string_view name) const;
@@ -118,6 +126,11 @@ private:
     std::string pending_;     // streamed bytes that arrived while the app waited between frames
     bool paused_ = false;     // libcurl holds the rest until there is room (pending_, the pump, the wait)
     int inCallback_ = 0;      // depth of this request's own callbacks on the stack
+    bool hashBody_ = false;
+    bool writeBack_ = false;
+    std::int64_t writtenBack_ = 0;  // bytes of the body file already handed to the disk
+    void* md5_ = nullptr;           // EVP_MD_CTX* while the body is being hashed
+    std::string bodyMd5_;
 };
 
 }  // namespace Engine

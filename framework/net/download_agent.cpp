@@ -39,7 +39,9 @@ void DownloadAgent::Initialize() {
                OnUpdateLength(e.DeltaLength);
            });
     Listen(&IDownloadAgentHelper::DownloadAgentHelperComplete,
-           [this](Engine::Object*, const DownloadAgentHelperCompleteEventArgs& e) { OnComplete(e.Length); });
+           [this](Engine::Object*, const DownloadAgentHelperCompleteEventArgs& e) {
+               OnComplete(e.Length, e.Md5);
+           });
     Listen(&IDownloadAgentHelper::DownloadAgentHelperError,
            [this](Engine::Object*, const DownloadAgentHelperErrorEventArgs& e) {
                OnError(e.DeleteDownloading, e.ErrorMessage);
@@ -113,6 +115,7 @@ void DownloadAgent::OnReset() {
     m_WriteError.reset();
     m_WaitFlushSize = 0;
     m_StartLength = m_DownloadedLength = m_SavedLength = 0;
+    m_BodyMd5.clear();
 }
 
 void DownloadAgent::CloseFile() {
@@ -156,12 +159,14 @@ std::optional<std::string> DownloadAgent::CheckTemporaryFile() const {
     return std::nullopt;
 }
 
-void DownloadAgent::OnComplete(std::int64_t length) {
+void DownloadAgent::OnComplete(std::int64_t length, std::string md5) {
     const auto task = m_Task;
     if (!task || task->Status != DownloadStatus::Doing || m_WriteError) return;
     const auto self = shared_from_this();
     m_WaitTime = 0;
     m_DownloadedLength = length;
+    // Only a digest of every byte of the file speaks for it: one of a ranged transfer covers a part.
+    m_BodyMd5 = m_StartLength == 0 && m_HelperWrites ? std::move(md5) : std::string();
     if (m_SavedLength != m_StartLength + m_DownloadedLength) {
         // The file does not hold what the transfer reported: useless, so it goes.
         OnError(true, "Internal download error.");

@@ -31,6 +31,8 @@ public:
     std::int64_t DownloadedLength() const { return m_DownloadedLength; }
     std::int64_t CurrentLength() const { return m_StartLength + m_DownloadedLength; }
     std::int64_t SavedLength() const { return m_SavedLength; }
+    // The MD5 of the finished download's bytes as the helper wrote them; empty when it kept none.
+    const std::string& BodyMd5() const { return m_BodyMd5; }
 
     void Initialize() override;
     void Update(float elapseSeconds, float realElapseSeconds) override;
@@ -46,7 +48,7 @@ private:
     void OnReset() override;
     void OnUpdateBytes(std::string_view bytes);
     void OnUpdateLength(std::int64_t deltaLength);
-    void OnComplete(std::int64_t length);
+    void OnComplete(std::int64_t length, std::string md5);
     void OnError(bool deleteDownloading, const std::string& errorMessage);
     void CloseFile();
     // Null when the temporary file is still the one this agent created and holds every byte saved to it:
@@ -63,6 +65,7 @@ private:
     std::int64_t m_StartLength = 0;
     std::int64_t m_DownloadedLength = 0;
     std::int64_t m_SavedLength = 0;
+    std::string m_BodyMd5;
     // A block that could not be stored; the task fails with it on the agent's next step.
     std::optional<std::string> m_WriteError;
 };

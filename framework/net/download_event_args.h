@@ -46,11 +46,21 @@ public:
     using DownloadBaseEventArgs::DownloadBaseEventArgs;
 };
 
-// CurrentLength: the file's total length.
+// CurrentLength: the file's total length. Md5: the digest of the bytes as they were written to the file
+// (32 lower-case hex digits), or empty when the transfer did not keep one; a receiver that checks the file
+// need not read it again.
 class DownloadSuccessEventArgs : public DownloadBaseEventArgs {
 public:
     static constexpr const char* kEventName = "DownloadSuccess";
-    using DownloadBaseEventArgs::DownloadBaseEventArgs;
+    DownloadSuccessEventArgs(int serialId, std::string path, std::string uri, std::int64_t length,
+                             std::any userData, std::string md5 = {})
+        : DownloadBaseEventArgs(serialId, std::move(path), std::move(uri), length, std::move(userData)),
+          Md5(std::move(md5)) {}
+    std::string Md5;
+    void Clear() override {
+        DownloadBaseEventArgs::Clear();
+        Md5.clear();
+    }
 };
 
 class DownloadFailureEventArgs : public DownloadBaseEventArgs {

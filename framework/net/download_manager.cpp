@@ -138,7 +138,7 @@ void DownloadManager::OnDownloadAgentUpdate(DownloadAgent& agent, std::int64_t d
 void DownloadManager::OnDownloadAgentSuccess(DownloadAgent& agent, std::int64_t length) {
     const auto task = agent.Task();
     DownloadSuccessEventArgs e(task->SerialId(), task->DownloadPath, task->DownloadUri, length,
-                               task->UserData);
+                               task->UserData, agent.BodyMd5());
     // Dropped first, so a handler that queues the same uri again gets the map entry.
     DropUri(*task, false);
     DownloadSuccess.Raise(this, e);

@@ -37,10 +37,16 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
     try {
         auto request = Engine::HttpRequest::Get(downloadUri);
         if (range) request->SetHeader("Range", *range);
+        const Engine::Ref<HttpDownloadAgentHelper> self(this);
+        // The outcome is told from the network pump, before the frame's updates, so the pool frees the
+        // agent and starts the next download in the same frame rather than one later.
+        request->OnCompleted([self](Engine::HttpRequest& r) {
+            auto* helper = self.Get();
+            if (helper && helper->m_Request.get() == &r) helper->Report();
+        });
         if (file >= 0) {
-            request->WriteBodyTo(file);
+            request->WriteBodyTo(file).HashBody().WriteBackAsItLands();
         } else {
-            const Engine::Ref<HttpDownloadAgentHelper> self(this);
             request->OnData([self](Engine::HttpRequest& r, std::string_view chunk) {
                 auto* helper = self.Get();
                 if (!helper || helper->m_Request.get() != &r) return;
@@ -69,6 +75,10 @@ void HttpDownloadAgentHelper::Update() {
         DownloadAgentHelperError.Raise(this, e);
         return;
     }
+    Report();
+}
+
+void HttpDownloadAgentHelper::Report() {
     if (!m_Request) return;
     // The agent resets this helper from inside the events, so work on our own reference.
     const auto request = m_Request;
@@ -79,7 +89,7 @@ void HttpDownloadAgentHelper::Update() {
     }
     if (m_Request != request || !request->isDone()) return;
     if (request->succeeded()) {
-        DownloadAgentHelperCompleteEventArgs e(request->bytesReceived());
+        DownloadAgentHelperCompleteEventArgs e(request->bytesReceived(), request->bodyMd5());
         DownloadAgentHelperComplete.Raise(this, e);
     } else {
         DownloadAgentHelperErrorEventArgs e(request->status() == 416, request->error());

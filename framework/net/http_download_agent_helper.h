@@ -31,6 +31,8 @@ public:
 
 private:
     void Send(const std::string& downloadUri, const std::optional<std::string>& range);
+    // Tells the bytes received since the last report and, once the request is over, its outcome.
+    void Report();
 
     std::shared_ptr<Engine::HttpRequest> m_Request;
     int m_FileDescriptor = -1;          // offered for the next Download

@@ -35,9 +35,15 @@ public:
 class DownloadAgentHelperCompleteEventArgs : public GameFrameworkEventArgs {
 public:
     static constexpr const char* kEventName = "DownloadAgentHelperComplete";
-    explicit DownloadAgentHelperCompleteEventArgs(std::int64_t length) : Length(length) {}
+    explicit DownloadAgentHelperCompleteEventArgs(std::int64_t length, std::string md5 = {})
+        : Length(length), Md5(std::move(md5)) {}
     std::int64_t Length;
-    void Clear() override { Length = 0; }
+    // The MD5 of the bytes as they were written (32 lower-case hex digits), when the helper kept one.
+    std::string Md5;
+    void Clear() override {
+        Length = 0;
+        Md5.clear();
+    }
 };
 
 class DownloadAgentHelperErrorEventArgs : public GameFrameworkEventArgs {

@@ -428,6 +428,32 @@ TEST_F(PatchCacheTest, AJournalThatCannotBeWrittenLeavesNothingRecordedInMemory)
     EXPECT_FALSE(cache.ContainsKey("mb"));
 }
 
+// The two-step journal: records written but not (yet) synced are on disk for the next load, and a failed
+// sync takes them out of memory again, while records queued after the write stay queued.
+TEST_F(PatchCacheTest, AWrittenJournalCountsOnceSyncedAndAFailedSyncForgetsItsRecords) {
+    for (const bool synced : {true, false}) {
+        SCOPED_TRACE(synced ? "synced" : "not synced");
+        std::filesystem::remove(CachePath() + ".journal");
+        PatchCache cache(CachePath());
+        cache.RecordVerified(Element("b", "b1", "mb"));
+        cache.RecordVerified(Element("c", "c1", "mc"));
+        cache.WriteJournal();
+        EXPECT_FALSE(cache.HasPendingJournal());
+        EXPECT_EQ(PatchCache::LoadCache(CachePath())->Count(), 2u) << "the bytes are in the journal";
+        cache.RecordVerified(Element("d", "d1", "md"));
+        cache.JournalSynced(synced);
+        EXPECT_EQ(cache.ContainsKey("mb"), synced);
+        EXPECT_EQ(cache.ContainsKey("mc"), synced);
+        EXPECT_TRUE(cache.ContainsKey("md")) << "queued after the write, not part of it";
+        EXPECT_TRUE(cache.HasPendingJournal());
+    }
+    std::filesystem::create_directories(CachePath() + ".bad.journal");
+    PatchCache bad(CachePath() + ".bad");
+    bad.RecordVerified(Element("e", "e1", "me"));
+    EXPECT_THROW(bad.WriteJournal(), PatchCacheSaveException);
+    EXPECT_FALSE(bad.ContainsKey("me"));
+}
+
 TEST_F(PatchCacheTest, RemovingARecordKeepsAFileThatAnotherRecordStillNames) {
     PatchCache cache(CachePath());
     PackageFile("shared");

@@ -8,6 +8,7 @@
 
 #include "engine/core/local_file.h"
 #include "framework/manifest/patch_manifest.h"
+#include "framework/net/download_manager.h"
 #include "patch/patch_cover_commit.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -130,6 +131,27 @@ TEST_F(PatchDownloadTest, WrongBytesAreDeletedAndFetchedAgainLikeAFailedTransfer
     ASSERT_TRUE(manager->DownInfo);
     EXPECT_EQ(manager->DownInfo->DownCount, 3) << "the bad transfer is not counted";
     EXPECT_EQ(manager->DownInfo->TotalCount, 3);
+    EXPECT_EQ(Read(packages + stored[0]), Read(server() / (CoreFolder() + stored[0])));
+}
+
+// The digest kept by the transfer decides without a second read, but the record still waits for the bytes
+// to be synced: a file gone before its sync is not recorded and is fetched again.
+TEST_F(PatchDownloadTest, APackageThatCannotBeSyncedIsNotRecordedAndIsFetchedAgain) {
+    const auto stored = CoreStored();
+    bool removed = false;
+    GameFramework::DownloadManager::Instance()->DownloadSuccess.Add(
+        [&](Engine::Object*, const GameFramework::DownloadSuccessEventArgs& e) {
+            EXPECT_EQ(e.Md5.size(), 32u) << "the transfer kept the digest";
+            if (removed || e.DownloadUri.find(stored[0]) == std::string::npos) return;
+            removed = std::filesystem::remove(e.DownloadPath);
+        });
+    const auto manager = RunToEnd(PatchProcess::V2);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(Requests(stored[0]), 2);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "could not be synced to disk"));
+    ASSERT_TRUE(manager->DownInfo);
+    EXPECT_EQ(manager->DownInfo->DownCount, 3);
     EXPECT_EQ(Read(packages + stored[0]), Read(server() / (CoreFolder() + stored[0])));
 }
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -630,4 +631,115 @@ TEST_F(HttpRequestTest, TransfersFinishWhenTheLoopNeverWaits) {
     EXPECT_TRUE(requests[0]->body() == content);
     EXPECT_TRUE(trace.streamed == content);
     EXPECT_TRUE(ReadFile(path) == content);
+}
+
+// ---- digests and syncs between frames --------------------------------------------------------------------
+
+namespace {
+std::string ReferenceMd5(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+}  // namespace
+
+// The digest covers exactly the bytes of the final body, whichever way they travel and whenever they
+// arrive (in the pump, or while the app waits), and nothing is claimed for a failed or unasked request.
+TEST_F(HttpRequestTest, HashBodyKeepsTheDigestOfTheBodyWhereverItGoes) {
+    const std::string content = Pattern(3 * 1024 * 1024 + 5);
+    const std::string expected = ReferenceMd5(content);
+    ASSERT_EQ(ReferenceMd5("The quick brown fox jumps over the lazy dog"),
+              "9e107d9d372bb6826bd81d3542a419d6");
+    server.AddFile("/x", content);
+    server.AddFile("/chunked", content);
+    server.SetFault("/chunked", {.chunked = true});
+    server.AddFile("/slow", content);
+    server.SetFault("/slow", {.trickleBytes = 256 * 1024, .trickleInterval = std::chrono::milliseconds(1)});
+    server.SetFault("/moved", {.redirectTo = "/x"});
+    WriteTestFile(persistent / "local", content);
+    enum class Goes { Memory, Streamed, File };
+    struct Case {
+        std::string url;
+        Goes goes;
+        bool waits;
+    };
+    const std::string local = "file://" + (persistent / "local").string();
+    for (const Case& c :
+         {Case{server.Url("/x"), Goes::Memory, false}, Case{server.Url("/x"), Goes::Streamed, true},
+          Case{server.Url("/chunked"), Goes::File, true}, Case{server.Url("/slow"), Goes::File, true},
+          Case{server.Url("/slow"), Goes::Streamed, true}, Case{server.Url("/moved"), Goes::File, false},
+          Case{local, Goes::File, false}, Case{local, Goes::Memory, false}}) {
+        SCOPED_TRACE(c.url + " goes " + std::to_string(static_cast<int>(c.goes)));
+        const auto path = sandbox / "hashed.download";
+        std::filesystem::remove(path);
+        OpenFile file(path);
+        Trace trace;
+        auto request = Traced(HttpRequest::Get(c.url), trace, c.goes == Goes::Streamed);
+        if (c.goes == Goes::File) request->WriteBodyTo(file.fd);
+        request->HashBody();
+        request->Send();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!request->isDone() && std::chrono::steady_clock::now() < until) {
+            Step();
+            if (c.waits) Http::WaitForActivity(0.005);
+        }
+        Step();
+        ASSERT_TRUE(request->succeeded()) << request->error();
+        EXPECT_EQ(request->bodyMd5(), expected);
+        if (c.goes == Goes::File) {
+            EXPECT_TRUE(ReadFile(path) == content);
+        }
+        if (c.goes == Goes::Streamed) {
+            EXPECT_TRUE(trace.streamed == content);
+        }
+    }
+    auto missing = HttpRequest::Get(server.Url("/missing"));
+    missing->HashBody();
+    Run(missing);
+    EXPECT_FALSE(missing->succeeded());
+    EXPECT_EQ(missing->bodyMd5(), "");
+    auto unasked = Run(HttpRequest::Get(server.Url("/x")));
+    EXPECT_TRUE(unasked->succeeded());
+    EXPECT_EQ(unasked->bodyMd5(), "");
+}
+
+// Queued syncs happen in the wait, are told at the next pump in their order (never inside the wait), and
+// a loop that never waits has its pump do them.
+TEST_F(HttpRequestTest, SyncBetweenFramesSyncsInTheWaitAndTellsAtTheNextPump) {
+    WriteTestFile(persistent / "a", "aaa");
+    WriteTestFile(persistent / "b", "bbb");
+    // A transfer makes the wait a real one on the multi handle.
+    server.AddFile("/x", "x");
+    Run(HttpRequest::Get(server.Url("/x")));
+    std::vector<std::pair<std::string, bool>> told;
+    const auto queue = [&](const std::string& name) {
+        Http::SyncBetweenFrames((persistent / name).string(),
+                                [&told, name](bool synced) { told.emplace_back(name, synced); });
+    };
+    queue("a");
+    queue("missing");
+    queue("b");
+    Http::WaitForActivity(0.05);
+    EXPECT_TRUE(told.empty());
+    Step();
+    const std::vector<std::pair<std::string, bool>> expected = {{"a", true}, {"missing", false}, {"b", true}};
+    EXPECT_EQ(told, expected);
+
+    // A callback may queue the next sync; without waits the pump does it.
+    told.clear();
+    Http::SyncBetweenFrames((persistent / "a").string(), [&](bool synced) {
+        told.emplace_back("first", synced);
+        queue("b");
+    });
+    Step();
+    Step();
+    const std::vector<std::pair<std::string, bool>> chained = {{"first", true}, {"b", true}};
+    EXPECT_EQ(told, chained);
 }

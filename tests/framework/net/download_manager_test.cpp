@@ -11,7 +11,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/local_file.h"
+#include "engine/core/time.h"
 #include "framework/core/game_framework_exception.h"
+#include "framework/files/md5_utils.h"
 #include "tests/support/content_server.h"
 #include "tests/support/player_fixture.h"
 
@@ -574,3 +576,29 @@ TEST_F(DownloadManagerTest, RemoveAllDownloadsStopsRunningAndQueuedOnesAndFreesT
 }
 
 }  // namespace
+
+// A finished download frees its agent in the frame that learns of it, and the next queued download starts
+// in that same frame; the success event carries the digest of the bytes as written.
+TEST_F(DownloadManagerTest, TheNextDownloadStartsInTheFrameThePreviousEndsAndSuccessCarriesTheDigest) {
+    manager->SetWorkingTaskCapacity(1);
+    const std::string first = Pattern(200 * 1024, 1), second = Pattern(1, 2);
+    server.AddFile("/a", first);
+    server.AddFile("/b", second);
+    std::map<int, std::int64_t> startFrame, endFrame;
+    std::map<int, std::string> digest;
+    manager->DownloadStart.Add([&](Engine::Object*, const DownloadStartEventArgs& e) {
+        startFrame[e.SerialId] = Engine::Time::frameCount();
+    });
+    manager->DownloadSuccess.Add([&](Engine::Object*, const DownloadSuccessEventArgs& e) {
+        endFrame[e.SerialId] = Engine::Time::frameCount();
+        digest[e.SerialId] = e.Md5;
+    });
+    const int a = manager->AddDownload((persistent / "a").string(), server.Url("/a"));
+    const int b = manager->AddDownload((persistent / "b").string(), server.Url("/b"));
+    ASSERT_TRUE(FinishAll(2));
+    EXPECT_EQ(journal.Count("success"), 2);
+    EXPECT_EQ(startFrame[b], endFrame[a]);
+    EXPECT_EQ(digest[a], MD5Utils::MD5String(first));
+    EXPECT_EQ(digest[b], MD5Utils::MD5String(second));
+    EXPECT_EQ(Engine::ReadFile(persistent / "a"), first);
+}
