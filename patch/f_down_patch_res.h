@@ -75,6 +75,8 @@ private:
     std::map<int, bool> m_SyncResults;
     // Verified files in place, waiting for the next round; the round whose folder or journal is syncing.
     struct RecordRound {
+        // Declared, not implied: the implied one is not yet known inside this class (m_Round's optional).
+        RecordRound() {}
         enum class Stage { Folder, Journal };
         std::vector<Check> checks;
         Stage stage = Stage::Folder;
