@@ -31,15 +31,15 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
     m_Commit = std::make_unique<PatchCoverCommit>();
     m_Core = CoverCorePatchManifest(*m_Commit);
     m_Common = CoverCommonPatchManifest(*m_Commit);
-    const bool cleared = (m_Core || m_Common) && ClearPatchCashe(*m_Commit);
-    m_CacheChanged = m_Core || cleared;
-    if (m_Commit->Empty() && !m_CacheChanged) {
+    m_CacheChanged = m_Core;
+    if (!m_Core && !m_Common) {
         // Nothing to write: the game is entered at once.
         m_Stage = Stage::Commit;
-        CoverStep();
+        while (CoverStep()) {
+        }
         return;
     }
-    m_Stage = Stage::CacheText;
+    m_Stage = Stage::Prune;
     // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
     GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
 }
@@ -51,12 +51,17 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
         if (!state || state->m_Stage == Stage::Over) co_return;
         bool more = false;
         state->RunStep([&] {
+            const bool recorded = state->m_Stage == Stage::Apply;
             try {
                 more = state->CoverStep();
             } catch (...) {
-                // Nothing was made current: the run goes on with what the sandbox holds.
+                // Before the record nothing was made current: the run goes on with what the sandbox holds.
+                // After it the new set stands, and the next start completes it.
                 state->m_Stage = Stage::Over;
-                state->Restore();
+                if (recorded)
+                    state->m_Commit.reset();
+                else
+                    state->Restore();
                 throw;
             }
         });
@@ -66,17 +71,26 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
 
 bool F_CoverPatchInfo::CoverStep() {
     switch (m_Stage) {
+        case Stage::Prune:
+            if (ClearPatchCashe(*m_Commit)) m_CacheChanged = true;
+            m_Stage = Stage::CacheText;
+            return true;
         case Stage::CacheText:
             if (m_CacheChanged) m_Commit->Replace(PatchDefine::PatchCache, Manager()->PatchCache->ToJson());
-            m_Stage = m_Commit->Empty() ? Stage::Commit : Stage::Staging;
+            m_Stage = Stage::Staging;
             return true;
         case Stage::Staging:
             if (m_Commit->StageNext()) m_Stage = Stage::Commit;
             return true;
-        case Stage::Commit: break;
+        case Stage::Commit:
+            // From here on the new set counts, whatever stops the run.
+            m_Commit->WriteRecord();
+            m_Stage = Stage::Apply;
+            return true;
+        case Stage::Apply: break;
         case Stage::Over: return false;
     }
-    m_Commit->Finish();
+    m_Commit->ApplyRecorded();
     m_Stage = Stage::Over;
     m_Commit.reset();
     m_OldCore.reset();
@@ -99,8 +113,17 @@ void F_CoverPatchInfo::Restore() {
 
 void F_CoverPatchInfo::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     FsmBase::OnLeave(fsm, isShutdown);
-    // Left before its commit (the run was stopped): what is staged never counts, and memory says so too.
-    if (m_Stage != Stage::Over) {
+    // Left before its commit record (the run was stopped): what is staged never counts, and memory says so
+    // too. Left after it: the new set stands and is made current now.
+    if (m_Stage == Stage::Apply) {
+        m_Stage = Stage::Over;
+        try {
+            m_Commit->ApplyRecorded();
+        } catch (const std::exception& e) {
+            CLog::Error(std::string(e.what()));  // the next start completes it
+        }
+        m_Commit.reset();
+    } else if (m_Stage != Stage::Over) {
         m_Stage = Stage::Over;
         Restore();
     }

@@ -98,17 +98,18 @@ bool PatchCoverCommit::StageNext() {
 }
 
 void PatchCoverCommit::Finish() {
-    if (Empty()) return;
+    WriteRecord();
+    ApplyRecorded();
+}
+
+void PatchCoverCommit::WriteRecord() {
+    if (Empty() || m_Recorded) return;
     while (!StageNext()) {
     }
     const std::string folder = Folder();
     std::error_code ec;
     std::string record;
-    std::vector<std::string> names;
-    for (const auto& [name, text] : m_Replace) {
-        record += "R " + name + "\n";
-        names.push_back(name);
-    }
+    for (const auto& [name, text] : m_Replace) record += "R " + name + "\n";
     for (const auto& name : m_Delete) record += "D " + name + "\n";
     record += "END\n";
     try {
@@ -122,6 +123,14 @@ void PatchCoverCommit::Finish() {
         fs::remove_all(folder, ec);
         throw;
     }
+    m_Recorded = true;
+}
+
+void PatchCoverCommit::ApplyRecorded() {
+    if (!m_Recorded) return;
+    m_Recorded = false;
+    std::vector<std::string> names;
+    for (const auto& [name, text] : m_Replace) names.push_back(name);
     Apply(names, m_Delete);
 }
 

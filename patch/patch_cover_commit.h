@@ -32,6 +32,10 @@ public:
     // the record, whenever the calls stop.
     bool StageNext();
     void Finish();
+    // Finish in two calls: the commit record (after it the new set counts), then making it current. What
+    // a stop between them leaves, Recover completes.
+    void WriteRecord();
+    void ApplyRecorded();
 
     // Completes a commit a power cut interrupted, or drops what was staged without a commit record.
     // Runs before every local read and every cover.
@@ -41,7 +45,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_Replace;
     std::vector<std::string> m_Delete;
     size_t m_Staged = 0;
-    bool m_Begun = false;
+    bool m_Begun = false, m_Recorded = false;
 };
 
 }  // namespace CommonGameModule::Patch
