@@ -39,7 +39,7 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
         }
         return;
     }
-    m_Stage = Stage::Prune;
+    m_Stage = Stage::Records;
     // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
     GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
 }
@@ -71,6 +71,11 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
 
 bool F_CoverPatchInfo::CoverStep() {
     switch (m_Stage) {
+        case Stage::Records:
+            if (m_Core && Manager()->TempPatchCache)
+                Manager()->PatchCache->AddRecords(Manager()->TempPatchCache->DicPatchInfo());
+            m_Stage = Stage::Prune;
+            return true;
         case Stage::Prune:
             if (ClearPatchCashe(*m_Commit)) m_CacheChanged = true;
             m_Stage = Stage::CacheText;
@@ -140,8 +145,8 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     commit.Replace(PatchDefine::CoreMainfestFile, manager->TempCorePatchTxt);
     if (!manager->PatchCache)
         manager->PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
-    if (manager->TempPatchCache) manager->PatchCache->AddRecords(manager->TempPatchCache->DicPatchInfo());
-    // The cache's text is built once, in a later frame, after pruning; its place among the files is kept.
+    // The temp cache's records move in the next frame (Stage::Records). The cache's text is built once, in a
+    // later frame, after pruning; its place among the files is kept.
     commit.Replace(PatchDefine::PatchCache, std::string());
     return true;
 }

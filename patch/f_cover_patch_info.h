@@ -32,7 +32,7 @@ private:
     static Engine::Routine CoverRoutine(std::weak_ptr<FsmBase> state);
 
     // The cover under way: one piece a frame, so that no frame builds, enciphers and syncs everything.
-    enum class Stage { Prune, CacheText, Staging, Commit, Apply, Over };
+    enum class Stage { Records, Prune, CacheText, Staging, Commit, Apply, Over };
     Stage m_Stage = Stage::Over;
     std::unique_ptr<PatchCoverCommit> m_Commit;
     bool m_CacheChanged = false, m_Core = false, m_Common = false;
