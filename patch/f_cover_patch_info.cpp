@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "framework/core/game_frame_work_mono.h"
 #include "framework/log/c_log.h"
 #include "patch/f_enter_game.h"
 #include "patch/patch_define.h"
@@ -25,24 +26,112 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
     FsmBase::OnEnter(fsm);
     const auto manager = Manager();
     PatchCoverCommit::Recover();
-    const auto oldCore = manager->CorePatchManifest;
-    const auto oldCommon = manager->CommonMainfest;
-    PatchCoverCommit commit;
-    const bool a = CoverCorePatchManifest(commit);
-    const bool b = CoverCommonPatchManifest(commit);
-    if (a || b) ClearPatchCashe(commit);
-    try {
-        commit.Commit();
-    } catch (...) {
-        // Nothing was made current: the run goes on with what the sandbox holds.
-        manager->CorePatchManifest = oldCore;
-        manager->CommonMainfest = oldCommon;
-        manager->PatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
-        throw;
+    m_OldCore = manager->CorePatchManifest;
+    m_OldCommon = manager->CommonMainfest;
+    m_Commit = std::make_unique<PatchCoverCommit>();
+    m_Core = CoverCorePatchManifest(*m_Commit);
+    m_Common = CoverCommonPatchManifest(*m_Commit);
+    m_CacheChanged = m_Core;
+    if (!m_Core && !m_Common) {
+        // Nothing to write: the game is entered at once.
+        m_Stage = Stage::Commit;
+        while (CoverStep()) {
+        }
+        return;
     }
-    if (a) PatchHelper::ReportCoverPatchSuccess(true);
-    if (b) PatchHelper::ReportCoverPatchSuccess(false);
-    ChangeState<F_EnterGame>(fsm);
+    m_Stage = Stage::Records;
+    // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
+    GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
+}
+
+Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
+    while (true) {
+        co_await Engine::NextFrame();
+        const auto state = std::static_pointer_cast<F_CoverPatchInfo>(weak.lock());
+        if (!state || state->m_Stage == Stage::Over) co_return;
+        bool more = false;
+        state->RunStep([&] {
+            const bool recorded = state->m_Stage == Stage::Apply;
+            try {
+                more = state->CoverStep();
+            } catch (...) {
+                // Before the record nothing was made current: the run goes on with what the sandbox holds.
+                // After it the new set stands, and the next start completes it.
+                state->m_Stage = Stage::Over;
+                if (recorded)
+                    state->m_Commit.reset();
+                else
+                    state->Restore();
+                throw;
+            }
+        });
+        if (!more) co_return;
+    }
+}
+
+bool F_CoverPatchInfo::CoverStep() {
+    switch (m_Stage) {
+        case Stage::Records:
+            if (m_Core && Manager()->TempPatchCache)
+                Manager()->PatchCache->AddRecords(Manager()->TempPatchCache->DicPatchInfo());
+            m_Stage = Stage::Prune;
+            return true;
+        case Stage::Prune:
+            if (ClearPatchCashe(*m_Commit)) m_CacheChanged = true;
+            m_Stage = Stage::CacheText;
+            return true;
+        case Stage::CacheText:
+            if (m_CacheChanged) m_Commit->Replace(PatchDefine::PatchCache, Manager()->PatchCache->ToJson());
+            m_Stage = Stage::Staging;
+            return true;
+        case Stage::Staging:
+            if (m_Commit->StageNext()) m_Stage = Stage::Commit;
+            return true;
+        case Stage::Commit:
+            // From here on the new set counts, whatever stops the run.
+            m_Commit->WriteRecord();
+            m_Stage = Stage::Apply;
+            return true;
+        case Stage::Apply: break;
+        case Stage::Over: return false;
+    }
+    m_Commit->ApplyRecorded();
+    m_Stage = Stage::Over;
+    m_Commit.reset();
+    m_OldCore.reset();
+    m_OldCommon.reset();
+    if (m_Core) PatchHelper::ReportCoverPatchSuccess(true);
+    if (m_Common) PatchHelper::ReportCoverPatchSuccess(false);
+    ChangeState<F_EnterGame>(Machine());
+    return false;
+}
+
+void F_CoverPatchInfo::Restore() {
+    const auto manager = Manager();
+    manager->CorePatchManifest = m_OldCore;
+    manager->CommonMainfest = m_OldCommon;
+    manager->PatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
+    m_Commit.reset();
+    m_OldCore.reset();
+    m_OldCommon.reset();
+}
+
+void F_CoverPatchInfo::OnLeave(const FsmPtr& fsm, bool isShutdown) {
+    FsmBase::OnLeave(fsm, isShutdown);
+    // Left before its commit record (the run was stopped): what is staged never counts, and memory says so
+    // too. Left after it: the new set stands and is made current now.
+    if (m_Stage == Stage::Apply) {
+        m_Stage = Stage::Over;
+        try {
+            m_Commit->ApplyRecorded();
+        } catch (const std::exception& e) {
+            CLog::Error(std::string(e.what()));  // the next start completes it
+        }
+        m_Commit.reset();
+    } else if (m_Stage != Stage::Over) {
+        m_Stage = Stage::Over;
+        Restore();
+    }
 }
 
 bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
@@ -56,8 +145,9 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     commit.Replace(PatchDefine::CoreMainfestFile, manager->TempCorePatchTxt);
     if (!manager->PatchCache)
         manager->PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
-    if (manager->TempPatchCache) manager->PatchCache->AddRecords(manager->TempPatchCache->DicPatchInfo());
-    commit.Replace(PatchDefine::PatchCache, manager->PatchCache->ToJson());
+    // The temp cache's records move in the next frame (Stage::Records). The cache's text is built once, in a
+    // later frame, after pruning; its place among the files is kept.
+    commit.Replace(PatchDefine::PatchCache, std::string());
     return true;
 }
 
@@ -70,19 +160,19 @@ bool F_CoverPatchInfo::CoverCommonPatchManifest(PatchCoverCommit& commit) {
     return true;
 }
 
-void F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
+bool F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
     const auto manager = Manager();
     const auto& core = manager->CorePatchManifest;
     const auto& common = manager->CommonMainfest;
     const auto& cache = manager->PatchCache;
     if (!core || !common || !cache) {
         CLog::Warning("PatchSystem:清单文件不全，不进行资源优化");
-        return;
+        return false;
     }
     std::vector<PatchElement> drop;
     for (const auto& record : cache->DicPatchInfo())
         if (!core->ContainsByMD5(record) && !common->ContainsByMD5(record)) drop.push_back(record);
-    if (drop.empty()) return;
+    if (drop.empty()) return false;
     cache->RemoveRecords(drop);
     // A file stays while a remaining record or a current manifest entry names it: two packages of one
     // content share a stored name, and a package's new version may be stored under its old name.
@@ -95,7 +185,8 @@ void F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
         if (!PatchDefine::PackagePath(record.ObfuscatorName)) continue;  // refused with its line
         if (deleted.insert(record.ObfuscatorName).second) commit.Delete(record.ObfuscatorName);
     }
-    commit.Replace(PatchDefine::PatchCache, cache->ToJson());
+    if (!commit.NamesFile(PatchDefine::PatchCache)) commit.Replace(PatchDefine::PatchCache, std::string());
+    return true;
 }
 
 }  // namespace CommonGameModule::Patch

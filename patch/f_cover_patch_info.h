@@ -2,6 +2,10 @@
 // packages move into the main cache, packages no manifest names any more are pruned), then enters the game.
 // Everything it writes goes through one PatchCoverCommit, so the sandbox holds the old set or the new one.
 #pragma once
+#include <memory>
+
+#include "engine/core/routine.h"
+#include "framework/manifest/patch_manifest.h"
 #include "patch/fsm_base.h"
 #include "patch/patch_cover_commit.h"
 
@@ -13,11 +17,26 @@ public:
 
 protected:
     void OnEnter(const FsmPtr& fsm) override;
+    void OnLeave(const FsmPtr& fsm, bool isShutdown) override;
 
 private:
     bool CoverCorePatchManifest(PatchCoverCommit& commit);
     bool CoverCommonPatchManifest(PatchCoverCommit& commit);
-    void ClearPatchCashe(PatchCoverCommit& commit);
+    // Drops the cache records no current manifest names; true when it dropped any.
+    bool ClearPatchCashe(PatchCoverCommit& commit);
+    // One frame's share of the cover: the cache's text, then one staged file, then the commit. Returns
+    // false once the cover is over.
+    bool CoverStep();
+    // Puts back what the cover had made current in memory when its commit did not happen.
+    void Restore();
+    static Engine::Routine CoverRoutine(std::weak_ptr<FsmBase> state);
+
+    // The cover under way: one piece a frame, so that no frame builds, enciphers and syncs everything.
+    enum class Stage { Records, Prune, CacheText, Staging, Commit, Apply, Over };
+    Stage m_Stage = Stage::Over;
+    std::unique_ptr<PatchCoverCommit> m_Commit;
+    bool m_CacheChanged = false, m_Core = false, m_Common = false;
+    std::shared_ptr<GameFramework::PatchManifest> m_OldCore, m_OldCommon;
 };
 
 }  // namespace CommonGameModule::Patch

@@ -55,6 +55,8 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     m_Finished = false;
     m_Refused = 0;
     m_SyncResults.clear();
+    m_ToSync.clear();
+    ++m_SyncGeneration;
     m_Placed.clear();
     m_Round.reset();
     RemoveLeftovers();
@@ -260,12 +262,7 @@ bool F_DownPatchRes::VerifyStep() {
                 check.hasher.reset();
                 if (digest == entry.MD5) {
                     check.stage = Check::Stage::Syncing;
-                    std::weak_ptr<FsmBase> weak = weak_from_this();
-                    const int serialId = check.serialId;
-                    Engine::Http::SyncBetweenFrames(path, [weak, serialId](bool synced) {
-                        if (auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock()))
-                            if (!state->m_Finished) state->m_SyncResults[serialId] = synced;
-                    });
+                    m_ToSync.push_back({check.serialId, path, Now()});
                     ++it;
                     continue;
                 }
@@ -286,6 +283,7 @@ bool F_DownPatchRes::VerifyStep() {
             done.push_back(std::move(check));
         it = m_Checks.erase(it);
     }
+    QueueSyncs();
     StepRecordRound(done);
     m_BudgetUsed = Now() - start;
     for (auto& check : done) {
@@ -293,6 +291,27 @@ bool F_DownPatchRes::VerifyStep() {
         Completed(check);
     }
     return (!m_Checks.empty() || !m_Placed.empty() || m_Round) && !m_Finished;
+}
+
+void F_DownPatchRes::QueueSyncs() {
+    // A sync waits for the file's pages still on their way to the disk, on the main thread, while no
+    // transfer moves. Each file's writeback started as its bytes landed, so a file synced a little later
+    // mostly finds it done and its sync costs the disk's commit alone. Once nothing is downloading, no wait
+    // buys anything and the rest go at once.
+    const size_t waiting = m_Checks.size() + m_Placed.size() + (m_Round ? m_Round->checks.size() : 0);
+    const bool transfersLeft = dicTaskPatch.size() > waiting;
+    const double now = Now();
+    std::weak_ptr<FsmBase> weak = weak_from_this();
+    while (!m_ToSync.empty() && (!transfersLeft || now - m_ToSync.front().since >= kSyncDelaySeconds)) {
+        auto sync = std::move(m_ToSync.front());
+        m_ToSync.pop_front();
+        const int serialId = sync.serialId, generation = m_SyncGeneration;
+        Engine::Http::SyncBetweenFrames(std::move(sync.path), [weak, serialId, generation](bool synced) {
+            const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
+            if (state && !state->m_Finished && state->m_SyncGeneration == generation)
+                state->m_SyncResults[serialId] = synced;
+        });
+    }
 }
 
 void F_DownPatchRes::QueueRoundSync(const std::string& path) {
@@ -423,6 +442,7 @@ void F_DownPatchRes::Finish(bool success) {
     if (m_Finished) return;
     m_Finished = true;
     m_Checks.clear();
+    m_ToSync.clear();
     m_Placed.clear();
     m_Round.reset();
     const auto manager = Manager();
@@ -458,6 +478,7 @@ void F_DownPatchRes::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     Unsubscribe();
     m_Finished = true;
     m_Checks.clear();
+    m_ToSync.clear();
     m_Placed.clear();
     m_Round.reset();
 }

@@ -28,6 +28,8 @@ public:
     static constexpr int kPriority = -100;
     // Real time a frame may spend hashing and recording verified packages.
     static constexpr double kVerifySecondsPerFrame = 0.006;
+    // How long a verified file waits for its writeback before its sync is queued, while downloads go on.
+    static constexpr double kSyncDelaySeconds = 0.25;
 
     int32_t DownloadCount = 0;
     const std::shared_ptr<DownPatchInfo>& Info() const { return downPatchInfo; }
@@ -61,6 +63,8 @@ private:
     // what a round ends with joins done.
     void StepRecordRound(std::vector<Check>& done);
     void QueueRoundSync(const std::string& path);
+    // Queues the syncs of the verified transfers that have waited long enough for their writeback.
+    void QueueSyncs();
     void Completed(Check& check);
     void CheckDownTask();
     void Finish(bool success);
@@ -73,6 +77,15 @@ private:
     std::deque<Check> m_Checks;
     // Outcomes of the syncs between frames, by serial id, until their check takes them.
     std::map<int, bool> m_SyncResults;
+    // Verified transfers waiting to be handed to a sync between frames, oldest first; a new entry of the
+    // state ignores what the syncs of an earlier one tell.
+    struct PendingSync {
+        int serialId = 0;
+        std::string path;
+        double since = 0;  // when its digest matched
+    };
+    std::deque<PendingSync> m_ToSync;
+    int m_SyncGeneration = 0;
     // Verified files in place, waiting for the next round; the round whose folder or journal is syncing.
     struct RecordRound {
         // Declared, not implied: the implied one is not yet known inside this class (m_Round's optional).

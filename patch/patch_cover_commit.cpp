@@ -58,6 +58,9 @@ void Apply(const std::vector<std::string>& replace, const std::vector<std::strin
 std::string PatchCoverCommit::Folder() { return PatchDefine::PrePatchMainfestPath() + "Cover/"; }
 
 void PatchCoverCommit::Replace(const std::string& fileName, const std::string& text) {
+    // A staged file would no longer match its text.
+    if (m_Begun)
+        throw std::logic_error("PatchSystem：the cover is being staged; " + fileName + " comes too late");
     for (auto& [name, staged] : m_Replace)
         if (name == fileName) {
             staged = text;
@@ -70,22 +73,46 @@ void PatchCoverCommit::Delete(const std::string& obfuscatorName) { m_Delete.push
 
 void PatchCoverCommit::Commit() {
     if (Empty()) return;
+    while (!StageNext()) {
+    }
+    Finish();
+}
+
+bool PatchCoverCommit::StageNext() {
     const std::string folder = Folder();
     std::error_code ec;
-    fs::remove_all(folder, ec);
-    fs::create_directories(folder, ec);
+    if (!m_Begun) {
+        m_Begun = true;
+        fs::remove_all(folder, ec);
+        fs::create_directories(folder, ec);
+    }
+    if (m_Staged >= m_Replace.size()) return true;
+    const auto& [name, text] = m_Replace[m_Staged];
+    std::string error;
+    if (!Engine::WriteFileAtomic(folder + name, GameFramework::FileCrypto::EncryptText(text), &error)) {
+        fs::remove_all(folder, ec);
+        throw std::runtime_error("PatchSystem：cannot stage " + name + ": " + error);
+    }
+    ++m_Staged;
+    return m_Staged >= m_Replace.size();
+}
+
+void PatchCoverCommit::Finish() {
+    WriteRecord();
+    ApplyRecorded();
+}
+
+void PatchCoverCommit::WriteRecord() {
+    if (Empty() || m_Recorded) return;
+    while (!StageNext()) {
+    }
+    const std::string folder = Folder();
+    std::error_code ec;
     std::string record;
-    std::vector<std::string> names;
+    for (const auto& [name, text] : m_Replace) record += "R " + name + "\n";
+    for (const auto& name : m_Delete) record += "D " + name + "\n";
+    record += "END\n";
     try {
-        for (const auto& [name, text] : m_Replace) {
-            std::string error;
-            if (!Engine::WriteFileAtomic(folder + name, GameFramework::FileCrypto::EncryptText(text), &error))
-                throw std::runtime_error("PatchSystem：cannot stage " + name + ": " + error);
-            record += "R " + name + "\n";
-            names.push_back(name);
-        }
-        for (const auto& name : m_Delete) record += "D " + name + "\n";
-        record += "END\n";
         SyncFolder(folder);
         std::string error;
         // The one write that decides: before it the old files stand, after it the new ones.
@@ -96,6 +123,14 @@ void PatchCoverCommit::Commit() {
         fs::remove_all(folder, ec);
         throw;
     }
+    m_Recorded = true;
+}
+
+void PatchCoverCommit::ApplyRecorded() {
+    if (!m_Recorded) return;
+    m_Recorded = false;
+    std::vector<std::string> names;
+    for (const auto& [name, text] : m_Replace) names.push_back(name);
     Apply(names, m_Delete);
 }
 

@@ -17,10 +17,25 @@ public:
     // A package file (a plain stored name) to be deleted once the new files are current.
     void Delete(const std::string& obfuscatorName);
     bool Empty() const { return m_Replace.empty() && m_Delete.empty(); }
+    bool NamesFile(const std::string& fileName) const {
+        for (const auto& [name, text] : m_Replace)
+            if (name == fileName) return true;
+        return false;
+    }
 
     // Stages, commits and applies. Throws std::runtime_error when staging or the commit record fails:
     // then nothing current has changed and the staged files are gone.
     void Commit();
+    // The same spread over calls, so that no frame enciphers and syncs every file: StageNext stages one
+    // file a call (the first call clears the folder) and returns true once all are staged; Finish then
+    // writes the commit record and applies it. Either throws as Commit does; nothing staged counts before
+    // the record, whenever the calls stop.
+    bool StageNext();
+    void Finish();
+    // Finish in two calls: the commit record (after it the new set counts), then making it current. What
+    // a stop between them leaves, Recover completes.
+    void WriteRecord();
+    void ApplyRecorded();
 
     // Completes a commit a power cut interrupted, or drops what was staged without a commit record.
     // Runs before every local read and every cover.
@@ -29,6 +44,8 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> m_Replace;
     std::vector<std::string> m_Delete;
+    size_t m_Staged = 0;
+    bool m_Begun = false, m_Recorded = false;
 };
 
 }  // namespace CommonGameModule::Patch

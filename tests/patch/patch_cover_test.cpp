@@ -22,6 +22,10 @@ protected:
     void SetUp() override {
         PatchTest::SetUp();
         Publish();
+        Seed();
+    }
+    // The sandbox before the cover: core 11 current, core 12 staged with its records.
+    void Seed() {
         WriteSandbox("Mainfest.fest", kCore11);
         WriteSandbox("Temp/Mainfest.fest", kCore12);
         WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
@@ -136,6 +140,55 @@ TEST_F(PatchCoverTest, ACommitInterruptedAfterItsRecordIsCompletedAndOneBeforeIt
     TestSupport::WriteTestFile(folder + "Commit.txt", "D ../../../outside\nEND\n");
     PatchCoverCommit::Recover();
     EXPECT_TRUE(fs::exists(sandbox / "outside"));
+}
+
+// The cover runs a piece a frame. A run stopped at any of those frames leaves the old set (in the sandbox
+// and in memory) or, once the commit record is written, the new set made current; never a mix.
+TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne) {
+    bool sawOld = false, sawStagedUncommitted = false, sawNew = false;
+    for (int frames = 0; frames < 10; ++frames) {
+        SCOPED_TRACE("stopped after " + std::to_string(frames) + " frames");
+        fs::remove_all(PatchCoverCommit::Folder());
+        Seed();
+        codes.clear();
+        auto manager = NewManager(PatchProcess::V1);
+        manager->CoverPatch();
+        StepFrames(frames);
+        const bool staged = fs::exists(PatchCoverCommit::Folder() + "Mainfest.fest");
+        manager->DestroyAllFsm();
+        const std::string core = ReadSandbox("Mainfest.fest");
+        const auto cache = MainCache();
+        // Before the local read has run, memory holds nothing to compare.
+        const bool read = manager->CorePatchManifest && manager->PatchCache;
+        if (core == kCore11) {
+            sawOld = true;
+            sawStagedUncommitted |= staged;
+            EXPECT_TRUE(cache->ContainsKey("ma1") && !cache->ContainsKey("ma2"));
+            EXPECT_TRUE(fs::exists(packages + "a_old")) << "nothing pruned before the record";
+            if (read) {
+                EXPECT_EQ(manager->CorePatchManifest->ResourceVersion, 11)
+                    << "memory went back with the disk";
+                EXPECT_TRUE(manager->PatchCache->ContainsKey("ma1") &&
+                            !manager->PatchCache->ContainsKey("ma2"));
+            }
+            EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder() + "Commit.txt"));
+        } else {
+            EXPECT_EQ(core, kCore12);
+            sawNew = true;
+            EXPECT_TRUE(cache->ContainsKey("ma2") && !cache->ContainsKey("ma1"));
+            EXPECT_FALSE(fs::exists(packages + "a_old"));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(manager->CorePatchManifest->ResourceVersion, 12);
+            EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder())) << "made current when the run stopped";
+        }
+        // Whatever the stop left, the next start and cover end on the new set.
+        codes.clear();
+        RunToEnd(PatchProcess::V1);
+        EXPECT_EQ(codes, std::vector<int>{1});
+        EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore12);
+        EXPECT_FALSE(fs::exists(packages + "a_old"));
+    }
+    EXPECT_TRUE(sawOld && sawStagedUncommitted && sawNew);
 }
 
 TEST_F(PatchCoverTest, TheRunStartFinishesAnInterruptedCommit) {
