@@ -83,11 +83,7 @@ void HLoadingUI::OnSendDownSumCount(const GameFramework::MsgArgs&) {}
 
 void HLoadingUI::OnDownOverUpdate(const GameFramework::MsgArgs& args) {
     using CommonGameModule::Patch::DownPatchInfo;
-    const DownPatchInfo* info = nullptr;
-    if (const auto* shared = args.Get<std::shared_ptr<DownPatchInfo>>(0))
-        info = shared->get();
-    else
-        info = args.Get<DownPatchInfo>(0);
+    const DownPatchInfo* info = DownPatchInfo::From(args);
     if (!info) {
         GameFramework::CLog::Warning(std::string(kDownOverUpdate) + ": no progress record");
         return;

@@ -2,6 +2,9 @@
 // share the one record, which is updated in place.
 #pragma once
 #include <cstdint>
+#include <memory>
+
+#include "framework/core/msg_args.h"
 
 namespace CommonGameModule::Patch {
 
@@ -13,6 +16,13 @@ struct DownPatchInfo {
     // Megabytes of 1048576 bytes.
     float TotalSize = 0;
     float DownSize = 0;
+
+    // The record a progress message carries first (shared, as the patch sends it, or as a value); null
+    // without one.
+    static const DownPatchInfo* From(const GameFramework::MsgArgs& args) {
+        if (const auto* shared = args.Get<std::shared_ptr<DownPatchInfo>>(0)) return shared->get();
+        return args.Get<DownPatchInfo>(0);
+    }
 };
 
 }  // namespace CommonGameModule::Patch

@@ -39,17 +39,12 @@ void F_GetRemoteCommonPatch::OnEnter(const FsmPtr& fsm) {
 }
 
 void F_GetRemoteCommonPatch::OnCommonManifest(int code, const WebRequestArgs& eventArgs) {
-    if (code == WebRequestManager::kFailure) {
-        const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
-        CLog::Log(LogTAG::Patch, "PatchSystem:" + e.ErrorMessage + e.WebRequestUri);
-        UpdatePatchFail(ErrorCode::HttpError);
-        return;
-    }
-    if (code != WebRequestManager::kSuccess) return;
+    if (LoggedFailure(code, eventArgs)) return UpdatePatchFail(ErrorCode::HttpError);
+    const auto* bytes = ResponseBytes(code, eventArgs);
+    if (!bytes) return;
 
     // Always plain text, whatever IsReleaseAB says.
-    const std::string text = PatchHelper::HttpBytesToString(
-        dynamic_cast<const GameFramework::WebRequestSuccessEventArgs&>(eventArgs).GetWebResponseBytes());
+    const std::string text = PatchHelper::HttpBytesToString(*bytes);
     // The guard holds the parse, the save and the store; the end of the machine stands outside it.
     try {
         StoreCommonManifest(text);

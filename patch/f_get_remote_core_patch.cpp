@@ -30,18 +30,16 @@ void F_GetRemoteCorePatch::OnEnter(const FsmPtr& fsm) {
 }
 
 void F_GetRemoteCorePatch::OnCoreManifest(int code, const WebRequestArgs& eventArgs) {
-    if (code == WebRequestManager::kFailure) {
-        const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
-        CLog::Log(LogTAG::Patch, "PatchSystem:" + e.ErrorMessage + e.WebRequestUri);
-        PatchHelper::ReportDownPatchFsmFail("RemoteCorePatch", e.ErrorMessage + e.WebRequestUri);
+    if (const auto failure = LoggedFailure(code, eventArgs)) {
+        PatchHelper::ReportDownPatchFsmFail("RemoteCorePatch", *failure);
         ChangeState<F_GetRemoteCommonPatch>(Machine());
         return;
     }
-    if (code != WebRequestManager::kSuccess) return;
+    const auto* response = ResponseBytes(code, eventArgs);
+    if (!response) return;
 
     const auto manager = Manager();
-    const auto& bytes =
-        dynamic_cast<const GameFramework::WebRequestSuccessEventArgs&>(eventArgs).GetWebResponseBytes();
+    const auto& bytes = *response;
     // The guard holds the decoding (a damaged enciphered text is a bad manifest too), the parse and the
     // store; the change to the download step stands outside it. What the local read staged stays in place
     // until the new manifest has parsed.

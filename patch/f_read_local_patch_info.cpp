@@ -43,14 +43,14 @@ void F_ReadLocalPatchInfo::LoadStreamingABFile(int Result, const WebRequestArgs&
         Fail(ErrorCode::HttpError);
         return;
     }
-    if (Result != GameFramework::WebRequestManager::kSuccess) return;
+    const auto* response = ResponseBytes(Result, eventArgs);
+    if (!response) return;
 
     const auto manager = Manager();
     // The guard holds the reading only: an error of a later state, entered by the change below, is that
     // state's, not a read error of this one.
     try {
-        const auto& bytes =
-            dynamic_cast<const GameFramework::WebRequestSuccessEventArgs&>(eventArgs).GetWebResponseBytes();
+        const auto& bytes = *response;
         std::string text = AppSetting::IsReleaseAB ? FileManager::Instance().DecryptString(bytes)
                                                    : PatchHelper::HttpBytesToString(bytes);
         manager->AppPatchManifest = std::make_shared<PatchManifest>(std::move(text));

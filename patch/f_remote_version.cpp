@@ -28,16 +28,11 @@ void F_RemoteVersion::OnEnter(const FsmPtr& fsm) {
 }
 
 void F_RemoteVersion::OnVersionFile(int code, const WebRequestArgs& eventArgs) {
-    if (code == WebRequestManager::kFailure) {
-        const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
-        CLog::Log(LogTAG::Patch, "PatchSystem:" + e.ErrorMessage + e.WebRequestUri);
-        UpdatePatchFail(ErrorCode::HttpError);
-        return;
-    }
-    if (code != WebRequestManager::kSuccess) return;
+    if (LoggedFailure(code, eventArgs)) return UpdatePatchFail(ErrorCode::HttpError);
+    const auto* bytes = ResponseBytes(code, eventArgs);
+    if (!bytes) return;
 
-    const std::string text = PatchHelper::HttpBytesToString(
-        dynamic_cast<const GameFramework::WebRequestSuccessEventArgs&>(eventArgs).GetWebResponseBytes());
+    const std::string text = PatchHelper::HttpBytesToString(*bytes);
     // The guard holds the parse and the store; every change of state stands outside it, so an error of the
     // next state is not reported as a bad version record (nor handled on a machine that is gone).
     Next next;

@@ -30,6 +30,19 @@ void FsmBase::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     CLog::LogByColor(LogTAG::Fsm, "4688BC", "Leave '" + std::string(StateFullName()) + "' procedure.");
 }
 
+std::optional<std::string> FsmBase::LoggedFailure(int code, const WebRequestArgs& eventArgs) {
+    if (code != GameFramework::WebRequestManager::kFailure) return std::nullopt;
+    const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
+    std::string failure = e.ErrorMessage + e.WebRequestUri;
+    CLog::Log(LogTAG::Patch, "PatchSystem:" + failure);
+    return failure;
+}
+
+const std::string* FsmBase::ResponseBytes(int code, const WebRequestArgs& eventArgs) {
+    if (code != GameFramework::WebRequestManager::kSuccess) return nullptr;
+    return &dynamic_cast<const GameFramework::WebRequestSuccessEventArgs&>(eventArgs).GetWebResponseBytes();
+}
+
 void FsmBase::RunStep(const std::function<void()>& step) {
     const auto self = shared_from_this();
     const auto manager = m_Manager;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/fsm/fsm_state.h"
@@ -57,6 +58,12 @@ protected:
                 state->RunStep([&] { (static_cast<S*>(state.get())->*method)(code, e); });
             });
     }
+
+    // A request's failure as "<message><uri>", logged as "PatchSystem:<message><uri>"; nothing for any other
+    // answer.
+    static std::optional<std::string> LoggedFailure(int code, const WebRequestArgs& eventArgs);
+    // The body of a successful answer; null for a failure or a progress report.
+    static const std::string* ResponseBytes(int code, const WebRequestArgs& eventArgs);
 
     // Runs work of this state that no machine call encloses (a request's callback). Anything it throws
     // ends the run through the manager, with one completion event, instead of leaving it waiting.

@@ -61,11 +61,7 @@ void ConsoleView::Listen() {
 
 void ConsoleView::OnProgress(const GameFramework::MsgArgs& args) {
     using CommonGameModule::Patch::DownPatchInfo;
-    const DownPatchInfo* info = nullptr;
-    if (const auto* shared = args.Get<std::shared_ptr<DownPatchInfo>>(0))
-        info = shared->get();
-    else
-        info = args.Get<DownPatchInfo>(0);
+    const DownPatchInfo* info = DownPatchInfo::From(args);
     if (!info) return;
     if (totalCount_ == 0) start_ = std::chrono::steady_clock::now();
     downCount_ = info->DownCount;

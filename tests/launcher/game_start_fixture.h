@@ -37,6 +37,11 @@ protected:
         WriteSources();
         description = MakeDescription("app-3/Release/demo/Android", "");
         http = std::make_unique<TestSupport::ContentServer>(server);
+        PrepareApp();
+    }
+
+    // What the app sets up before its launcher scene: the device's answers, a release build, the scene.
+    void PrepareApp() {
         using VaroSDK::HostSDK::GameActHelper;
         host->Answer(GameActHelper::kClassName, "getPackageName", Engine::JavaString("com.example.demo"));
         host->Answer(GameActHelper::kClassName, "getVersionName", Engine::JavaString("1.0.0"));

@@ -108,13 +108,7 @@ TEST_F(GameStartTest, ARefusedCodeModuleKeepsTheGameClosedAndShowsTheDialog) {
         log->Clear();
         Engine::Statics::ResetAll();
         host = TestSupport::ScriptedDeviceHost::Install();
-        using VaroSDK::HostSDK::GameActHelper;
-        host->Answer(GameActHelper::kClassName, "getPackageName", Engine::JavaString("com.example.demo"));
-        host->Answer(GameActHelper::kClassName, "getVersionName", Engine::JavaString("1.0.0"));
-        host->Answer(GameActHelper::kClassName, "getGameCDNDomainStatic", Engine::JavaString(Root()));
-        SetRelease(true);
-        HotGameStart::RegisterLauncherScene(ReadJson(LauncherResources() / "HGameStart.scene.json"), "demo");
-        Engine::SceneManager::AddSceneLoaded([this](const std::string& name) { scenes.push_back(name); });
+        PrepareApp();
         Boot();
         ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
         StepFrames(10);

@@ -136,27 +136,6 @@ protected:
         return WEXITSTATUS(status);
     }
 
-    std::map<std::string, std::string> Sandbox() {
-        std::map<std::string, std::string> out;
-        for (const auto& root : {manifests, packages}) {
-            if (!fs::exists(root)) continue;
-            for (const auto& f : fs::recursive_directory_iterator(root)) {
-                if (!f.is_regular_file()) continue;
-                const std::string rel =
-                    (root == manifests ? "M/" : "A/") + fs::relative(f.path(), root).string();
-                if (f.path().filename() == "PatchCache.Cache") {
-                    std::vector<std::string> keys;
-                    for (const auto& r : PatchCache::LoadCache(f.path().string())->DicPatchInfo())
-                        keys.push_back(r.GetFileString() + "/" + r.MD5);
-                    std::sort(keys.begin(), keys.end());
-                    for (const auto& k : keys) out[rel] += k + "\n";
-                } else {
-                    out[rel] = Read(f.path());
-                }
-            }
-        }
-        return out;
-    }
     // The MD5s the sandbox records as verified, with their stored names.
     std::map<std::string, std::string> Verified() {
         std::map<std::string, std::string> out;

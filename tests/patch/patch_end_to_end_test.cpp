@@ -19,33 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using GameFramework::PatchManifest;
 
-// The sandbox's manifest and package folders as relative path -> content; a cache file as its sorted
-// records, since packages verify in the order their transfers end.
 class EndToEndBase : public PatchTest {
 protected:
-    std::map<std::string, std::string> Sandbox() {
-        std::map<std::string, std::string> out;
-        for (const auto& root : {manifests, packages}) {
-            if (!fs::exists(root)) continue;
-            for (const auto& f : fs::recursive_directory_iterator(root)) {
-                if (!f.is_regular_file()) continue;
-                const std::string rel =
-                    (root == manifests ? "M/" : "A/") + fs::relative(f.path(), root).string();
-                if (f.path().filename() == "PatchCache.Cache") {
-                    auto records = PatchCache::LoadCache(f.path().string())->DicPatchInfo();
-                    std::vector<std::string> keys;
-                    for (const auto& r : records) keys.push_back(r.GetFileString() + "/" + r.MD5);
-                    std::sort(keys.begin(), keys.end());
-                    std::string joined;
-                    for (const auto& k : keys) joined += k + "\n";
-                    out[rel] = joined;
-                } else {
-                    out[rel] = Read(f.path());
-                }
-            }
-        }
-        return out;
-    }
     void FreshSandbox() {
         fs::remove_all(manifests);
         fs::remove_all(packages);

@@ -4,9 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,6 +25,7 @@
 #include "framework/sdk/report_manager.h"
 #include "framework/settings/app_setting.h"
 #include "framework/settings/game_path.h"
+#include "patch/patch_cache.h"
 #include "patch/patch_define.h"
 #include "patch/patch_manager.h"
 #include "tests/support/content_server.h"
@@ -200,6 +203,29 @@ protected:
         return GameFramework::FileManager::Instance().ReadFilByEncrypt(manifests + tail);
     }
     bool SandboxHas(const std::string& tail) const { return std::filesystem::exists(manifests + tail); }
+    // The sandbox's manifest and package folders as relative path -> content; a cache file as its sorted
+    // records, since packages verify in the order their transfers end.
+    std::map<std::string, std::string> Sandbox() {
+        std::map<std::string, std::string> out;
+        for (const auto& root : {manifests, packages}) {
+            if (!std::filesystem::exists(root)) continue;
+            for (const auto& f : std::filesystem::recursive_directory_iterator(root)) {
+                if (!f.is_regular_file()) continue;
+                const std::string rel =
+                    (root == manifests ? "M/" : "A/") + std::filesystem::relative(f.path(), root).string();
+                if (f.path().filename() == "PatchCache.Cache") {
+                    std::vector<std::string> keys;
+                    for (const auto& r : PatchCache::LoadCache(f.path().string())->DicPatchInfo())
+                        keys.push_back(r.GetFileString() + "/" + r.MD5);
+                    std::sort(keys.begin(), keys.end());
+                    for (const auto& k : keys) out[rel] += k + "\n";
+                } else {
+                    out[rel] = Read(f.path());
+                }
+            }
+        }
+        return out;
+    }
 
     std::shared_ptr<GameFramework::FsmManager> Fsms() const {
         return GameFramework::GameFrameEntry::GetModule<GameFramework::FsmManager>();
@@ -229,6 +255,14 @@ protected:
                 out.push_back(r.key + ":" + r.Text("activity_name") + "/" + r.Text("activity_mode1") + "/" +
                               r.Text("activity_param1"));
         return out;
+    }
+    // Forgets what earlier runs left to look at: their completion codes and snapshots, the device SDK's
+    // calls and the log.
+    void ForgetRuns() {
+        codes.clear();
+        seen.clear();
+        host->ClearCalls();
+        log->Clear();
     }
 
     std::shared_ptr<TestSupport::ScriptedDeviceHost> host;

@@ -159,10 +159,7 @@ TEST_F(PatchRunTest, TheVersionRecordDecidesTheResultOfTheDownloadSide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        codes.clear();
-        seen.clear();
-        host->ClearCalls();
-        log->Clear();
+        ForgetRuns();
         WriteSandbox("Mainfest.fest", "7|2024\n");
         http->AddFile(VersionPath(), c.text);
         RunToEnd(PatchProcess::V2);
@@ -239,10 +236,7 @@ TEST_F(PatchRunTest, TheSandboxCommonVersionDecidesWhetherTheCommonManifestIsFet
         WriteSandbox("Common.fest", c.sandbox);
         WriteSandbox("Temp/Common.fest", "1|old\n");
         const int before = http->RequestCount(CommonPath());
-        codes.clear();
-        seen.clear();
-        log->Clear();
-        host->ClearCalls();
+        ForgetRuns();
         RunToEnd(PatchProcess::V2);
         ASSERT_EQ(codes, std::vector<int>{1});
         EXPECT_EQ(http->RequestCount(CommonPath()) - before, c.fetched ? 1 : 0);
@@ -291,10 +285,7 @@ TEST_F(PatchRunTest, TheCommonManifestsFailuresEndTheDownloadSide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        codes.clear();
-        seen.clear();
-        host->ClearCalls();
-        log->Clear();
+        ForgetRuns();
         WriteSandbox("Temp/Common.fest", "1|old\n");
         http->ClearFaults();
         if (c.body)
@@ -335,10 +326,7 @@ TEST_F(PatchRunTest, ACoreManifestFailureGoesOnToTheCommonStepWithoutACode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        codes.clear();
-        seen.clear();
-        host->ClearCalls();
-        log->Clear();
+        ForgetRuns();
         WriteSandbox("Temp/Mainfest.fest", staged);
         http->ClearFaults();
         if (c.body)
@@ -620,10 +608,7 @@ TEST_F(PatchRunTest, ALaterStatesErrorIsNotBlamedOnTheStateThatChangedToIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        codes.clear();
-        seen.clear();
-        log->Clear();
-        host->ClearCalls();
+        ForgetRuns();
         WriteSandbox("Mainfest.fest", "6|core\n");
         WriteSandbox("Temp/PatchCache.Cache", "[]");
         const std::string line = EnterLine(c.failingState);
