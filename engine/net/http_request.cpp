@@ -23,6 +23,7 @@
 #include "engine/core/statics.h"
 #include "engine/core/strings.h"
 #include "engine/net/http_client.h"
+#include "engine/net/http_transfer_queue.h"
 #include "engine/net/released_buffers.h"
 
 namespace Engine {
@@ -71,6 +72,9 @@ struct Registry {
     std::vector<RequestPtr> deferred;   // sent while libcurl was on the stack; added to the multi after it
     std::vector<RequestPtr> reap;       // ended where their transfer could not be released yet
     std::vector<RequestPtr> completed;  // ended; completion fires at the next pump
+    // Transfers of a queue that ended in a wait but still hold streamed bytes: the pump finishes them.
+    std::vector<std::pair<RequestPtr, CURLcode>> finishedInWait;
+    std::vector<std::weak_ptr<HttpTransferQueue>> queues;  // every live queue, for ResetAll
     int curlDepth = 0;                  // > 0 while inside libcurl, where multi calls are forbidden
     bool pumping = false;
     bool waiting = false;  // inside WaitForActivity: streamed transfers buffer rather than call back
@@ -195,6 +199,16 @@ std::string HttpErrorText(int status) {
 
 }  // namespace
 
+// A queue's side of a request's life: where it waits, when it holds one of the running slots, what starts
+// when a slot frees.
+struct HttpQueueAccess {
+    static void Send(HttpRequest& q, const std::shared_ptr<HttpTransferQueue>& queue, int priority);
+    static void Ended(HttpRequest& q);
+    static void StartWaiting(HttpTransferQueue& queue);
+    static void AbortWaiting(HttpTransferQueue& queue);
+    static void ForgetRunning(HttpTransferQueue& queue) { queue.running_ = 0; }
+};
+
 struct HttpRequest::Impl {
     static void RequireUnsent(const HttpRequest& q) {
         if (q.state_ != HttpRequestState::Created)
@@ -295,6 +309,7 @@ struct HttpRequest::Impl {
         if (state == HttpRequestState::Succeeded) WriteBack(q, true);
         Erase(r.active, &q);
         Erase(r.deferred, &q);
+        HttpQueueAccess::Ended(q);
         if (state != HttpRequestState::Aborted) r.completed.push_back(self);
         if (CanReleaseNow(q))
             Release(q);
@@ -437,6 +452,14 @@ struct HttpRequest::Impl {
         } catch (...) {
             return 0;
         }
+    }
+
+    static void Launch(HttpRequest& q) {
+        Reg().active.push_back(q.shared_from_this());
+        if (IsHttpUrl(q.url_))
+            StartCurl(q);
+        else
+            StartLocal(q);
     }
 
     static void StartCurl(HttpRequest& q) {
@@ -670,7 +693,8 @@ struct HttpRequest::Impl {
             InCurl([&] { return curl_multi_perform(r.multi, &running); });
             // Resolve messages to requests before anything is released, so a reused handle address can't
             // mislead.
-            std::vector<std::pair<RequestPtr, CURLcode>> finished;
+            auto finished = std::move(r.finishedInWait);
+            r.finishedInWait.clear();
             int left = 0;
             while (CURLMsg* message = curl_multi_info_read(r.multi, &left)) {
                 if (message->msg != CURLMSG_DONE) continue;
@@ -720,10 +744,42 @@ struct HttpRequest::Impl {
         InCurl([&] { return curl_multi_poll(r.multi, nullptr, 0, ms, nullptr); });
         int running = 0;
         InCurl([&] { return curl_multi_perform(r.multi, &running); });
+        if (FinishQueuedInWait()) InCurl([&] { return curl_multi_perform(r.multi, &running); });
+    }
+
+    // A transfer of a queue that ended in the wait is finished here, not at the next pump, so that the
+    // queue starts the next one while the wait goes on; its completion still fires at the pump. One still
+    // holding streamed bytes, and every other transfer, the pump finishes. True when one was finished here.
+    static bool FinishQueuedInWait() {
+        auto& r = Reg();
+        std::vector<std::pair<RequestPtr, CURLcode>> finished;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(r.multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            for (auto& q : r.active)
+                if (q->easy_ == message->easy_handle) finished.emplace_back(q, message->data.result);
+        }
+        bool any = false;
+        for (auto& [q, code] : finished) {
+            if (!q->queue_.expired() && q->pending_.empty()) {
+                FinishCurl(*q, code);
+                any = true;
+            } else {
+                r.finishedInWait.emplace_back(q, code);
+            }
+        }
+        return any;
     }
 
     static void ResetAll() {
         auto& r = Reg();
+        r.finishedInWait.clear();
+        for (auto& weak : std::exchange(r.queues, {})) {
+            if (const auto queue = weak.lock()) {
+                HttpQueueAccess::AbortWaiting(*queue);
+                HttpQueueAccess::ForgetRunning(*queue);
+            }
+        }
         // Dropping callbacks may run destructors that touch other requests, so work on lists taken out.
         for (int round = 0; round < 8; ++round) {
             std::vector<RequestPtr> all;
@@ -855,16 +911,90 @@ HttpRequest& HttpRequest::OnCompleted(Callback callback) {
     return *this;
 }
 
-void HttpRequest::Send() {
+void HttpRequest::Send() { SendIn(nullptr); }
+
+void HttpRequest::SendIn(const std::shared_ptr<HttpTransferQueue>& queue, int priority) {
     if (state_ == HttpRequestState::Aborted) return;
     Impl::RequireUnsent(*this);
     state_ = HttpRequestState::Running;
     Impl::StartDigest(*this);
-    Reg().active.push_back(shared_from_this());
-    if (IsHttpUrl(url_))
-        Impl::StartCurl(*this);
+    if (queue)
+        HttpQueueAccess::Send(*this, queue, priority);
     else
-        Impl::StartLocal(*this);
+        Impl::Launch(*this);
+}
+
+void HttpQueueAccess::Send(HttpRequest& q, const std::shared_ptr<HttpTransferQueue>& queue, int priority) {
+    q.queue_ = queue;
+    q.queued_ = true;
+    q.queuePriority_ = priority;
+    queue->waiting_.emplace(priority, q.shared_from_this());  // behind the waiting ones of equal priority
+    StartWaiting(*queue);
+}
+
+void HttpQueueAccess::Ended(HttpRequest& q) {
+    const auto queue = q.queue_.lock();
+    q.queue_.reset();
+    if (!queue) return;
+    if (std::exchange(q.queued_, false)) {
+        const auto [first, last] = queue->waiting_.equal_range(q.queuePriority_);
+        for (auto it = first; it != last; ++it) {
+            if (it->second.get() != &q) continue;
+            queue->waiting_.erase(it);  // the caller holds a reference: q lives on
+            break;
+        }
+        return;
+    }
+    if (std::exchange(q.holdsQueueSlot_, false)) {
+        --queue->running_;
+        StartWaiting(*queue);
+    }
+}
+
+void HttpQueueAccess::StartWaiting(HttpTransferQueue& queue) {
+    // A start that fails ends its request at once, which lands back here: the loop below goes on instead.
+    if (queue.starting_) return;
+    queue.starting_ = true;
+    struct Leave {
+        HttpTransferQueue& queue;
+        ~Leave() { queue.starting_ = false; }
+    } leave{queue};
+    while (queue.running_ < queue.capacity_ && !queue.waiting_.empty()) {
+        const auto first = queue.waiting_.begin();
+        const RequestPtr q = std::move(first->second);
+        queue.waiting_.erase(first);
+        q->queued_ = false;
+        q->holdsQueueSlot_ = true;
+        ++queue.running_;
+        HttpRequest::Impl::Launch(*q);
+    }
+}
+
+void HttpQueueAccess::AbortWaiting(HttpTransferQueue& queue) {
+    auto waiting = std::move(queue.waiting_);
+    queue.waiting_.clear();
+    for (auto& [priority, q] : waiting) {
+        q->queued_ = false;
+        q->queue_.reset();
+        q->Abort();
+    }
+}
+
+std::shared_ptr<HttpTransferQueue> HttpTransferQueue::Create(int capacity) {
+    std::shared_ptr<HttpTransferQueue> queue(new HttpTransferQueue(capacity));
+    auto& queues = Reg().queues;
+    std::erase_if(queues, [](const auto& weak) { return weak.expired(); });
+    queues.push_back(queue);
+    return queue;
+}
+
+HttpTransferQueue::HttpTransferQueue(int capacity) : capacity_(std::max(0, capacity)) {}
+
+HttpTransferQueue::~HttpTransferQueue() { HttpQueueAccess::AbortWaiting(*this); }
+
+void HttpTransferQueue::SetCapacity(int capacity) {
+    capacity_ = std::max(0, capacity);
+    HttpQueueAccess::StartWaiting(*this);
 }
 
 void HttpRequest::Abort() {

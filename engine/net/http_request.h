@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+class HttpTransferQueue;
+
 enum class HttpRequestState { Created, Running, Succeeded, Failed, Aborted };
 
 // Ownership: create with Get/Post and keep the shared_ptr for as long as you want to look at the result.
@@ -71,11 +73,17 @@ public:
 
     // Starts the transfer; nothing is called back before the next Http::Pump. A second Send throws.
     void Send();
+    // Sends through queue: starts at once when it has room, else waits there (isQueued) until a running
+    // transfer of the queue ends and no waiting one of higher priority is ahead. Waiting counts as sent:
+    // Abort takes the request out of the queue. A null queue sends at once.
+    void SendIn(const std::shared_ptr<HttpTransferQueue>& queue, int priority = 0);
     // Stops the transfer; no callback runs afterwards. Safe inside the request's own callbacks.
     void Abort();
 
     HttpRequestState state() const { return state_; }
     bool isDone() const { return state_ >= HttpRequestState::Succeeded; }
+    // Sent into a full queue and not started yet: no byte has moved.
+    bool isQueued() const { return queued_; }
     bool succeeded() const { return state_ == HttpRequestState::Succeeded; }
     const std::string& url() const { return url_; }
     bool isPost() const { return post_; }
@@ -92,6 +100,7 @@ public:
     std::optional<std::string> ResponseHeader(std::string_view name) const;
 
     struct Impl;  // the transfer machinery in http_request.cpp
+    friend struct HttpQueueAccess;
 
 private:
     HttpRequest(std::string url, bool post, std::string postBody);
@@ -131,6 +140,10 @@ private:
     std::int64_t writtenBack_ = 0;  // bytes of the body file already handed to the disk
     void* md5_ = nullptr;           // EVP_MD_CTX* while the body is being hashed
     std::string bodyMd5_;
+    std::weak_ptr<HttpTransferQueue> queue_;  // the queue it was sent into
+    bool queued_ = false;                     // waiting in queue_
+    bool holdsQueueSlot_ = false;             // counted among queue_'s running transfers
+    int queuePriority_ = 0;
 };
 
 }  // namespace Engine

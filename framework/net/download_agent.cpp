@@ -1,7 +1,9 @@
 // The download agent's file handling, time-out and outcome handling.
 #include "framework/net/download_agent.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -50,6 +52,8 @@ void DownloadAgent::Initialize() {
 
 void DownloadAgent::Update(float, float realElapseSeconds) {
     if (!m_Task || m_Task->Status != DownloadStatus::Doing) return;
+    // A transfer still waiting for its turn in the transfer queue has not started: its time does not run.
+    if (auto* helper = Helper(); helper && helper->Queued()) return;
     if (m_WriteError) {
         const std::string message = *m_WriteError;
         OnError(false, message);
@@ -65,30 +69,64 @@ void DownloadAgent::Update(float, float realElapseSeconds) {
     }
 }
 
+TemporaryFile DownloadAgent::CreateTemporaryFile(const std::string& downloadPath) {
+    TemporaryFile file;
+    file.path = downloadPath + kTemporaryExtension;
+    // No resume: every download starts from byte 0, in a file of its own.
+    std::error_code ec;
+    fs::remove(file.path, ec);
+    const auto open = [&] {
+        return ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    };
+    file.fd = open();
+    if (file.fd < 0 && errno == ENOENT) {
+        const fs::path folder = fs::path(downloadPath).parent_path();
+        if (!folder.empty()) fs::create_directories(folder);
+        file.fd = open();
+    }
+    if (file.fd < 0) throw std::runtime_error(LastErrorText("cannot create", file.path));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        const std::string error = LastErrorText("cannot inspect", file.path);
+        ::close(file.fd);
+        throw std::runtime_error(error);
+    }
+    file.device = info.st_dev;
+    file.inode = info.st_ino;
+    return file;
+}
+
 StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     if (!task) throw GameFrameworkException("Task is invalid.");
+    if (auto prepared = TakePrepared ? TakePrepared(*task) : nullptr) {
+        Begin(task);
+        m_Claim = std::move(prepared->Claim);
+        return StartWith(task, std::move(prepared));
+    }
     // Another transfer writes this path (or its temporary file): starting now would delete its file.
     auto claim = DownloadPathClaim::TryTake(task->DownloadPath, kTemporaryExtension);
     if (!claim) return StartTaskStatus::HasToWait;
     Begin(task);
     m_Claim = std::move(claim);
+    return StartWith(task, nullptr);
+}
+
+StartTaskStatus DownloadAgent::StartWith(const std::shared_ptr<DownloadTask>& task,
+                                         std::unique_ptr<PreparedDownload> prepared) {
     m_Task->Status = DownloadStatus::Doing;
     m_WriteError.reset();
     m_WaitFlushSize = 0;
-    const std::string temporaryPath = TemporaryPath();
+    m_StartLength = m_DownloadedLength = m_SavedLength = 0;
     try {
-        // No resume: every download starts from byte 0.
-        if (fs::exists(temporaryPath)) fs::remove(temporaryPath);
-        const fs::path folder = fs::path(task->DownloadPath).parent_path();
-        if (!folder.empty() && !fs::exists(folder)) fs::create_directories(folder);
-        m_FileStream = std::fopen(temporaryPath.c_str(), "wb");
-        if (!m_FileStream) throw std::runtime_error(LastErrorText("cannot create", temporaryPath));
-        struct stat info {};
-        if (::fstat(::fileno(m_FileStream), &info) != 0)
-            throw std::runtime_error(LastErrorText("cannot inspect", temporaryPath));
-        m_FileDevice = info.st_dev;
-        m_FileInode = info.st_ino;
-        m_StartLength = m_DownloadedLength = m_SavedLength = 0;
+        TemporaryFile file = prepared ? std::exchange(prepared->File, {}) : CreateTemporaryFile(task->DownloadPath);
+        m_FileStream = ::fdopen(file.fd, "wb");
+        if (!m_FileStream) {
+            const std::string error = LastErrorText("cannot write", file.path);
+            ::close(file.fd);
+            throw std::runtime_error(error);
+        }
+        m_FileDevice = file.device;
+        m_FileInode = file.inode;
     } catch (const std::exception& e) {
         CLog::DownloadLog("exception=" + std::string(e.what()));
         OnError(false, e.what());
@@ -97,7 +135,17 @@ StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     if (DownloadAgentStart) DownloadAgentStart(*this);
     // The start event's handlers may have removed the task, which resets this agent.
     if (m_Task != task) return StartTaskStatus::Done;
-    if (auto* helper = Helper()) {
+    auto* helper = Helper();
+    if (prepared) {
+        // The transfer may have ended already: the helper tells its outcome right here.
+        m_HelperWrites = true;
+        if (!helper || !helper->TakeOver(*prepared)) {
+            OnError(true, "the prepared transfer could not be taken over");
+            return StartTaskStatus::UnknownError;
+        }
+        return StartTaskStatus::CanResume;
+    }
+    if (helper) {
         // Nothing is buffered in the stream yet, so the helper may write at the descriptor's position.
         m_HelperWrites = helper->WriteInto(::fileno(m_FileStream));
         if (m_StartLength > 0)

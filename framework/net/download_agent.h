@@ -15,6 +15,7 @@
 #include "framework/net/download_path_claim.h"
 #include "framework/net/download_task.h"
 #include "framework/net/i_download_agent_helper.h"
+#include "framework/net/prepared_download.h"
 #include "framework/net/task_agent_base.h"
 
 namespace GameFramework {
@@ -26,6 +27,10 @@ public:
 
     explicit DownloadAgent(IDownloadAgentHelper* downloadAgentHelper);
     ~DownloadAgent() override;
+
+    // The temporary file of a download into downloadPath, created empty: an older one goes first (never
+    // written through, as it may be a link), and the folder is made when missing. Throws with the reason.
+    static TemporaryFile CreateTemporaryFile(const std::string& downloadPath);
 
     std::int64_t StartLength() const { return m_StartLength; }
     std::int64_t DownloadedLength() const { return m_DownloadedLength; }
@@ -43,9 +48,14 @@ public:
     std::function<void(DownloadAgent&, std::int64_t deltaLength)> DownloadAgentUpdate;
     std::function<void(DownloadAgent&, std::int64_t length)> DownloadAgentSuccess;
     std::function<void(DownloadAgent&, const std::string& errorMessage)> DownloadAgentFailure;
+    // Hands over the download prepared for a task, if there is one: the agent then takes over its claim,
+    // file and transfer instead of starting its own.
+    std::function<std::unique_ptr<PreparedDownload>(const DownloadTask&)> TakePrepared;
 
 private:
     void OnReset() override;
+    // Start's work once the path is claimed: the temporary file and the transfer, fresh or prepared.
+    StartTaskStatus StartWith(const std::shared_ptr<DownloadTask>& task, std::unique_ptr<PreparedDownload> prepared);
     void OnUpdateBytes(std::string_view bytes);
     void OnUpdateLength(std::int64_t deltaLength);
     void OnComplete(std::int64_t length, std::string md5);

@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/statics.h"
+#include "engine/net/http_transfer_queue.h"
 #include "framework/core/game_framework_exception.h"
 #include "framework/core/persistent_component.h"
 #include "framework/net/http_download_agent_helper.h"
@@ -19,7 +20,10 @@ const bool kReset = Engine::Statics::OnReset(
     Engine::Statics::Layer::Framework);
 }  // namespace
 
-DownloadManager::DownloadManager() : m_DownloadCounter(1.f, 10.f) {}
+DownloadManager::DownloadManager()
+    : m_DownloadCounter(1.f, 10.f),
+      m_TransferQueue(Engine::HttpTransferQueue::Create(kDefaultCapacity)),
+      m_Prepared(m_TransferQueue) {}
 
 DownloadManager::~DownloadManager() = default;
 
@@ -58,13 +62,24 @@ int DownloadManager::AddDownload(const std::string& downloadPath, const std::str
 
 void DownloadManager::AddAgent() {
     IDownloadAgentHelper* helper = nullptr;
+    bool prepares = false;
     if (m_AgentHelperFactory) {
         helper = m_AgentHelperFactory(transform());
     } else {
         auto* helperObject = Engine::GameObject::Create(HttpDownloadAgentHelper::kTypeName, transform());
-        helper = helperObject->AddComponent<HttpDownloadAgentHelper>();
+        auto* http = helperObject->AddComponent<HttpDownloadAgentHelper>();
+        http->SendThrough(m_TransferQueue);
+        helper = http;
+        prepares = true;
     }
     auto agent = std::make_shared<DownloadAgent>(helper);
+    if (prepares) {
+        const Engine::Ref<DownloadManager> self(this);
+        agent->TakePrepared = [self](const DownloadTask& task) -> std::unique_ptr<PreparedDownload> {
+            auto* manager = self.Get();
+            return manager ? manager->m_Prepared.Take(task.SerialId()) : nullptr;
+        };
+    }
     agent->DownloadAgentStart = Bind(this, &DownloadManager::OnDownloadAgentStart);
     agent->DownloadAgentUpdate = Bind(this, &DownloadManager::OnDownloadAgentUpdate);
     agent->DownloadAgentSuccess = Bind(this, &DownloadManager::OnDownloadAgentSuccess);
@@ -80,6 +95,7 @@ void DownloadManager::DropUri(const DownloadTask& task, bool onlyIfMapped) {
 }
 
 bool DownloadManager::RemoveDownload(int serialId) {
+    m_Prepared.Drop(serialId);
     const auto task = m_TaskPool->RemoveTask(serialId);
     if (!task) return false;
     DropUri(*task, true);
@@ -87,6 +103,7 @@ bool DownloadManager::RemoveDownload(int serialId) {
 }
 
 int DownloadManager::RemoveAllDownloads() {
+    m_Prepared.DropAll();
     const auto removed = m_TaskPool->RemoveAllTasks();
     m_DownloadUriMap.clear();
     return static_cast<int>(removed.size());
@@ -112,9 +129,14 @@ std::vector<std::shared_ptr<const DownloadTask>> DownloadManager::GetAllDownload
 
 void DownloadManager::OnPoolUpdated(float elapseSeconds, float realElapseSeconds) {
     m_DownloadCounter.Update(elapseSeconds, realElapseSeconds);
+    m_TransferQueue->SetCapacity(m_TaskPool->Capacity());
+    // Only agents with the HTTP helper take prepared downloads over; a paused pool starts nothing new.
+    const bool prepares = !m_AgentHelperFactory && !m_TaskPool->Paused();
+    m_Prepared.Refill(m_TaskPool->WaitingTasks(), prepares ? m_TaskPool->Capacity() * kPreparedPerAgent : 0);
 }
 
 void DownloadManager::OnDestroy() {
+    m_Prepared.DropAll();
     TaskPoolManager::OnDestroy();
     m_DownloadUriMap.clear();
 }

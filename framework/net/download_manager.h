@@ -13,14 +13,19 @@
 #include "framework/net/download_counter.h"
 #include "framework/net/download_event_args.h"
 #include "framework/net/download_task.h"
+#include "framework/net/prepared_download.h"
 #include "framework/net/task_pool_manager.h"
 
 namespace GameFramework {
 
 // Two downloads of one path never run at once: a later one waits in the queue until the earlier one ended.
+// With the HTTP helper, the transfers of all agents share one transfer queue of the pool's capacity, and
+// the next waiting downloads are prepared in it ahead of their agents (kPreparedPerAgent per agent), so a
+// transfer starts the moment another ends instead of at the next frame.
 class DownloadManager : public TaskPoolManager<DownloadTask> {
 public:
     static constexpr const char* kObjectName = "DownloadManager";
+    static constexpr int kPreparedPerAgent = 3;
     // Makes the helper of a new agent: a component on its own object below parent.
     using AgentHelperFactory = std::function<IDownloadAgentHelper*(Engine::Transform* parent)>;
 
@@ -69,6 +74,9 @@ public:
 
     void OnDestroy() override;
 
+    // Downloads prepared ahead of their agents right now.
+    int PreparedCount() const { return m_Prepared.Count(); }
+
 private:
     void OnPoolUpdated(float elapseSeconds, float realElapseSeconds) override;
     void AddAgent();
@@ -83,6 +91,8 @@ private:
     float m_Timeout = 300.f;
     std::map<std::string, std::shared_ptr<DownloadTask>> m_DownloadUriMap;
     AgentHelperFactory m_AgentHelperFactory;
+    std::shared_ptr<Engine::HttpTransferQueue> m_TransferQueue;
+    PreparedDownloads m_Prepared;
 };
 
 }  // namespace GameFramework

@@ -1,10 +1,13 @@
 // Streaming one download and turning the finished transfer into the helper's complete or error event.
 #include "framework/net/http_download_agent_helper.h"
 
+#include <limits>
 #include <utility>
 
 #include "engine/net/http_request.h"
+#include "engine/core/ref.h"
 #include "framework/log/c_log.h"
+#include "framework/net/prepared_download.h"
 
 namespace GameFramework {
 
@@ -27,6 +30,21 @@ bool HttpDownloadAgentHelper::WriteInto(int fileDescriptor) {
     return fileDescriptor >= 0;
 }
 
+std::shared_ptr<Engine::HttpRequest> HttpDownloadAgentHelper::MakeRequest(
+    const std::string& downloadUri, const std::optional<std::string>& range, int fd,
+    std::shared_ptr<Engine::Ref<HttpDownloadAgentHelper>> owner) {
+    auto request = Engine::HttpRequest::Get(downloadUri);
+    if (range) request->SetHeader("Range", *range);
+    // The outcome is told from the network pump, before the frame's updates, so the pool frees the agent
+    // and starts the next download in the same frame rather than one later.
+    request->OnCompleted([owner = std::move(owner)](Engine::HttpRequest& r) {
+        auto* helper = owner->Get();
+        if (helper && helper->m_Request.get() == &r) helper->Report();
+    });
+    if (fd >= 0) request->WriteBodyTo(fd).HashBody().WriteBackAsItLands();
+    return request;
+}
+
 void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::optional<std::string>& range) {
     if (DownloadAgentHelperComplete.Empty() || DownloadAgentHelperError.Empty()) {
         CLog::Error("Download agent helper handler is invalid.");
@@ -35,18 +53,10 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
     const int file = std::exchange(m_FileDescriptor, -1);
     Reset();
     try {
-        auto request = Engine::HttpRequest::Get(downloadUri);
-        if (range) request->SetHeader("Range", *range);
-        const Engine::Ref<HttpDownloadAgentHelper> self(this);
-        // The outcome is told from the network pump, before the frame's updates, so the pool frees the
-        // agent and starts the next download in the same frame rather than one later.
-        request->OnCompleted([self](Engine::HttpRequest& r) {
-            auto* helper = self.Get();
-            if (helper && helper->m_Request.get() == &r) helper->Report();
-        });
-        if (file >= 0) {
-            request->WriteBodyTo(file).HashBody().WriteBackAsItLands();
-        } else {
+        auto request =
+            MakeRequest(downloadUri, range, file, std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>(this));
+        if (file < 0) {
+            const Engine::Ref<HttpDownloadAgentHelper> self(this);
             request->OnData([self](Engine::HttpRequest& r, std::string_view chunk) {
                 auto* helper = self.Get();
                 if (!helper || helper->m_Request.get() != &r) return;
@@ -54,12 +64,24 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
                 helper->DownloadAgentHelperUpdateBytes.Raise(helper, e);
             });
         }
-        request->Send();
+        // An agent waits for this one: it goes ahead of every transfer merely prepared.
+        request->SendIn(m_Queue, std::numeric_limits<int>::max());
         m_Request = std::move(request);
     } catch (const std::exception& e) {
         m_SendError = e.what();
     }
 }
+
+bool HttpDownloadAgentHelper::TakeOver(PreparedDownload& prepared) {
+    if (!prepared.Request || !prepared.Owner) return false;
+    Reset();
+    *prepared.Owner = Engine::Ref<HttpDownloadAgentHelper>(this);
+    m_Request = std::move(prepared.Request);
+    Report();
+    return true;
+}
+
+bool HttpDownloadAgentHelper::Queued() const { return m_Request && m_Request->isQueued(); }
 
 void HttpDownloadAgentHelper::Reset() {
     m_SendError.reset();

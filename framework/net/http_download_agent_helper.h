@@ -10,6 +10,9 @@
 
 namespace Engine {
 class HttpRequest;
+class HttpTransferQueue;
+template <class T>
+class Ref;
 }
 
 namespace GameFramework {
@@ -25,6 +28,16 @@ public:
                   const std::any& userData) override;
     void Reset() override;
     bool WriteInto(int fileDescriptor) override;
+    bool TakeOver(PreparedDownload& prepared) override;
+    bool Queued() const override;
+    // Transfers go through queue from now on, ahead of the prepared ones waiting there.
+    void SendThrough(std::shared_ptr<Engine::HttpTransferQueue> queue) { m_Queue = std::move(queue); }
+
+    // A transfer of the whole of downloadUri into the open file fd, hashed and written back as it lands;
+    // owner, once set, hears its end.
+    static std::shared_ptr<Engine::HttpRequest> MakeRequest(
+        const std::string& downloadUri, const std::optional<std::string>& range, int fd,
+        std::shared_ptr<Engine::Ref<HttpDownloadAgentHelper>> owner);
 
     void Update() override;
     void OnDestroy() override;
@@ -35,6 +48,7 @@ private:
     void Report();
 
     std::shared_ptr<Engine::HttpRequest> m_Request;
+    std::shared_ptr<Engine::HttpTransferQueue> m_Queue;
     int m_FileDescriptor = -1;          // offered for the next Download
     std::int64_t m_ReportedLength = 0;  // received bytes already told in update-length
     std::optional<std::string> m_SendError;

@@ -12,6 +12,8 @@
 
 namespace GameFramework {
 
+struct PreparedDownload;
+
 // A block of the body as it arrived; valid for the call only.
 class DownloadAgentHelperUpdateBytesEventArgs : public GameFrameworkEventArgs {
 public:
@@ -85,6 +87,14 @@ public:
         (void)fileDescriptor;
         return false;
     }
+    // Takes over a transfer prepared ahead into the agent's file (the agent owns the file from now on) and
+    // tells at once what it did so far; false when this helper cannot.
+    virtual bool TakeOver(PreparedDownload& prepared) {
+        (void)prepared;
+        return false;
+    }
+    // The transfer waits for its turn and has not started.
+    virtual bool Queued() const { return false; }
 };
 
 }  // namespace GameFramework

@@ -30,6 +30,8 @@ public:
     int FreeAgentCount() const { return static_cast<int>(m_FreeAgents.size()); }
     int WorkingAgentCount() const { return static_cast<int>(m_WorkingAgents.size()); }
     int WaitingTaskCount() const { return static_cast<int>(m_WaitingTasks.size()); }
+    // In the order they start: descending priority, first in first out among equals.
+    const std::list<std::shared_ptr<T>>& WaitingTasks() const { return m_WaitingTasks; }
 
     void AddAgent(std::shared_ptr<Agent> agent) {
         agent->Initialize();
@@ -173,8 +175,10 @@ private:
             m_FreeAgents.erase(m_FreeAgents.begin());
             m_WorkingAgents.push_back(agent);
             const StartTaskStatus status = agent->Start(task);
+            // A task that ended within its start (its transfer had finished ahead of it) frees its agent for
+            // the next task in this same step.
             if (status == StartTaskStatus::Done || status == StartTaskStatus::HasToWait ||
-                status == StartTaskStatus::UnknownError) {
+                status == StartTaskStatus::UnknownError || (agent->Task() == task && task->Done())) {
                 agent->Reset();
                 MoveToFree(agent);
             }

@@ -1,0 +1,65 @@
+// Downloads set up ahead of their agents: the path claimed, the temporary file open and the transfer sent
+// into the manager's transfer queue, where it starts the moment a running one ends, between frames too. So
+// a long list of small files is not held to one file per agent and frame. The agent that starts the task
+// takes it over; one never taken over is stopped and its file removed.
+#pragma once
+#include <sys/types.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/ref.h"
+#include "framework/net/download_path_claim.h"
+#include "framework/net/download_task.h"
+
+namespace Engine {
+class HttpRequest;
+class HttpTransferQueue;
+}  // namespace Engine
+
+namespace GameFramework {
+
+class HttpDownloadAgentHelper;
+
+struct TemporaryFile {
+    std::string path;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct PreparedDownload {
+    PreparedDownload() = default;
+    ~PreparedDownload();
+    PreparedDownload(const PreparedDownload&) = delete;
+    PreparedDownload& operator=(const PreparedDownload&) = delete;
+
+    std::unique_ptr<DownloadPathClaim> Claim;
+    TemporaryFile File;  // File.fd is owned here until taken over
+    std::shared_ptr<Engine::HttpRequest> Request;
+    // The helper that took the transfer over and hears its end; empty until then.
+    std::shared_ptr<Engine::Ref<HttpDownloadAgentHelper>> Owner;
+};
+
+class PreparedDownloads {
+public:
+    explicit PreparedDownloads(std::shared_ptr<Engine::HttpTransferQueue> queue) : m_Queue(std::move(queue)) {}
+
+    // Keeps up to count prepared among the first waiting tasks; one whose task fell far behind or left the
+    // queue goes.
+    void Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count);
+    std::unique_ptr<PreparedDownload> Take(int serialId);
+    void Drop(int serialId) { m_Prepared.erase(serialId); }
+    void DropAll() { m_Prepared.clear(); }
+    int Count() const { return static_cast<int>(m_Prepared.size()); }
+
+private:
+    std::unique_ptr<PreparedDownload> Prepare(const DownloadTask& task) const;
+
+    std::shared_ptr<Engine::HttpTransferQueue> m_Queue;
+    std::map<int, std::unique_ptr<PreparedDownload>> m_Prepared;  // by task serial id
+};
+
+}  // namespace GameFramework
