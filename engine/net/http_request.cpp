@@ -75,7 +75,7 @@ struct Registry {
     // Transfers of a queue that ended in a wait but still hold streamed bytes: the pump finishes them.
     std::vector<std::pair<RequestPtr, CURLcode>> finishedInWait;
     std::vector<std::weak_ptr<HttpTransferQueue>> queues;  // every live queue, for ResetAll
-    int curlDepth = 0;                  // > 0 while inside libcurl, where multi calls are forbidden
+    int curlDepth = 0;  // > 0 while inside libcurl, where multi calls are forbidden
     bool pumping = false;
     bool waiting = false;  // inside WaitForActivity: streamed transfers buffer rather than call back
     std::chrono::steady_clock::time_point waitDeadline;  // the wait takes bytes in until then

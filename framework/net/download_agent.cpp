@@ -118,7 +118,8 @@ StartTaskStatus DownloadAgent::StartWith(const std::shared_ptr<DownloadTask>& ta
     m_WaitFlushSize = 0;
     m_StartLength = m_DownloadedLength = m_SavedLength = 0;
     try {
-        TemporaryFile file = prepared ? std::exchange(prepared->File, {}) : CreateTemporaryFile(task->DownloadPath);
+        TemporaryFile file =
+            prepared ? std::exchange(prepared->File, {}) : CreateTemporaryFile(task->DownloadPath);
         m_FileStream = ::fdopen(file.fd, "wb");
         if (!m_FileStream) {
             const std::string error = LastErrorText("cannot write", file.path);

@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "engine/net/http_request.h"
 #include "engine/core/ref.h"
+#include "engine/net/http_request.h"
 #include "framework/log/c_log.h"
 #include "framework/net/prepared_download.h"
 
@@ -53,8 +53,8 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
     const int file = std::exchange(m_FileDescriptor, -1);
     Reset();
     try {
-        auto request =
-            MakeRequest(downloadUri, range, file, std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>(this));
+        auto request = MakeRequest(downloadUri, range, file,
+                                   std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>(this));
         if (file < 0) {
             const Engine::Ref<HttpDownloadAgentHelper> self(this);
             request->OnData([self](Engine::HttpRequest& r, std::string_view chunk) {

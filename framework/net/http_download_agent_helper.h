@@ -13,7 +13,7 @@ class HttpRequest;
 class HttpTransferQueue;
 template <class T>
 class Ref;
-}
+}  // namespace Engine
 
 namespace GameFramework {
 

@@ -55,8 +55,8 @@ std::unique_ptr<PreparedDownload> PreparedDownloads::Prepare(const DownloadTask&
     try {
         prepared->File = DownloadAgent::CreateTemporaryFile(task.DownloadPath);
         prepared->Owner = std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>();
-        prepared->Request =
-            HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt, prepared->File.fd, prepared->Owner);
+        prepared->Request = HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt,
+                                                                 prepared->File.fd, prepared->Owner);
         prepared->Request->SendIn(m_Queue, task.Priority());
     } catch (const std::exception&) {
         // Left to the agent, which reports the failure when it starts the task.

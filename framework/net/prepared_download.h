@@ -45,7 +45,8 @@ struct PreparedDownload {
 
 class PreparedDownloads {
 public:
-    explicit PreparedDownloads(std::shared_ptr<Engine::HttpTransferQueue> queue) : m_Queue(std::move(queue)) {}
+    explicit PreparedDownloads(std::shared_ptr<Engine::HttpTransferQueue> queue)
+        : m_Queue(std::move(queue)) {}
 
     // Keeps up to count prepared among the first waiting tasks; one whose task fell far behind or left the
     // queue goes.

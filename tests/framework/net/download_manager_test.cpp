@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/local_file.h"
 #include "engine/core/time.h"
+#include "engine/net/http_client.h"
 #include "framework/core/game_framework_exception.h"
 #include "framework/files/md5_utils.h"
 #include "tests/support/content_server.h"
@@ -601,4 +603,121 @@ TEST_F(DownloadManagerTest, TheNextDownloadStartsInTheFrameThePreviousEndsAndSuc
     EXPECT_EQ(digest[a], MD5Utils::MD5String(first));
     EXPECT_EQ(digest[b], MD5Utils::MD5String(second));
     EXPECT_EQ(Engine::ReadFile(persistent / "a"), first);
+}
+
+// Downloads waiting behind the agents are prepared in the transfer queue and start the moment a transfer
+// ends, between frames; one frame then hands every finished one to the agent, each with its own events in
+// order, instead of one per agent and frame.
+TEST_F(DownloadManagerTest, PreparedDownloadsFinishBetweenFramesAndOneFrameTellsThemAll) {
+    manager->SetWorkingTaskCapacity(1);
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) {
+        server.AddFile("/p" + std::to_string(i), Pattern(20000 + i, i));
+        ids.push_back(manager->AddDownload((persistent / ("p" + std::to_string(i))).string(),
+                                           server.Url("/p" + std::to_string(i))));
+    }
+    Step();  // the first starts on the agent, the other three are prepared behind it
+    EXPECT_EQ(manager->PreparedCount(), 3);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.AllRequests().size() < 4 && std::chrono::steady_clock::now() < deadline)
+        Engine::Http::WaitForActivity(0.01);
+    for (int i = 0; i < 20; ++i) Engine::Http::WaitForActivity(0.005);  // the last one's body lands
+    EXPECT_EQ(journal.Count("success"), 0);
+    std::vector<std::int64_t> successFrames;
+    manager->DownloadSuccess.Add([&](Engine::Object*, const DownloadSuccessEventArgs&) {
+        successFrames.push_back(Engine::Time::frameCount());
+    });
+    Step();
+    ASSERT_EQ(journal.Count("success"), 4);
+    EXPECT_EQ(successFrames, std::vector<std::int64_t>(4, successFrames.front()));
+    for (int i = 0; i < 4; ++i) {
+        const auto start =
+            std::find(journal.lines.begin(), journal.lines.end(), "start " + std::to_string(ids[i]));
+        const auto end =
+            std::find(journal.lines.begin(), journal.lines.end(), "success " + std::to_string(ids[i]));
+        EXPECT_LT(start, end) << i;
+        EXPECT_EQ(Engine::ReadFile(persistent / ("p" + std::to_string(i))), Pattern(20000 + i, i));
+        EXPECT_FALSE(fs::exists(Temporary(persistent / ("p" + std::to_string(i)))));
+    }
+    EXPECT_EQ(manager->PreparedCount(), 0);
+}
+
+// A prepared download whose task goes (removed, all removed, the manager paused) stops, leaves no file and
+// frees its path at once; none of its events is raised.
+TEST_F(DownloadManagerTest, APreparedDownloadWhoseTaskGoesStopsAndFreesItsPath) {
+    server.AddFile("/block", "b");
+    server.SetFault("/block", {.stall = 400ms});
+    server.AddFile("/slow", Pattern(300000));
+    server.SetFault("/slow", {.trickleBytes = 1000, .trickleInterval = 20ms});
+    struct Case {
+        const char* name;
+        std::function<void(DownloadManager&, int serialId)> drop;
+        bool atTheNextFrame;  // else at once
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](DownloadManager& m, int id) { EXPECT_TRUE(m.RemoveDownload(id)); }, false},
+        {"all removed", [](DownloadManager& m, int) { EXPECT_EQ(m.RemoveAllDownloads(), 2); }, false},
+        {"paused", [](DownloadManager& m, int) { m.SetPaused(true); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->SetWorkingTaskCapacity(1);
+        const fs::path path = persistent / "prepared.bin";
+        manager->AddDownload((persistent / "block").string(), server.Url("/block"));
+        const int prepared = manager->AddDownload(path.string(), server.Url("/slow"));
+        Step();
+        ASSERT_EQ(manager->PreparedCount(), 1);
+        EXPECT_TRUE(fs::exists(Temporary(path)));
+        c.drop(*manager, prepared);
+        if (c.atTheNextFrame) Step();
+        EXPECT_EQ(manager->PreparedCount(), 0);
+        EXPECT_FALSE(fs::exists(Temporary(path)));
+        const auto claim = DownloadPathClaim::TryTake(path.string(), DownloadAgent::kTemporaryExtension);
+        EXPECT_NE(claim, nullptr) << "the path is still claimed";
+        StepRealFor(600ms);
+        for (const auto& line : journal.lines)
+            EXPECT_NE(line.substr(line.find(' ') + 1), std::to_string(prepared)) << line;
+        EXPECT_FALSE(fs::exists(path));
+        manager->SetPaused(false);
+        manager->RemoveAllDownloads();
+        journal.lines.clear();
+    }
+}
+
+// An agent's own transfer that waits in the queue behind prepared ones has not started: its time-out
+// counts from when it does.
+TEST_F(DownloadManagerTest, ATransferWaitingInTheQueueDoesNotUseUpItsTimeout) {
+    server.AddFile("/first", "1");
+    server.SetFault("/first", {.stall = 300ms});
+    server.AddFile("/long", "2");
+    server.SetFault("/long", {.stall = 1500ms});
+    server.AddFile("/behind", "3");
+    server.SetFault("/behind", {.stall = 1000ms});
+    server.AddFile("/urgent", "u");
+    manager->SetWorkingTaskCapacity(2);
+    manager->AddDownload((persistent / "first").string(), server.Url("/first"));
+    manager->AddDownload((persistent / "long").string(), server.Url("/long"));
+    for (int i = 0; i < 6; ++i)
+        manager->AddDownload((persistent / ("behind" + std::to_string(i))).string(), server.Url("/behind"));
+    Step();
+    ASSERT_EQ(manager->PreparedCount(), 6);
+    // Given a short time-out, it starts on the agent "/first" frees, while a prepared one took the slot.
+    manager->SetTimeout(0.5f);
+    const int urgent = manager->AddDownload((persistent / "urgent").string(), server.Url("/urgent"), 10);
+    // Frames on the real clock, so the time-out means real seconds.
+    const auto ended = [&] {
+        return journal.errors.count(urgent) ||
+               std::find(journal.lines.begin(), journal.lines.end(), "success " + std::to_string(urgent)) !=
+                   journal.lines.end();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (auto last = std::chrono::steady_clock::now(); !ended() && last < deadline;) {
+        Engine::Http::WaitForActivity(0.005);
+        const auto now = std::chrono::steady_clock::now();
+        Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(journal.errors.count(urgent), 0u) << journal.errors[urgent];
+    EXPECT_EQ(Engine::ReadFile(persistent / "urgent"), "u");
 }
