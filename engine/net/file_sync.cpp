@@ -81,9 +81,11 @@ void FileSync::TearDownRing() {
 }
 
 bool FileSync::Open(Entry& entry, bool& isFolder) {
-    entry.fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a pipe or a device put where a file was expected cannot hold the main thread in
+    // open(); only files and folders have anything to sync.
+    entry.fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
-    if (entry.fd < 0 || ::fstat(entry.fd, &info) != 0) {
+    if (entry.fd < 0 || ::fstat(entry.fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
         End(entry, false);
         return false;
     }
@@ -120,8 +122,10 @@ void FileSync::Submit() {
         }
         // A file's data (and the size that reads it back) is enough; a folder's entries need a full fsync.
         io_uring_prep_fsync(sqe, entry.fd, isFolder ? 0 : IORING_FSYNC_DATASYNC);
-        // Straight to a worker: a sync always blocks, so trying it inline first only costs a round.
-        sqe->flags |= IOSQE_ASYNC;
+        // Not IOSQE_ASYNC: the kernel's first, non-blocking try takes its own reference to the file at the
+        // submission, then hands the sync to a worker. Some kernels let a request sent straight to a worker
+        // read the descriptor only there, later, where it could find whatever file took the number of one
+        // a Reset closed meanwhile.
         io_uring_sqe_set_data64(sqe, entry.serial);
         entry.stage = Stage::UnderWay;
         ++m_UnderWay;
@@ -243,6 +247,8 @@ void FileSync::Tell() {
 }
 
 void FileSync::Reset() {
+    // The ring goes first, so a sync it never took can no longer start; those it took hold the file
+    // themselves, so closing the descriptors below is safe.
     TearDownRing();
     m_RingTried = false;
     m_SyncedInWait = false;

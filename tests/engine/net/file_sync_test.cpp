@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <liburing.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -142,8 +143,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Loops, FileSyncTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Far more syncs than may be under way at once, with files still dirty, missing paths, the same file twice
-// and a folder among them: every one is told, in queue order, at a pump and never inside a wait.
+// Far more syncs than may be under way at once, with files still dirty, missing paths, the same file twice,
+// a folder and a pipe among them: every one is told, in queue order, at a pump and never inside a wait.
 TEST_P(FileSyncTest, ManySyncsAreAllToldInQueueOrderAtPumps) {
     const std::string block(64 * 1024, 'p');
     std::vector<Told> expected;
@@ -158,6 +159,10 @@ TEST_P(FileSyncTest, ManySyncsAreAllToldInQueueOrderAtPumps) {
             expected.push_back({"folder", true, false});
             Queue(persistent / "f0", "f0 again");
             expected.push_back({"f0 again", true, false});
+            // A pipe in a file's place has nothing to sync, and opening it must not wait for a writer.
+            ASSERT_EQ(::mkfifo((persistent / "pipe").c_str(), 0600), 0);
+            Queue(persistent / "pipe", "pipe");
+            expected.push_back({"pipe", false, false});
         }
     }
     ASSERT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
