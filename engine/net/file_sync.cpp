@@ -107,7 +107,6 @@ FileSync::Entry* FileSync::Find(std::uint64_t serial) {
 }
 
 void FileSync::Submit() {
-    bool added = false;
     while (m_Started < m_Entries.size() && m_UnderWay < kMaxUnderWay) {
         Entry& entry = m_Entries[m_Started];
         ++m_Started;
@@ -129,9 +128,10 @@ void FileSync::Submit() {
         io_uring_sqe_set_data64(sqe, entry.serial);
         entry.stage = Stage::UnderWay;
         ++m_UnderWay;
-        added = true;
     }
-    if (!added) return;
+    // What a previous submission left in the ring (the kernel was short of room, or stopped at one it
+    // refused, whose end it reports) goes too.
+    if (io_uring_sq_ready(m_Ring) == 0) return;
     int result;
     do result = io_uring_submit(m_Ring);
     while (result == -EINTR);

@@ -52,8 +52,8 @@ public:
 
     bool Idle() const { return m_Entries.empty(); }
 
-    // Test seam: makes the next ring set-up fail with this errno value (0: set up for real), so the tests
-    // can run the path taken where the kernel offers no io_uring. Takes effect at the next Reset.
+    // Test seam: makes ring set-ups fail with this errno value (0: set up for real), so the tests can run
+    // the path taken where the kernel offers no io_uring. A ring already set up stays until the next Reset.
     static void FailRingSetupForTests(int error);
 
 private:
