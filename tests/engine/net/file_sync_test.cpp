@@ -189,6 +189,26 @@ TEST_P(FileSyncTest, APumpHandsASyncOverOrSyncsItInPlace) {
     EXPECT_EQ(told, (std::vector<Told>{{"a", true, false}}));
 }
 
+// A sync that ends wakes the wait, which starts the next: one long wait sees through more syncs than may be
+// under way at once, and the pump after it tells them all.
+TEST_P(FileSyncTest, OneWaitSeesThroughMoreSyncsThanMayBeUnderWayAtOnce) {
+    if (GetParam().loop == Loop::PumpsOnly) GTEST_SKIP() << "a loop without waits";
+    if (!GetParam().ring) GTEST_SKIP() << "in place, a wait syncs as many as its time allows";
+    std::vector<Told> expected;
+    for (int i = 0; i < 80; ++i) {
+        const std::string name = "w" + std::to_string(i);
+        WriteTestFile(persistent / name, name);
+        Queue(persistent / name, name);
+        expected.push_back({name, true, false});
+    }
+    inWait = true;
+    Http::WaitForActivity(1.0);
+    inWait = false;
+    EXPECT_TRUE(told.empty());
+    Step();
+    EXPECT_EQ(told, expected);
+}
+
 namespace {
 
 // Queues a sync of its own when it goes, as an owner whose destruction records what it left unfinished.
