@@ -2,6 +2,7 @@
 // kernel through io_uring, many at once, and each is told in the order it was queued.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
