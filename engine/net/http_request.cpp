@@ -608,8 +608,8 @@ struct HttpRequest::Impl {
         auto& r = Reg();
         r.pumpBudget = kPumpBudget;
         const bool waited = std::exchange(r.waitedSincePump, false);
-        // Left from a frame that had no wait after it: memory must not pile up. Files must be synced, also
-        // when the waits were too short to sync one.
+        // Left from a frame that had no wait after it: memory must not pile up. File syncs go on here too,
+        // so a loop that never waits (or whose waits are too short) still sees them end.
         if (!waited) r.released.ReleaseAll();
         r.syncs.InPump();
         r.syncs.Tell();
