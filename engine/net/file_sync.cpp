@@ -32,6 +32,7 @@ constexpr auto kSyncTimePerPump = std::chrono::milliseconds(2);
 
 // Set by the test seam; kept across resets like a real failure, which is not tried again in the process.
 int g_forcedSetupError = 0;
+int g_forcedSubmitError = 0;
 int g_setupError = 0;  // why io_uring could not be set up, once it was found so
 
 }  // namespace
@@ -40,6 +41,11 @@ FileSync::~FileSync() { Reset(); }
 
 void FileSync::FailRingSetupForTests(int error) {
     g_forcedSetupError = error;
+    g_setupError = 0;
+}
+
+void FileSync::FailSubmissionsForTests(int error) {
+    g_forcedSubmitError = error;
     g_setupError = 0;
 }
 
@@ -132,9 +138,8 @@ void FileSync::Submit() {
     // What a previous submission left in the ring (the kernel was short of room, or stopped at one it
     // refused, whose end it reports) goes too.
     if (io_uring_sq_ready(m_Ring) == 0) return;
-    int result;
-    do result = io_uring_submit(m_Ring);
-    while (result == -EINTR);
+    int result = -g_forcedSubmitError;
+    while (result == 0 && (result = io_uring_submit(m_Ring)) == -EINTR) result = 0;
     // EAGAIN/EBUSY: the kernel is short of room for now; the entries stay in the ring and go with the next
     // submission.
     if (result >= 0 || result == -EAGAIN || result == -EBUSY) return;

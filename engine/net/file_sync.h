@@ -56,6 +56,9 @@ public:
     // Test seam: makes ring set-ups fail with this errno value (0: set up for real), so the tests can run
     // the path taken where the kernel offers no io_uring. A ring already set up stays until the next Reset.
     static void FailRingSetupForTests(int error);
+    // Test seam: makes every submission to a ring fail with this errno value (0: submit for real), as a
+    // ring that stops working would.
+    static void FailSubmissionsForTests(int error);
 
 private:
     enum class Stage { Queued, UnderWay, Ended };

@@ -101,6 +101,7 @@ protected:
 
     void TearDown() override {
         FileSync::FailRingSetupForTests(0);
+        FileSync::FailSubmissionsForTests(0);
         PlayerTest::TearDown();
     }
 
@@ -297,4 +298,28 @@ TEST_P(FileSyncTest, ACallbackThatResetsEverythingStopsTheRest) {
     Queue(persistent / "c", "c again");
     ASSERT_TRUE(TurnUntil([&] { return !told.empty(); }, false));
     EXPECT_EQ(told, (std::vector<Told>{{"c again", true, false}}));
+}
+
+// A ring that stops taking syncs is given up: what it held is synced again in place, and every sync is
+// still told, in order.
+TEST_P(FileSyncTest, ARingThatStopsWorkingLeavesTheSyncsToThePathInPlace) {
+    if (!GetParam().ring) GTEST_SKIP() << "no ring to stop";
+    std::vector<Told> expected;
+    const auto queueAll = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::string name = "s" + std::to_string(i);
+            WriteTestFile(persistent / name, name);
+            Queue(persistent / name, name);
+            expected.push_back({name, true, false});
+        }
+    };
+    queueAll(0, 40);
+    Turn();  // the ring takes the first ones
+    FileSync::FailSubmissionsForTests(EBADFD);
+    queueAll(40, 80);
+    ASSERT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
+    EXPECT_EQ(told, expected);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "io_uring stopped taking file syncs"));
+    Statics::ResetAll();
+    EXPECT_EQ(DescriptorsOf(sandbox), 0u);
 }
