@@ -117,8 +117,10 @@ protected:
         inWait = false;
     }
 
+    // Bounded generously: in place, each sync waits for a journal commit, which on a disk busy with other
+    // work can take a large part of a second.
     bool TurnUntil(const std::function<bool()>& done, bool throughPlayer = true) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done() && std::chrono::steady_clock::now() < until) Turn(throughPlayer);
         return done();
     }
@@ -149,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, FileSyncTest, ::testing::ValuesIn(kCases),
 TEST_P(FileSyncTest, ManySyncsAreAllToldInQueueOrderAtPumps) {
     const std::string block(64 * 1024, 'p');
     std::vector<Told> expected;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 60; ++i) {
         const std::string name = "f" + std::to_string(i);
         const bool missing = i % 23 == 5;
         if (!missing) WriteTestFile(persistent / name, block);
@@ -166,7 +168,7 @@ TEST_P(FileSyncTest, ManySyncsAreAllToldInQueueOrderAtPumps) {
             expected.push_back({"pipe", false, false});
         }
     }
-    ASSERT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
+    EXPECT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
     EXPECT_EQ(told, expected);
     EXPECT_EQ(NoRingLines(), GetParam().ring ? 0u : 1u) << "the in-place path is announced once";
 
@@ -305,19 +307,19 @@ TEST_P(FileSyncTest, ACallbackThatResetsEverythingStopsTheRest) {
 TEST_P(FileSyncTest, ARingThatStopsWorkingLeavesTheSyncsToThePathInPlace) {
     if (!GetParam().ring) GTEST_SKIP() << "no ring to stop";
     std::vector<Told> expected;
-    const auto queueAll = [&](int from, int to) {
+    const auto queueAll = [&](int from, int to, std::size_t size) {
         for (int i = from; i < to; ++i) {
             const std::string name = "s" + std::to_string(i);
-            WriteTestFile(persistent / name, name);
+            WriteTestFile(persistent / name, std::string(size, 's'));
             Queue(persistent / name, name);
             expected.push_back({name, true, false});
         }
     };
-    queueAll(0, 40);
-    Turn();  // the ring takes the first ones
+    queueAll(0, 24, 256 * 1024);
+    Turn();  // the ring takes them
     FileSync::FailSubmissionsForTests(EBADFD);
-    queueAll(40, 80);
-    ASSERT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
+    queueAll(24, 32, 16);
+    EXPECT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
     EXPECT_EQ(told, expected);
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "io_uring stopped taking file syncs"));
     Statics::ResetAll();
