@@ -12,9 +12,9 @@ struct io_uring;
 
 namespace Engine {
 
-// Where io_uring cannot be set up (no such call, refused by a seccomp policy, an old kernel) each file is
-// synced in place instead, in the waits between frames, as far as the wait's time allows; one log line
-// says so.
+// Where io_uring cannot be set up (no such call, refused by a seccomp policy, an old kernel), or a ring
+// stops taking submissions, each file is synced in place instead, in the waits between frames, as far as
+// the wait's time allows; one log line says so.
 class FileSync {
 public:
     using Clock = std::chrono::steady_clock;
@@ -32,8 +32,8 @@ public:
     // ends before `until`.
     void InWait(Clock::time_point until);
     // In a frame's pump: the same hand-over and take-in, so a loop that never waits still sees its syncs
-    // end, a pump or more after they were queued (when the disk is done). Without io_uring, a pump with no
-    // wait before it that synced a file syncs one or more itself, within a short budget.
+    // end, a pump or more after they were queued (when the disk is done). Without io_uring, a pump whose
+    // waits since the last one synced nothing syncs one or more itself, within a short budget.
     void InPump();
     // Readable (poll's POLLIN) once a sync handed to the kernel has ended; -1 when none is under way. The
     // wait between frames watches it, so a finished sync wakes it and the next one can start.
@@ -50,8 +50,6 @@ public:
     // Forgets everything: no callback runs, the files' descriptors are closed and the ring is torn down
     // (the kernel finishes or drops what it was given). The next Queue starts afresh.
     void Reset();
-
-    bool Idle() const { return m_Entries.empty(); }
 
     // Test seam: makes ring set-ups fail with this errno value (0: set up for real), so the tests can run
     // the path taken where the kernel offers no io_uring. A ring already set up stays until the next Reset.
