@@ -15,10 +15,14 @@ void WaitForActivity(double maxSeconds);
 // Frees a large buffer (a big response body) in the next wait instead of now: returning a few hundred
 // megabytes to the system takes tens of milliseconds, which no frame should pay. Small ones go at once.
 void ReleaseBetweenFrames(std::string buffer);
-// Makes a file's bytes durable (fdatasync) in a wait between frames instead of in a frame: each sync waits
-// for the disk, a millisecond or more, which a frame that finishes many downloads cannot pay for every one.
-// done(synced) runs at a later Pump, never inside the wait, in the order the files were queued; false when
-// the file could not be opened or synced. A loop that never waits has the pump sync what is queued.
+// Makes a file's bytes durable (fdatasync; a folder's entries: fsync) without a frame or a wait stalling on
+// the disk, where each sync takes a millisecond or more and far longer behind a backlog. The syncs go to
+// the kernel through io_uring, many at once, from the waits and the pumps; one that ends wakes the wait so
+// the next starts. done(synced) runs at a later Pump, never inside the wait, in the order the paths were
+// queued (one that ended early waits for those before it); false when the path could not be opened or
+// synced. A loop that never waits sees them end through its pumps alone: each pump hands over what is
+// queued and takes in what ended, without blocking. Where io_uring cannot be set up, the waits sync in
+// place as far as their time allows, and a pump after waits too short for one syncs one itself.
 void SyncBetweenFrames(std::string path, std::function<void(bool synced)> done);
 
 }  // namespace Engine::Http

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <stdexcept>
 #include <thread>
 
@@ -22,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/core/strings.h"
+#include "engine/net/file_sync.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_transfer_queue.h"
 #include "engine/net/released_buffers.h"
@@ -84,13 +84,7 @@ struct Registry {
     ReleasedBuffers released;      // large buffers freed in the wait rather than in a frame
     std::string scratch;           // read buffer of streamed local reads
     size_t pendingTotal = 0;       // bytes in every request's pending_
-    struct FileSync {
-        std::string path;
-        std::function<void(bool)> done;
-        bool synced = false;
-    };
-    std::deque<FileSync> syncs;       // queued by SyncBetweenFrames, synced in the waits
-    std::vector<FileSync> syncsDone;  // synced; told at the next pump
+    FileSync syncs;                // queued by SyncBetweenFrames; told at a pump
 };
 
 Registry& Reg() {
@@ -106,46 +100,6 @@ CURLM* Multi() {
         if (initialised) r.multi = curl_multi_init();
     }
     return r.multi;
-}
-
-// Syncs queued files, in order, while starting one more still ends before `until`: a sync mostly takes
-// well under kSyncAllowance, so the wait rarely overruns by the one that does not.
-constexpr auto kSyncAllowance = std::chrono::milliseconds(2);
-// A pump that had no wait before it syncs at least one file but stops after kSyncTimePerPump: a frame
-// that overran must not make the next one longer still.
-constexpr auto kSyncTimePerPump = std::chrono::milliseconds(2);
-void SyncQueuedFiles(std::chrono::steady_clock::time_point until, bool atLeastOne = false) {
-    auto& r = Reg();
-    for (bool first = true; !r.syncs.empty() && ((first && atLeastOne) ||
-                                                 std::chrono::steady_clock::now() + kSyncAllowance < until);
-         first = false) {
-        auto sync = std::move(r.syncs.front());
-        r.syncs.pop_front();
-        const int fd = ::open(sync.path.c_str(), O_RDONLY | O_CLOEXEC);
-        sync.synced = fd >= 0 && ::fdatasync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-        r.syncsDone.push_back(std::move(sync));
-    }
-}
-
-// Whether any wait since the last pump synced a file: waits too short for a sync must not starve them.
-bool g_syncedInWait = false;
-
-// The outcome of the syncs done since the last pump; a callback may queue more.
-void TellSyncs() {
-    auto& r = Reg();
-    auto done = std::move(r.syncsDone);
-    r.syncsDone.clear();
-    for (auto& sync : done) {
-        if (!sync.done) continue;
-        try {
-            sync.done(sync.synced);
-        } catch (const std::exception& e) {
-            Debug::LogError("Http: the sync callback of " + sync.path + " threw: " + e.what());
-        } catch (...) {
-            Debug::LogError("Http: the sync callback of " + sync.path + " threw: unknown exception");
-        }
-    }
 }
 
 template <class F>
@@ -677,12 +631,11 @@ struct HttpRequest::Impl {
         auto& r = Reg();
         r.pumpBudget = kPumpBudget;
         const bool waited = std::exchange(r.waitedSincePump, false);
-        // Left from a frame that had no wait after it: memory must not pile up. Files must be synced, also
-        // when the waits were too short to sync one.
+        // Left from a frame that had no wait after it: memory must not pile up. File syncs go on here too,
+        // so a loop that never waits (or whose waits are too short) still sees them end.
         if (!waited) r.released.ReleaseAll();
-        if (!std::exchange(g_syncedInWait, false))
-            SyncQueuedFiles(std::chrono::steady_clock::now() + kSyncAllowance + kSyncTimePerPump, true);
-        TellSyncs();
+        r.syncs.InPump();
+        r.syncs.Tell();
         AddDeferred();
         if (r.multi) {
             for (auto& q : std::vector<RequestPtr>(r.active)) DeliverPending(*q);
@@ -726,9 +679,7 @@ struct HttpRequest::Impl {
             return;
         }
         r.released.ReleaseSome(std::min(stopTaking, now + kReleaseTimePerWait));
-        const size_t told = r.syncsDone.size();
-        SyncQueuedFiles(stopTaking);
-        if (r.syncsDone.size() != told) g_syncedInWait = true;
+        r.syncs.InWait(stopTaking);
         // Bytes taken in here go to memory, to files or to the streamed buffers; no callback runs.
         r.waiting = true;
         r.waitedSincePump = true;
@@ -738,10 +689,20 @@ struct HttpRequest::Impl {
             ~Leave() { r.waiting = false; }
         } leave{r};
         Resume();
-        const auto left =
-            std::chrono::duration<double, std::milli>(stopTaking - std::chrono::steady_clock::now());
-        const int ms = std::max(0, static_cast<int>(std::ceil(left.count())));
-        InCurl([&] { return curl_multi_poll(r.multi, nullptr, 0, ms, nullptr); });
+        // A file sync that ends wakes the poll too, so the next queued one starts at once; the wait goes on
+        // until network news (or libcurl's own timer) or its end.
+        for (bool syncOnly = true; syncOnly;) {
+            const auto left =
+                std::chrono::duration<double, std::milli>(stopTaking - std::chrono::steady_clock::now());
+            const int ms = std::max(0, static_cast<int>(std::ceil(left.count())));
+            curl_waitfd syncEnded{r.syncs.WakeFd(), CURL_WAIT_POLLIN, 0};
+            const unsigned watched = syncEnded.fd >= 0 ? 1 : 0;
+            int events = 0;
+            InCurl([&] { return curl_multi_poll(r.multi, &syncEnded, watched, ms, &events); });
+            const bool syncEndedNow = watched && syncEnded.revents != 0;
+            if (syncEndedNow) r.syncs.Collect();
+            syncOnly = syncEndedNow && events <= 1 && ms > 0;
+        }
         int running = 0;
         InCurl([&] { return curl_multi_perform(r.multi, &running); });
         if (FinishQueuedInWait()) InCurl([&] { return curl_multi_perform(r.multi, &running); });
@@ -802,11 +763,7 @@ struct HttpRequest::Impl {
         r.scratch = std::string();
         r.pendingTotal = 0;
         r.released.ReleaseAll();
-        g_syncedInWait = false;
-        auto syncs = std::move(r.syncs);
-        auto told = std::move(r.syncsDone);
-        r.syncs.clear();
-        r.syncsDone.clear();
+        r.syncs.Reset();
     }
 };
 
@@ -1033,7 +990,7 @@ void Pump() {
 void ReleaseBetweenFrames(std::string buffer) { Reg().released.Add(std::move(buffer)); }
 
 void SyncBetweenFrames(std::string path, std::function<void(bool synced)> done) {
-    Reg().syncs.push_back({std::move(path), std::move(done), false});
+    Reg().syncs.Queue(std::move(path), std::move(done));
 }
 
 void WaitForActivity(double maxSeconds) {
@@ -1047,11 +1004,9 @@ void WaitForActivity(double maxSeconds) {
         // No transfer ever ran over the network; released buffers (of local reads) still go here.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
         r.released.ReleaseSome(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
-        const size_t told = r.syncsDone.size();
-        SyncQueuedFiles(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
-        if (r.syncsDone.size() != told) g_syncedInWait = true;
+        r.syncs.InWait(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
         r.waitedSincePump = true;
-        std::this_thread::sleep_until(deadline);
+        r.syncs.SleepUntil(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(deadline));
         return;
     }
     HttpRequest::Impl::Wait(maxSeconds);

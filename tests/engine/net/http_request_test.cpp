@@ -711,7 +711,7 @@ TEST_F(HttpRequestTest, HashBodyKeepsTheDigestOfTheBodyWhereverItGoes) {
 }
 
 // Queued syncs happen in the wait, are told at the next pump in their order (never inside the wait), and
-// a loop that never waits has its pump do them.
+// a loop that never waits sees them through its pumps.
 TEST_F(HttpRequestTest, SyncBetweenFramesSyncsInTheWaitAndTellsAtTheNextPump) {
     WriteTestFile(persistent / "a", "aaa");
     WriteTestFile(persistent / "b", "bbb");
@@ -732,14 +732,16 @@ TEST_F(HttpRequestTest, SyncBetweenFramesSyncsInTheWaitAndTellsAtTheNextPump) {
     const std::vector<std::pair<std::string, bool>> expected = {{"a", true}, {"missing", false}, {"b", true}};
     EXPECT_EQ(told, expected);
 
-    // A callback may queue the next sync; without waits the pump does it.
+    // A callback may queue the next sync; without waits the pumps hand them over and tell them once the
+    // disk is done.
     told.clear();
     Http::SyncBetweenFrames((persistent / "a").string(), [&](bool synced) {
         told.emplace_back("first", synced);
         queue("b");
     });
-    Step();
-    Step();
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         told.size() < 2 && std::chrono::steady_clock::now() < until;)
+        Step();
     const std::vector<std::pair<std::string, bool>> chained = {{"first", true}, {"b", true}};
     EXPECT_EQ(told, chained);
 }
