@@ -220,16 +220,20 @@ bool F_DownPatchRes::VerifyStep() {
         Check& check = *it;
         const std::string& name = check.element.EName;
         bool finished = false;
+        // A check still waiting for its sync is passed over before anything is looked up: many wait at
+        // once, and every step walks past them.
+        const auto synced =
+            check.stage == Check::Stage::Syncing ? m_SyncResults.find(check.serialId) : m_SyncResults.end();
+        if (check.stage == Check::Stage::Syncing && synced == m_SyncResults.end()) {
+            ++it;
+            continue;
+        }
         PatchElement entry;
         if (!manager->TempCorePatchManifest || !manager->TempCorePatchManifest->TryGetValue(name, entry)) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
+            if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
             finished = true;
         } else if (check.stage == Check::Stage::Syncing) {
-            const auto synced = m_SyncResults.find(check.serialId);
-            if (synced == m_SyncResults.end()) {
-                ++it;
-                continue;
-            }
             check.verified = synced->second;
             m_SyncResults.erase(synced);
             finished = true;
