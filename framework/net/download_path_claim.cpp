@@ -2,12 +2,16 @@
 #include "framework/net/download_path_claim.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -47,13 +51,37 @@ std::string FolderName(const std::string& folder) {
     return std::string(text);
 }
 
+// Whether path exists with no link anywhere on the way to it, itself included; nullopt when that cannot be
+// told this way (a link on the way, an older kernel, no permission).
+std::optional<bool> ExistsWithoutLinks(const std::string& path, std::uint64_t flags) {
+    open_how how{};
+    how.flags = flags | O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == ENOENT) return false;
+    return std::nullopt;
+}
+
 std::string Resolve(const std::string& path) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     if (ec) absolute = path;
-    // Every download resolves its path: the common case, a plain file name in an existing folder, takes
-    // the folder's name from the kernel and the leaf as it stands, which is what the resolution by parts
-    // gives. A leaf that is a link, "." or "..", or a folder that is not there yet goes by parts.
+    // Every download resolves its path. Most name a file in an existing folder with no link on the way and
+    // no "." or ".." in them: such a path is its own resolution, told by one or two opens that refuse links.
+    std::string normal = absolute.lexically_normal().string();
+    if (!normal.empty() && normal == absolute.string() && normal.back() != '/') {
+        const auto file = ExistsWithoutLinks(normal, 0);
+        if (file == true) return normal;
+        if (file == false && ExistsWithoutLinks(absolute.parent_path().string(), O_DIRECTORY) == true)
+            return normal;
+    }
+    // Else a plain leaf in an existing folder takes the folder's name from the kernel and the leaf as it
+    // stands, which is what the resolution by parts gives. A leaf that is a link, "." or "..", or a
+    // folder that is not there yet goes by parts.
     const fs::path leaf = absolute.filename();
     const std::string leafText = leaf.string();
     if (leafText.empty() || leafText == "." || leafText == "..") return ResolveByParts(absolute);
