@@ -212,6 +212,8 @@ bool F_DownPatchRes::VerifyStep() {
         m_BudgetUsed = 0;
     }
     const double start = Now() - m_BudgetUsed;
+    // Held for the step: the entries looked up below are views into its text.
+    const auto manifest = manager->TempCorePatchManifest;
     std::vector<Check> done;
     // Each check goes through: digest (read back only when the transfer kept none), then the sync of its
     // bytes between frames, then the move into place and its record. Checks waiting for their sync do not
@@ -228,16 +230,18 @@ bool F_DownPatchRes::VerifyStep() {
             ++it;
             continue;
         }
-        PatchElement entry;
-        if (!manager->TempCorePatchManifest || !manager->TempCorePatchManifest->TryGetValue(name, entry)) {
+        const auto found = manifest ? manifest->Find(name) : std::nullopt;
+        if (!found) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
             if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
             finished = true;
-        } else if (check.stage == Check::Stage::Syncing) {
+        } else if (const GameFramework::PatchElementView& entry = *found;
+                   check.stage == Check::Stage::Syncing) {
             check.verified = synced->second;
             m_SyncResults.erase(synced);
             finished = true;
-            const std::string final = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName;
+            std::string final = PatchDefine::PrePatchAseetsPath();
+            final += entry.ObfuscatorName;
             const std::string path = final + kUnverified;
             std::error_code ec;
             if (check.verified) {
@@ -252,7 +256,9 @@ bool F_DownPatchRes::VerifyStep() {
             if (!check.verified) std::filesystem::remove(path, ec);
         } else {
             if (Now() - start >= kVerifySecondsPerFrame) break;
-            const std::string path = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName + kUnverified;
+            std::string path = PatchDefine::PrePatchAseetsPath();
+            path += entry.ObfuscatorName;
+            path += kUnverified;
             try {
                 // The transfer hashed the bytes as it wrote them; only a download without that digest is
                 // read back.
