@@ -234,6 +234,10 @@ bool F_DownPatchRes::VerifyStep() {
         if (!found) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
             if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
+            // Nothing can vouch for these bytes any more; the name was checked to be plain when selected.
+            std::error_code ec;
+            std::filesystem::remove(
+                PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName + kUnverified, ec);
             finished = true;
         } else if (const GameFramework::PatchElementView& entry = *found;
                    check.stage == Check::Stage::Syncing) {
