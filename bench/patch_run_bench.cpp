@@ -4,7 +4,7 @@
 //   patch_run_bench [--keep] [--no-curl] [sets...]
 //     sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
 //     --keep     keeps the packed content in the temp folder and reuses it on the next run (packing 10k
-//                packages takes a while); the last run's state is moved aside into the folder's "trash"
+//                packages takes a while); the last run's state is moved aside, deleted after the runs
 //     --no-curl  skips the curl + md5sum side (no ratio then); for profiling the patch run alone
 // The patch run's child pid is printed before it starts (for perf report --pid) and its CPU seconds
 // (user + sys) are on the result line: a steadier figure than wall time on a busy machine.
@@ -125,7 +125,8 @@ double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vec
 // On an ext4 without a journal, each new inode's allocation steps over the inodes freed in the last
 // minute or more, so thousands of files deleted just before a run are billed to it. The curl side's files
 // therefore go only after the patch run, and with --keep a run's leftovers are moved aside (a rename frees
-// nothing) into "trash", which only a run without --keep deletes, with the rest of the folder.
+// nothing) into "trash", deleted once every set is measured: a run started within a minute or so of another
+// one's end still pays for those deletions.
 const char* const kRunLeftovers[] = {"persistent", "nginx", "curl", "curl.cfg", "md5.list"};
 
 void MoveLeftoversAside(const fs::path& root) {
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
         sets.emplace_back(std::stoi(a.substr(0, a.find('x'))), std::stoul(a.substr(a.find('x') + 1)));
     }
     if (sets.empty()) sets = {{2000, 512 * 1024}, {10000, 64 * 1024}};
+    std::vector<fs::path> roots;
     for (const auto& [count, size] : sets) {
         const fs::path root = fs::temp_directory_path() /
                               ("hgame-patch-bench-" + std::to_string(count) + "x" + std::to_string(size));
@@ -301,6 +303,9 @@ int main(int argc, char** argv) {
             r.p99FrameMs, r.longestIntervalMs, r.p99IntervalMs);
         std::fflush(stdout);
         if (!keep) fs::remove_all(root);
+        roots.push_back(root);
     }
+    if (keep)
+        for (const auto& root : roots) fs::remove_all(root / "trash");
     return 0;
 }
