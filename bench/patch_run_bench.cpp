@@ -1,7 +1,13 @@
 // A whole patch run (download, verify, record, cover) against nginx, side by side with curl --parallel
 // of the same files followed by md5sum; reports the time ratio, peak memory over the idle app, and the
 // frame times of a 60 fps frame loop during the run. Content made by the project's packer.
-//   patch_run_bench [sets...]   sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
+//   patch_run_bench [--keep] [--no-curl] [sets...]
+//     sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
+//     --keep     keeps the packed content in the temp folder and reuses it on the next run (packing 10k
+//                packages takes a while); the last run's state is moved aside, deleted after the runs
+//     --no-curl  skips the curl + md5sum side (no ratio then); for profiling the patch run alone
+// The patch run's child pid is printed before it starts (for perf report --pid) and its CPU seconds
+// (user + sys) are on the result line: a steadier figure than wall time on a busy machine.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,9 +119,21 @@ double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vec
     const std::string cmd = "curl -s --parallel --parallel-max 20 -K " + (root / "curl.cfg").string() +
                             " && xargs -a " + (root / "md5.list").string() + " md5sum > /dev/null";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "curl/md5sum failed\n");
-    const double t = Seconds(start);
-    fs::remove_all(out);
-    return t;
+    return Seconds(start);
+}
+
+// On an ext4 without a journal, each new inode's allocation steps over the inodes freed in the last
+// minute or more, so thousands of files deleted just before a run are billed to it. The curl side's files
+// therefore go only after the patch run, and with --keep a run's leftovers are moved aside (a rename frees
+// nothing) into "trash", deleted once every set is measured: a run started within a minute or so of another
+// one's end still pays for those deletions.
+const char* const kRunLeftovers[] = {"persistent", "nginx", "curl", "curl.cfg", "md5.list"};
+
+void MoveLeftoversAside(const fs::path& root) {
+    const fs::path trash = root / "trash" / std::to_string(Clock::now().time_since_epoch().count());
+    fs::create_directories(trash);
+    for (const char* left : kRunLeftovers)
+        if (fs::exists(root / left)) fs::rename(root / left, trash / left);
 }
 
 struct RunResult {
@@ -209,18 +227,37 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<std::pair<int, std::size_t>> sets;
+    bool keep = false, withCurl = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--keep") {
+            keep = true;
+            continue;
+        }
+        if (a == "--no-curl") {
+            withCurl = false;
+            continue;
+        }
         sets.emplace_back(std::stoi(a.substr(0, a.find('x'))), std::stoul(a.substr(a.find('x') + 1)));
     }
     if (sets.empty()) sets = {{2000, 512 * 1024}, {10000, 64 * 1024}};
+    std::vector<fs::path> roots;
     for (const auto& [count, size] : sets) {
-        const fs::path root = fs::temp_directory_path() / ("hgame-patch-bench-" + std::to_string(count));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        const auto packStart = Clock::now();
-        if (!PackContent(root, count, size)) return 1;
-        const double packed = Seconds(packStart);
+        const fs::path root = fs::temp_directory_path() /
+                              ("hgame-patch-bench-" + std::to_string(count) + "x" + std::to_string(size));
+        const fs::path packedMark = root / "packed";
+        double packed = 0;
+        if (keep && fs::exists(packedMark)) {
+            // Only what a run leaves behind goes; the app's data and the server's files stay as packed.
+            MoveLeftoversAside(root);
+        } else {
+            fs::remove_all(root);
+            fs::create_directories(root);
+            const auto packStart = Clock::now();
+            if (!PackContent(root, count, size)) return 1;
+            packed = Seconds(packStart);
+            std::ofstream{packedMark};
+        }
         NginxServer nginx(root / "server", root / "nginx");
         if (!nginx.Running()) {
             std::fprintf(stderr, "nginx did not start: %s\n", nginx.ErrorLog().c_str());
@@ -229,7 +266,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> files;
         for (const auto& f : fs::directory_iterator(root / "server/cdn/core/7"))
             if (f.path().filename() != "ABFiles.txt") files.push_back(f.path().filename().string());
-        const double curl = CurlAndMd5(root, nginx, files);
+        const double curl = withCurl ? CurlAndMd5(root, nginx, files) : 0;
         // The patch run in a child: its peak memory is its own.
         int pipeFd[2];
         if (pipe(pipeFd) != 0) return 1;
@@ -241,22 +278,34 @@ int main(int argc, char** argv) {
             _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
         }
         close(pipeFd[1]);
+        std::printf("patch run child pid %d\n", static_cast<int>(pid));
+        std::fflush(stdout);
         RunResult r;
         const auto got = read(pipeFd[0], &r, sizeof r);
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage childUsage{};
+        wait4(pid, &status, 0, &childUsage);
         if (got != static_cast<ssize_t>(sizeof r)) return 1;
+        const auto cpuSeconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+        };
+        const double user = cpuSeconds(childUsage.ru_utime), sys = cpuSeconds(childUsage.ru_stime);
+        char ratio[64] = "no curl run";
+        if (withCurl) std::snprintf(ratio, sizeof ratio, "ratio %.2f", r.seconds / curl);
         std::printf(
-            "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), "
-            "curl --parallel 20 + md5sum %.2f s, ratio %.2f; memory idle %ld KiB, peak %ld KiB "
-            "(+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f ms (frame %d), p99 "
-            "%.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
-            count, size, count * double(size) / 1048576, packed, r.seconds, r.code, curl, r.seconds / curl,
-            r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.firstDownloadFrame,
-            r.lastDownloadFrame, r.longestFrameMs, r.longestFrame, r.p99FrameMs, r.longestIntervalMs,
-            r.p99IntervalMs);
+            "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), CPU %.2f s "
+            "(user %.2f, sys %.2f, %.0f us a package), curl --parallel 20 + md5sum %.2f s, %s; memory idle "
+            "%ld KiB, peak %ld KiB (+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f "
+            "ms (frame %d), p99 %.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
+            count, size, count * double(size) / 1048576, packed, r.seconds, r.code, user + sys, user, sys,
+            (user + sys) * 1e6 / count, curl, ratio, r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0,
+            r.frames, r.firstDownloadFrame, r.lastDownloadFrame, r.longestFrameMs, r.longestFrame,
+            r.p99FrameMs, r.longestIntervalMs, r.p99IntervalMs);
         std::fflush(stdout);
-        fs::remove_all(root);
+        if (!keep) fs::remove_all(root);
+        roots.push_back(root);
     }
+    if (keep)
+        for (const auto& root : roots) fs::remove_all(root / "trash");
     return 0;
 }

@@ -212,6 +212,8 @@ bool F_DownPatchRes::VerifyStep() {
         m_BudgetUsed = 0;
     }
     const double start = Now() - m_BudgetUsed;
+    // Held for the step: the entries looked up below are views into its text.
+    const auto manifest = manager->TempCorePatchManifest;
     std::vector<Check> done;
     // Each check goes through: digest (read back only when the transfer kept none), then the sync of its
     // bytes between frames, then the move into place and its record. Checks waiting for their sync do not
@@ -220,20 +222,30 @@ bool F_DownPatchRes::VerifyStep() {
         Check& check = *it;
         const std::string& name = check.element.EName;
         bool finished = false;
-        PatchElement entry;
-        if (!manager->TempCorePatchManifest || !manager->TempCorePatchManifest->TryGetValue(name, entry)) {
+        // A check still waiting for its sync is passed over before anything is looked up: many wait at
+        // once, and every step walks past them.
+        const auto synced =
+            check.stage == Check::Stage::Syncing ? m_SyncResults.find(check.serialId) : m_SyncResults.end();
+        if (check.stage == Check::Stage::Syncing && synced == m_SyncResults.end()) {
+            ++it;
+            continue;
+        }
+        const auto found = manifest ? manifest->Find(name) : std::nullopt;
+        if (!found) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
+            if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
+            // Nothing can vouch for these bytes any more; the name was checked to be plain when selected.
+            std::error_code ec;
+            std::filesystem::remove(
+                PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName + kUnverified, ec);
             finished = true;
-        } else if (check.stage == Check::Stage::Syncing) {
-            const auto synced = m_SyncResults.find(check.serialId);
-            if (synced == m_SyncResults.end()) {
-                ++it;
-                continue;
-            }
+        } else if (const GameFramework::PatchElementView& entry = *found;
+                   check.stage == Check::Stage::Syncing) {
             check.verified = synced->second;
             m_SyncResults.erase(synced);
             finished = true;
-            const std::string final = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName;
+            std::string final = PatchDefine::PrePatchAseetsPath();
+            final += entry.ObfuscatorName;
             const std::string path = final + kUnverified;
             std::error_code ec;
             if (check.verified) {
@@ -248,7 +260,9 @@ bool F_DownPatchRes::VerifyStep() {
             if (!check.verified) std::filesystem::remove(path, ec);
         } else {
             if (Now() - start >= kVerifySecondsPerFrame) break;
-            const std::string path = PatchDefine::PrePatchAseetsPath() + entry.ObfuscatorName + kUnverified;
+            std::string path = PatchDefine::PrePatchAseetsPath();
+            path += entry.ObfuscatorName;
+            path += kUnverified;
             try {
                 // The transfer hashed the bytes as it wrote them; only a download without that digest is
                 // read back.

@@ -1,6 +1,8 @@
 // XXTEA with the length word layout of the stored text files.
 #include "framework/files/xxtea_helper.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace GameFramework {
@@ -12,16 +14,27 @@ std::uint32_t Mix(std::uint32_t y, std::uint32_t z, std::uint32_t sum, std::uint
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
+// The words are little-endian: on such a machine the bytes are copied as they lie (a cache file of many
+// records is enciphered in one frame).
 std::vector<std::uint32_t> ToWords(std::string_view data, size_t extra) {
     std::vector<std::uint32_t> words((data.size() + 3) / 4 + extra, 0);
-    for (size_t i = 0; i < data.size(); ++i)
-        words[i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])) << (8 * (i % 4));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!data.empty()) std::memcpy(words.data(), data.data(), data.size());
+    } else {
+        for (size_t i = 0; i < data.size(); ++i)
+            words[i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])) << (8 * (i % 4));
+    }
     return words;
 }
 
 std::string ToBytes(const std::vector<std::uint32_t>& words, size_t length) {
     std::string out(length, '\0');
-    for (size_t i = 0; i < length; ++i) out[i] = static_cast<char>((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length != 0) std::memcpy(out.data(), words.data(), length);
+    } else {
+        for (size_t i = 0; i < length; ++i)
+            out[i] = static_cast<char>((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    }
     return out;
 }
 

@@ -1,7 +1,18 @@
 // The registry of claimed download paths and how two spellings of one path are told to be the same.
 #include "framework/net/download_path_claim.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/statics.h"
@@ -16,14 +27,74 @@ std::shared_ptr<std::set<std::string>> g_registry = std::make_shared<std::set<st
 const bool kReset = Engine::Statics::OnReset([] { g_registry = std::make_shared<std::set<std::string>>(); },
                                              Engine::Statics::Layer::Framework);
 
+// Resolves the links of the part that exists; what does not exist yet is only made lexically normal.
+std::string ResolveByParts(const fs::path& absolute) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute.lexically_normal();
+    return resolved.string();
+}
+
+// The kernel's own name for an existing folder, from a handle on it: one path walk instead of a stat and a
+// readlink per component. Empty when the name cannot be had this way (no /proc, a folder removed).
+std::string FolderName(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char name[4096];
+    const ssize_t length = ::readlink(link, name, sizeof name);
+    ::close(fd);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof name) || name[0] != '/') return {};
+    const std::string_view text(name, static_cast<std::size_t>(length));
+    if (text.ends_with(" (deleted)")) return {};
+    return std::string(text);
+}
+
+// Whether path exists with no link anywhere on the way to it, itself included; nullopt when that cannot be
+// told this way (a link on the way, an older kernel, no permission).
+std::optional<bool> ExistsWithoutLinks(const std::string& path, std::uint64_t flags) {
+    open_how how{};
+    how.flags = flags | O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == ENOENT) return false;
+    return std::nullopt;
+}
+
 std::string Resolve(const std::string& path) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     if (ec) absolute = path;
-    // Resolves the links of the part that exists; what does not exist yet is only made lexically normal.
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) resolved = absolute.lexically_normal();
-    return resolved.string();
+    // Every download resolves its path. Most name a file in an existing folder with no link on the way and
+    // no "." or ".." in them: such a path is its own resolution, told by one or two opens that refuse links.
+    std::string normal = absolute.lexically_normal().string();
+    if (!normal.empty() && normal == absolute.string() && normal.back() != '/') {
+        const auto file = ExistsWithoutLinks(normal, 0);
+        if (file == true) return normal;
+        if (file == false && ExistsWithoutLinks(absolute.parent_path().string(), O_DIRECTORY) == true)
+            return normal;
+    }
+    // Else a plain leaf in an existing folder takes the folder's name from the kernel and the leaf as it
+    // stands, which is what the resolution by parts gives. A leaf that is a link, "." or "..", or a
+    // folder that is not there yet goes by parts.
+    const fs::path leaf = absolute.filename();
+    const std::string leafText = leaf.string();
+    if (leafText.empty() || leafText == "." || leafText == "..") return ResolveByParts(absolute);
+    struct stat info {};
+    if (::lstat(absolute.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) return ResolveByParts(absolute);
+    } else if (errno != ENOENT) {
+        return ResolveByParts(absolute);
+    }
+    std::string folder = FolderName(absolute.parent_path().string());
+    if (folder.empty()) return ResolveByParts(absolute);
+    if (folder.back() != '/') folder.push_back('/');
+    return folder + leafText;
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {

@@ -155,6 +155,38 @@ TEST_F(PatchDownloadTest, APackageThatCannotBeSyncedIsNotRecordedAndIsFetchedAga
     EXPECT_EQ(Read(packages + stored[0]), Read(server() / (CoreFolder() + stored[0])));
 }
 
+// The staged manifest is what a check holds a download to: an entry gone from it while its package is on
+// the way fails that package (and leaves no unverified file behind), while the others are checked as usual.
+TEST_F(PatchDownloadTest, APackageWhoseEntryLeavesTheStagedManifestInFlightFailsAndLeavesNothingBehind) {
+    const auto stored = CoreStored();
+    const auto remote = RemoteCore();
+    std::string name;
+    for (const auto e : remote.DicPatchInfo())
+        if (e.ObfuscatorName == stored[0]) name = std::string(e.EName);
+    ASSERT_FALSE(name.empty());
+    std::string text = Read(server() / (CoreFolder() + "ABFiles.txt"));
+    const auto line = text.find(name + "|");
+    ASSERT_NE(line, std::string::npos);
+    text.erase(line, text.find('\n', line) + 1 - line);
+    auto manager = NewManager(PatchProcess::V2);
+    bool swapped = false;
+    GameFramework::DownloadManager::Instance()->DownloadSuccess.Add(
+        [&](Engine::Object*, const GameFramework::DownloadSuccessEventArgs& e) {
+            if (swapped || e.DownloadUri.find(stored[0]) == std::string::npos) return;
+            manager->TempCorePatchManifest = std::make_shared<PatchManifest>(std::string(text));
+            swapped = true;
+        });
+    manager->StartBackDownPatch();
+    WaitForEnd();
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_TRUE(HasWarning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name));
+    EXPECT_FALSE(std::filesystem::exists(packages + stored[0]));
+    EXPECT_FALSE(std::filesystem::exists(packages + stored[0] + ".verify"));
+    const auto temp = PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
+    EXPECT_EQ(temp->Count(), 2u) << "the other packages are verified and recorded";
+}
+
 TEST_F(PatchDownloadTest, AStoredNameThatIsNotPlainIsRefusedAndNothingIsWrittenOutsideTheSandbox) {
     auto text = Read(server() / (CoreFolder() + "ABFiles.txt"));
     const auto stored = CoreStored();
