@@ -1,9 +1,6 @@
 // The core package download: selection, attempts, verification across frames, records and progress.
 #include "patch/f_down_patch_res.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 
@@ -38,14 +35,6 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Starts writing a finished transfer back to disk without waiting, so that the sync before its record,
-// a frame or more later, finds little left to do.
-void StartWriteBack(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(fd);
-}
 }  // namespace
 
 void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
@@ -173,9 +162,6 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     auto it = dicTaskPatch.find(serialId);
     if (it == dicTaskPatch.end() || m_Finished) return;
     // The task stays in the map until its verification is over, so the attempt waits for it.
-    // A transfer that kept a digest has been handing its bytes to the disk as they landed already.
-    if (md5.empty())
-        StartWriteBack(PatchDefine::PrePatchAseetsPath() + it->second.ObfuscatorName + kUnverified);
     Check check;
     check.serialId = serialId;
     check.element = it->second;
@@ -276,7 +262,7 @@ bool F_DownPatchRes::VerifyStep() {
                 check.hasher.reset();
                 if (digest == entry.MD5) {
                     check.stage = Check::Stage::Syncing;
-                    m_ToSync.push_back({check.serialId, path, Now()});
+                    m_ToSync.push_back({check.serialId, path});
                     ++it;
                     continue;
                 }
@@ -308,17 +294,9 @@ bool F_DownPatchRes::VerifyStep() {
 }
 
 void F_DownPatchRes::QueueSyncs() {
-    // A sync waits for the file's pages still on their way to the disk, on the main thread, while no
-    // transfer moves. Each file's writeback started as its bytes landed, so a file synced a little later
-    // mostly finds it done and its sync costs the disk's commit alone. Once nothing is downloading, no wait
-    // buys anything and the rest go at once.
-    const size_t waiting = m_Checks.size() + m_Placed.size() + (m_Round ? m_Round->checks.size() : 0);
-    const bool transfersLeft = dicTaskPatch.size() > waiting;
-    const double now = Now();
+    // Each sync goes to the engine as soon as the digest matched; the disk works on it between frames.
     std::weak_ptr<FsmBase> weak = weak_from_this();
-    while (!m_ToSync.empty() && (!transfersLeft || now - m_ToSync.front().since >= kSyncDelaySeconds)) {
-        auto sync = std::move(m_ToSync.front());
-        m_ToSync.pop_front();
+    for (auto& sync : std::exchange(m_ToSync, {})) {
         const int serialId = sync.serialId, generation = m_SyncGeneration;
         Engine::Http::SyncBetweenFrames(std::move(sync.path), [weak, serialId, generation](bool synced) {
             const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());

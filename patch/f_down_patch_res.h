@@ -28,8 +28,6 @@ public:
     static constexpr int kPriority = -100;
     // Real time a frame may spend hashing and recording verified packages.
     static constexpr double kVerifySecondsPerFrame = 0.006;
-    // How long a verified file waits for its writeback before its sync is queued, while downloads go on.
-    static constexpr double kSyncDelaySeconds = 0.25;
 
     int32_t DownloadCount = 0;
     const std::shared_ptr<DownPatchInfo>& Info() const { return downPatchInfo; }
@@ -82,7 +80,6 @@ private:
     struct PendingSync {
         int serialId = 0;
         std::string path;
-        double since = 0;  // when its digest matched
     };
     std::deque<PendingSync> m_ToSync;
     int m_SyncGeneration = 0;

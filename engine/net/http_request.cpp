@@ -53,8 +53,6 @@ constexpr long kReceiveBuffer = 64 * 1024;
 // A body kept in memory is reserved at its declared length, up to this, so it never grows by copies. Only
 // address space is reserved: memory is taken as bytes arrive, and libcurl never delivers more than declared.
 constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
-// A body file's pages go to the disk in pieces of this size as they land (WriteBackAsItLands).
-constexpr std::int64_t kWriteBackChunk = 256 * 1024;
 
 using RequestPtr = std::shared_ptr<HttpRequest>;
 
@@ -222,17 +220,6 @@ struct HttpRequest::Impl {
         EVP_MD_CTX_free(ctx);
     }
 
-    // Hands each further kWriteBackChunk of a body file to the disk; the call only starts the writing.
-    static void WriteBack(HttpRequest& q, bool all) {
-        if (!q.writeBack_ || q.bodyFd_ < 0) return;
-        const std::int64_t ready = q.received_ - q.writtenBack_;
-        if (ready <= 0 || (!all && ready < kWriteBackChunk)) return;
-        // The whole file: pages already on their way or clean are skipped, and where the body starts in
-        // the file (a resumed download) does not matter.
-        ::sync_file_range(q.bodyFd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-        q.writtenBack_ += ready;
-    }
-
     static void DropPending(HttpRequest& q) {
         Reg().pendingTotal -= std::min(Reg().pendingTotal, q.pending_.size());
         q.pending_ = std::string();
@@ -260,7 +247,6 @@ struct HttpRequest::Impl {
         q.state_ = state;
         q.error_ = std::move(error);
         FinishDigest(q, state == HttpRequestState::Succeeded);
-        if (state == HttpRequestState::Succeeded) WriteBack(q, true);
         Erase(r.active, &q);
         Erase(r.deferred, &q);
         HttpQueueAccess::Ended(q);
@@ -368,7 +354,6 @@ struct HttpRequest::Impl {
                 }
                 Digest(q, data, length);
                 q.received_ += static_cast<std::int64_t>(length);
-                WriteBack(q, false);
                 return length;
             }
             if (!q.onData_) {
@@ -847,12 +832,6 @@ HttpRequest& HttpRequest::OnData(DataCallback callback) {
 HttpRequest& HttpRequest::WriteBodyTo(int fileDescriptor) {
     Impl::RequireUnsent(*this);
     bodyFd_ = fileDescriptor;
-    return *this;
-}
-
-HttpRequest& HttpRequest::WriteBackAsItLands() {
-    Impl::RequireUnsent(*this);
-    writeBack_ = true;
     return *this;
 }
 

@@ -64,9 +64,6 @@ public:
     HttpRequest& WriteBodyTo(int fileDescriptor);
     // Once, when the request succeeded or failed (not after Abort).
     HttpRequest& OnCompleted(Callback callback);
-    // With WriteBodyTo: starts writing the file's new pages to disk as they land (without waiting), so the
-    // disk works while the transfer runs and a sync of the file afterwards has little left to wait for.
-    HttpRequest& WriteBackAsItLands();
     // Keeps the MD5 of the body as its bytes arrive, wherever they go, so that checking a large download
     // needs no second read of it; bodyMd5() gives it once the request succeeded.
     HttpRequest& HashBody();
@@ -136,9 +133,7 @@ private:
     bool paused_ = false;     // libcurl holds the rest until there is room (pending_, the pump, the wait)
     int inCallback_ = 0;      // depth of this request's own callbacks on the stack
     bool hashBody_ = false;
-    bool writeBack_ = false;
-    std::int64_t writtenBack_ = 0;  // bytes of the body file already handed to the disk
-    void* md5_ = nullptr;           // EVP_MD_CTX* while the body is being hashed
+    void* md5_ = nullptr;  // EVP_MD_CTX* while the body is being hashed
     std::string bodyMd5_;
     std::weak_ptr<HttpTransferQueue> queue_;  // the queue it was sent into
     bool queued_ = false;                     // waiting in queue_

@@ -41,7 +41,7 @@ std::shared_ptr<Engine::HttpRequest> HttpDownloadAgentHelper::MakeRequest(
         auto* helper = owner->Get();
         if (helper && helper->m_Request.get() == &r) helper->Report();
     });
-    if (fd >= 0) request->WriteBodyTo(fd).HashBody().WriteBackAsItLands();
+    if (fd >= 0) request->WriteBodyTo(fd).HashBody();
     return request;
 }
 

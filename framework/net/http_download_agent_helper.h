@@ -33,7 +33,7 @@ public:
     // Transfers go through queue from now on, ahead of the prepared ones waiting there.
     void SendThrough(std::shared_ptr<Engine::HttpTransferQueue> queue) { m_Queue = std::move(queue); }
 
-    // A transfer of the whole of downloadUri into the open file fd, hashed and written back as it lands;
+    // A transfer of the whole of downloadUri into the open file fd, hashed as it lands;
     // owner, once set, hears its end.
     static std::shared_ptr<Engine::HttpRequest> MakeRequest(
         const std::string& downloadUri, const std::optional<std::string>& range, int fd,
