@@ -72,13 +72,17 @@ void DownloadAgent::Update(float, float realElapseSeconds) {
 TemporaryFile DownloadAgent::CreateTemporaryFile(const std::string& downloadPath) {
     TemporaryFile file;
     file.path = downloadPath + kTemporaryExtension;
-    // No resume: every download starts from byte 0, in a file of its own.
-    std::error_code ec;
-    fs::remove(file.path, ec);
+    // No resume: every download starts from byte 0, in a file of its own. An older file there goes first
+    // rather than being written through, as it may be a link.
     const auto open = [&] {
         return ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     };
     file.fd = open();
+    if (file.fd < 0 && errno == EEXIST) {
+        std::error_code ec;
+        fs::remove(file.path, ec);
+        file.fd = open();
+    }
     if (file.fd < 0 && errno == ENOENT) {
         const fs::path folder = fs::path(downloadPath).parent_path();
         if (!folder.empty()) fs::create_directories(folder);

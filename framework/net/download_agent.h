@@ -28,8 +28,8 @@ public:
     explicit DownloadAgent(IDownloadAgentHelper* downloadAgentHelper);
     ~DownloadAgent() override;
 
-    // The temporary file of a download into downloadPath, created empty: an older one goes first (never
-    // written through, as it may be a link), and the folder is made when missing. Throws with the reason.
+    // The temporary file of a download into downloadPath, created empty and new: an older one goes first,
+    // and the folder is made when missing. Throws with the reason.
     static TemporaryFile CreateTemporaryFile(const std::string& downloadPath);
 
     std::int64_t StartLength() const { return m_StartLength; }

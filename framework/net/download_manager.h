@@ -3,9 +3,9 @@
 #include <any>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/core/game_framework_event.h"
@@ -89,7 +89,7 @@ private:
     DownloadCounter m_DownloadCounter;
     int m_FlushSize = 1024 * 1024;
     float m_Timeout = 300.f;
-    std::map<std::string, std::shared_ptr<DownloadTask>> m_DownloadUriMap;
+    std::unordered_map<std::string, std::shared_ptr<DownloadTask>> m_DownloadUriMap;
     AgentHelperFactory m_AgentHelperFactory;
     std::shared_ptr<Engine::HttpTransferQueue> m_TransferQueue;
     PreparedDownloads m_Prepared;

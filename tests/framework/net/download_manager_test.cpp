@@ -721,3 +721,29 @@ TEST_F(DownloadManagerTest, ATransferWaitingInTheQueueDoesNotUseUpItsTimeout) {
     EXPECT_EQ(journal.errors.count(urgent), 0u) << journal.errors[urgent];
     EXPECT_EQ(Engine::ReadFile(persistent / "urgent"), "u");
 }
+
+// What an earlier run left at "<path>.download" (a stale file, or a link to a file elsewhere) is replaced
+// by a new file, never written through; on the agent's own start and on a prepared one alike.
+TEST_F(DownloadManagerTest, AnOldTemporaryFileOrALinkThereIsReplacedNotWrittenThrough) {
+    server.AddFile("/block", "b");
+    server.SetFault("/block", {.stall = 200ms});
+    server.AddFile("/new", "new bytes");
+    const fs::path outside = sandbox / "outside.txt";
+    WriteTestFile(outside, "keep me");
+    manager->SetWorkingTaskCapacity(1);
+    const fs::path own = persistent / "own.bin", prepared = persistent / "prepared.bin";
+    WriteTestFile(Temporary(own), "stale");
+    fs::create_directories(persistent);
+    fs::create_symlink(outside, Temporary(prepared));
+    manager->AddDownload(own.string(), server.Url("/new"));
+    manager->AddDownload((persistent / "block").string(), server.Url("/block"));
+    manager->AddDownload(prepared.string(), server.Url("/new"));
+    Step();
+    EXPECT_EQ(manager->PreparedCount(), 2);
+    ASSERT_TRUE(FinishAll(3));
+    EXPECT_EQ(journal.Count("success"), 3);
+    EXPECT_EQ(Engine::ReadFile(own), "new bytes");
+    EXPECT_EQ(Engine::ReadFile(prepared), "new bytes");
+    EXPECT_FALSE(fs::is_symlink(prepared));
+    EXPECT_EQ(Engine::ReadFile(outside), "keep me");
+}
