@@ -149,17 +149,18 @@ void FileSync::Submit() {
                       "); files are synced in place in the waits between frames");
     g_setupError = -result;
     TearDownRing();
-    for (std::size_t i = 0; i < m_Started; ++i) {
+    // Everything after the ended ones at the front goes back to the queue, also the few that ended after
+    // one still under way: the queue stays one stretch behind what left it.
+    std::size_t ended = 0;
+    while (ended < m_Started && m_Entries[ended].stage == Stage::Ended) ++ended;
+    for (std::size_t i = ended; i < m_Started; ++i) {
         Entry& entry = m_Entries[i];
-        if (entry.stage != Stage::UnderWay) continue;
-        ::close(entry.fd);
+        if (entry.fd >= 0) ::close(entry.fd);
         entry.fd = -1;
         entry.stage = Stage::Queued;
     }
-    // The queued ones are a suffix: move the boundary back to the first of them.
+    m_Started = ended;
     m_UnderWay = 0;
-    m_Started = 0;
-    while (m_Started < m_Entries.size() && m_Entries[m_Started].stage == Stage::Ended) ++m_Started;
 }
 
 void FileSync::Reap() {

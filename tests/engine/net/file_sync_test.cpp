@@ -31,9 +31,11 @@ namespace {
 constexpr const char* kNoRingLine = "io_uring is not available";
 
 // Whether this kernel lets the process set up a ring at all (a seccomp policy or a sysctl may say no).
+// As large as the engine's own: the first ring of a process sets how many kernel workers all its rings
+// share.
 bool KernelOffersRing() {
     io_uring ring{};
-    if (io_uring_queue_init(2, &ring, 0) != 0) return false;
+    if (io_uring_queue_init(32, &ring, 0) != 0) return false;
     io_uring_queue_exit(&ring);
     return true;
 }
@@ -307,18 +309,21 @@ TEST_P(FileSyncTest, ACallbackThatResetsEverythingStopsTheRest) {
 TEST_P(FileSyncTest, ARingThatStopsWorkingLeavesTheSyncsToThePathInPlace) {
     if (!GetParam().ring) GTEST_SKIP() << "no ring to stop";
     std::vector<Told> expected;
-    const auto queueAll = [&](int from, int to, std::size_t size) {
+    // Missing paths end as they are handed over, so the ring fails with ended syncs behind ones still
+    // under way.
+    const auto queueAll = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
             const std::string name = "s" + std::to_string(i);
-            WriteTestFile(persistent / name, std::string(size, 's'));
+            const bool missing = i % 4 == 1;
+            if (!missing) WriteTestFile(persistent / name, name);
             Queue(persistent / name, name);
-            expected.push_back({name, true, false});
+            expected.push_back({name, !missing, false});
         }
     };
-    queueAll(0, 24, 256 * 1024);
+    queueAll(0, 24);
     Turn();  // the ring takes them
     FileSync::FailSubmissionsForTests(EBADFD);
-    queueAll(24, 32, 16);
+    queueAll(24, 32);
     EXPECT_TRUE(TurnUntil([&] { return told.size() >= expected.size(); }));
     EXPECT_EQ(told, expected);
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "io_uring stopped taking file syncs"));
