@@ -119,7 +119,11 @@ double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vec
     const std::string cmd = "curl -s --parallel --parallel-max 20 -K " + (root / "curl.cfg").string() +
                             " && xargs -a " + (root / "md5.list").string() + " md5sum > /dev/null";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "curl/md5sum failed\n");
-    return Seconds(start);
+    const double seconds = Seconds(start);
+    // curl leaves its files unsynced: their writeback must not fall into the patch run's time (the disk
+    // would flush them under the run's own syncs), so it happens here, outside both measurements.
+    ::sync();
+    return seconds;
 }
 
 // On an ext4 without a journal, each new inode's allocation steps over the inodes freed in the last
