@@ -44,7 +44,6 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     m_Finished = false;
     m_Refused = 0;
     m_SyncResults.clear();
-    m_ToSync.clear();
     ++m_SyncGeneration;
     m_Placed.clear();
     m_Round.reset();
@@ -262,7 +261,7 @@ bool F_DownPatchRes::VerifyStep() {
                 check.hasher.reset();
                 if (digest == entry.MD5) {
                     check.stage = Check::Stage::Syncing;
-                    m_ToSync.push_back({check.serialId, path});
+                    QueueSync(check.serialId, std::move(path));
                     ++it;
                     continue;
                 }
@@ -283,7 +282,6 @@ bool F_DownPatchRes::VerifyStep() {
             done.push_back(std::move(check));
         it = m_Checks.erase(it);
     }
-    QueueSyncs();
     StepRecordRound(done);
     m_BudgetUsed = Now() - start;
     for (auto& check : done) {
@@ -293,17 +291,14 @@ bool F_DownPatchRes::VerifyStep() {
     return (!m_Checks.empty() || !m_Placed.empty() || m_Round) && !m_Finished;
 }
 
-void F_DownPatchRes::QueueSyncs() {
-    // Each sync goes to the engine as soon as the digest matched; the disk works on it between frames.
+void F_DownPatchRes::QueueSync(int serialId, std::string path) {
     std::weak_ptr<FsmBase> weak = weak_from_this();
-    for (auto& sync : std::exchange(m_ToSync, {})) {
-        const int serialId = sync.serialId, generation = m_SyncGeneration;
-        Engine::Http::SyncBetweenFrames(std::move(sync.path), [weak, serialId, generation](bool synced) {
-            const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
-            if (state && !state->m_Finished && state->m_SyncGeneration == generation)
-                state->m_SyncResults[serialId] = synced;
-        });
-    }
+    const int generation = m_SyncGeneration;
+    Engine::Http::SyncBetweenFrames(std::move(path), [weak, serialId, generation](bool synced) {
+        const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
+        if (state && !state->m_Finished && state->m_SyncGeneration == generation)
+            state->m_SyncResults[serialId] = synced;
+    });
 }
 
 void F_DownPatchRes::QueueRoundSync(const std::string& path) {
@@ -434,7 +429,6 @@ void F_DownPatchRes::Finish(bool success) {
     if (m_Finished) return;
     m_Finished = true;
     m_Checks.clear();
-    m_ToSync.clear();
     m_Placed.clear();
     m_Round.reset();
     const auto manager = Manager();
@@ -470,7 +464,6 @@ void F_DownPatchRes::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     Unsubscribe();
     m_Finished = true;
     m_Checks.clear();
-    m_ToSync.clear();
     m_Placed.clear();
     m_Round.reset();
 }

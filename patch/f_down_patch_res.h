@@ -61,8 +61,8 @@ private:
     // what a round ends with joins done.
     void StepRecordRound(std::vector<Check>& done);
     void QueueRoundSync(const std::string& path);
-    // Queues the syncs of the verified transfers that have waited long enough for their writeback.
-    void QueueSyncs();
+    // Has the engine sync a verified transfer between frames; its outcome lands in m_SyncResults.
+    void QueueSync(int serialId, std::string path);
     void Completed(Check& check);
     void CheckDownTask();
     void Finish(bool success);
@@ -73,15 +73,9 @@ private:
     std::vector<PatchElement> dicFailTask;
     std::shared_ptr<DownPatchInfo> downPatchInfo;
     std::deque<Check> m_Checks;
-    // Outcomes of the syncs between frames, by serial id, until their check takes them.
-    std::map<int, bool> m_SyncResults;
-    // Verified transfers waiting to be handed to a sync between frames, oldest first; a new entry of the
+    // Outcomes of the syncs between frames, by serial id, until their check takes them; a new entry of the
     // state ignores what the syncs of an earlier one tell.
-    struct PendingSync {
-        int serialId = 0;
-        std::string path;
-    };
-    std::deque<PendingSync> m_ToSync;
+    std::map<int, bool> m_SyncResults;
     int m_SyncGeneration = 0;
     // Verified files in place, waiting for the next round; the round whose folder or journal is syncing.
     struct RecordRound {

@@ -150,19 +150,19 @@ void PatchCache::WriteJournal() {
 void PatchCache::JournalSynced(bool synced) {
     auto written = std::move(m_Written);
     m_Written.clear();
-    if (synced) return;
-    for (const auto& line : written) {
-        const auto records = ReadRecords(line.substr(0, line.size() - 1));
-        if (records) RemoveRecords(*records);
-    }
+    if (!synced) ForgetRecords(written);
 }
 
 void PatchCache::DropPending() {
-    for (const auto& line : m_Pending) {
+    ForgetRecords(m_Pending);
+    m_Pending.clear();
+}
+
+void PatchCache::ForgetRecords(const std::vector<std::string>& journalLines) {
+    for (const auto& line : journalLines) {
         const auto records = ReadRecords(line.substr(0, line.size() - 1));
         if (records) RemoveRecords(*records);
     }
-    m_Pending.clear();
 }
 
 bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {

@@ -109,6 +109,8 @@ private:
     // Drops the record of that digest; false when there is none.
     bool Erase(std::string_view md5);
     bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
+    // Removes from memory the records of journal lines that never became durable.
+    void ForgetRecords(const std::vector<std::string>& journalLines);
 
     void ApplyJournal();
 

@@ -73,9 +73,7 @@ void PatchCoverCommit::Delete(const std::string& obfuscatorName) { m_Delete.push
 
 void PatchCoverCommit::Commit() {
     if (Empty()) return;
-    while (!StageNext()) {
-    }
-    Finish();
+    Finish();  // the record stages whatever is not staged yet
 }
 
 bool PatchCoverCommit::StageNext() {

@@ -209,14 +209,8 @@ struct HttpRequest::Impl {
         if (!ctx) return;
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
-        if (keep && EVP_DigestFinal_ex(ctx, digest, &size) == 1) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            q.bodyMd5_.clear();
-            for (unsigned int i = 0; i < size; ++i) {
-                q.bodyMd5_ += kHex[digest[i] >> 4];
-                q.bodyMd5_ += kHex[digest[i] & 15];
-            }
-        }
+        if (keep && EVP_DigestFinal_ex(ctx, digest, &size) == 1)
+            q.bodyMd5_ = HexLower(std::span<const std::uint8_t>(digest, size));
         EVP_MD_CTX_free(ctx);
     }
 
@@ -881,10 +875,9 @@ void HttpQueueAccess::Ended(HttpRequest& q) {
         }
         return;
     }
-    if (std::exchange(q.holdsQueueSlot_, false)) {
-        --queue->running_;
-        StartWaiting(*queue);
-    }
+    // Sent into the queue and no longer waiting there: it held one of the running slots.
+    --queue->running_;
+    StartWaiting(*queue);
 }
 
 void HttpQueueAccess::StartWaiting(HttpTransferQueue& queue) {
@@ -900,7 +893,6 @@ void HttpQueueAccess::StartWaiting(HttpTransferQueue& queue) {
         const RequestPtr q = std::move(first->second);
         queue.waiting_.erase(first);
         q->queued_ = false;
-        q->holdsQueueSlot_ = true;
         ++queue.running_;
         HttpRequest::Impl::Launch(*q);
     }

@@ -135,9 +135,8 @@ private:
     bool hashBody_ = false;
     void* md5_ = nullptr;  // EVP_MD_CTX* while the body is being hashed
     std::string bodyMd5_;
-    std::weak_ptr<HttpTransferQueue> queue_;  // the queue it was sent into
-    bool queued_ = false;                     // waiting in queue_
-    bool holdsQueueSlot_ = false;             // counted among queue_'s running transfers
+    std::weak_ptr<HttpTransferQueue> queue_;  // the queue it was sent into, until it ends
+    bool queued_ = false;                     // waiting in queue_; else running in one of its slots
     int queuePriority_ = 0;
 };
 

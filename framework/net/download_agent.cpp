@@ -102,21 +102,14 @@ TemporaryFile DownloadAgent::CreateTemporaryFile(const std::string& downloadPath
 
 StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     if (!task) throw GameFrameworkException("Task is invalid.");
-    if (auto prepared = TakePrepared ? TakePrepared(*task) : nullptr) {
-        Begin(task);
-        m_Claim = std::move(prepared->Claim);
-        return StartWith(task, std::move(prepared));
-    }
-    // Another transfer writes this path (or its temporary file): starting now would delete its file.
-    auto claim = DownloadPathClaim::TryTake(task->DownloadPath, kTemporaryExtension);
+    // A prepared download holds the path already; otherwise another transfer may write this path (or its
+    // temporary file), and starting now would delete its file.
+    auto prepared = TakePrepared ? TakePrepared(*task) : nullptr;
+    auto claim = prepared ? std::move(prepared->Claim)
+                          : DownloadPathClaim::TryTake(task->DownloadPath, kTemporaryExtension);
     if (!claim) return StartTaskStatus::HasToWait;
     Begin(task);
     m_Claim = std::move(claim);
-    return StartWith(task, nullptr);
-}
-
-StartTaskStatus DownloadAgent::StartWith(const std::shared_ptr<DownloadTask>& task,
-                                         std::unique_ptr<PreparedDownload> prepared) {
     m_Task->Status = DownloadStatus::Doing;
     m_WriteError.reset();
     m_WaitFlushSize = 0;
@@ -148,7 +141,8 @@ StartTaskStatus DownloadAgent::StartWith(const std::shared_ptr<DownloadTask>& ta
             OnError(true, "the prepared transfer could not be taken over");
             return StartTaskStatus::UnknownError;
         }
-        return StartTaskStatus::CanResume;
+        // One that had ended is over now: the agent is free for the next task in this same pool step.
+        return task->Done() ? StartTaskStatus::Done : StartTaskStatus::CanResume;
     }
     if (helper) {
         // Nothing is buffered in the stream yet, so the helper may write at the descriptor's position.

@@ -54,9 +54,6 @@ public:
 
 private:
     void OnReset() override;
-    // Start's work once the path is claimed: the temporary file and the transfer, fresh or prepared.
-    StartTaskStatus StartWith(const std::shared_ptr<DownloadTask>& task,
-                              std::unique_ptr<PreparedDownload> prepared);
     void OnUpdateBytes(std::string_view bytes);
     void OnUpdateLength(std::int64_t deltaLength);
     void OnComplete(std::int64_t length, std::string md5);

@@ -175,10 +175,8 @@ private:
             m_FreeAgents.erase(m_FreeAgents.begin());
             m_WorkingAgents.push_back(agent);
             const StartTaskStatus status = agent->Start(task);
-            // A task that ended within its start (its transfer had finished ahead of it) frees its agent for
-            // the next task in this same step.
             if (status == StartTaskStatus::Done || status == StartTaskStatus::HasToWait ||
-                status == StartTaskStatus::UnknownError || (agent->Task() == task && task->Done())) {
+                status == StartTaskStatus::UnknownError) {
                 agent->Reset();
                 MoveToFree(agent);
             }
