@@ -128,6 +128,7 @@ void F_DownPatchRes::RemoveLeftovers() {
     for (auto it = std::filesystem::directory_iterator(PatchDefine::PrePatchAseetsPath(), ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        // Downloads write their ".verify" file in place; older runs wrote a ".download" file beside it.
         if (name.ends_with(kUnverified) ||
             name.ends_with(std::string(kUnverified) + DownloadAgent::kTemporaryExtension))
             stale.push_back(it->path());
@@ -140,10 +141,12 @@ void F_DownPatchRes::TryAgain(std::vector<PatchElement> list) {
     dicTaskPatch.clear();
     auto* downloads = DownloadManager::Instance();
     const std::string& folder = PatchDefine::PrePatchAseetsPath();
+    // The ".verify" name already keeps unchecked bytes apart from the package's own, so each download
+    // writes it in place: no temporary file and no rename before the check's own.
     for (auto& element : list) {
-        const int serialId =
-            downloads->AddDownload(folder + element.ObfuscatorName + kUnverified,
-                                   PatchHelper::ResWebUrl + element.ObfuscatorName, kPriority);
+        const int serialId = downloads->AddDownload(
+            folder + element.ObfuscatorName + kUnverified, PatchHelper::ResWebUrl + element.ObfuscatorName,
+            kPriority, std::any(), GameFramework::DownloadWrite::InPlace);
         dicTaskPatch.insert_or_assign(serialId, std::move(element));
     }
     dicFailTask.clear();
@@ -396,7 +399,7 @@ void F_DownPatchRes::OnDownloadFailure(int serialId, const std::string& error, c
     if (it == dicTaskPatch.end() || m_Finished) return;
     // What a broken transfer left behind is of no use.
     std::error_code ec;
-    std::filesystem::remove(path + DownloadAgent::kTemporaryExtension, ec);
+    std::filesystem::remove(path, ec);
     const std::string name = it->second.EName;
     dicFailTask.push_back(std::move(it->second));
     dicTaskPatch.erase(it);

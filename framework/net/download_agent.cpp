@@ -69,9 +69,13 @@ void DownloadAgent::Update(float, float realElapseSeconds) {
     }
 }
 
-TemporaryFile DownloadAgent::CreateTemporaryFile(const std::string& downloadPath) {
+std::string DownloadAgent::WritePath(const DownloadTask& task) {
+    return task.Write == DownloadWrite::InPlace ? task.DownloadPath : task.DownloadPath + kTemporaryExtension;
+}
+
+TemporaryFile DownloadAgent::CreateTemporaryFile(const DownloadTask& task) {
     TemporaryFile file;
-    file.path = downloadPath + kTemporaryExtension;
+    file.path = WritePath(task);
     // No resume: every download starts from byte 0, in a file of its own. An older file there goes first
     // rather than being written through, as it may be a link.
     const auto open = [&] {
@@ -84,7 +88,7 @@ TemporaryFile DownloadAgent::CreateTemporaryFile(const std::string& downloadPath
         file.fd = open();
     }
     if (file.fd < 0 && errno == ENOENT) {
-        const fs::path folder = fs::path(downloadPath).parent_path();
+        const fs::path folder = fs::path(task.DownloadPath).parent_path();
         if (!folder.empty()) fs::create_directories(folder);
         file.fd = open();
     }
@@ -115,8 +119,7 @@ StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     m_WaitFlushSize = 0;
     m_StartLength = m_DownloadedLength = m_SavedLength = 0;
     try {
-        TemporaryFile file =
-            prepared ? std::exchange(prepared->File, {}) : CreateTemporaryFile(task->DownloadPath);
+        TemporaryFile file = prepared ? std::exchange(prepared->File, {}) : CreateTemporaryFile(*task);
         m_FileStream = ::fdopen(file.fd, "wb");
         if (!m_FileStream) {
             const std::string error = LastErrorText("cannot write", file.path);
@@ -232,8 +235,9 @@ void DownloadAgent::OnComplete(std::int64_t length, std::string md5) {
         return;
     }
     std::error_code ec;
-    // A rename replaces an older file in one step, so the path never holds a partial file.
-    fs::rename(temporaryPath, task->DownloadPath, ec);
+    // A rename replaces an older file in one step, so the path never holds a partial file. A download in
+    // place is where it belongs already.
+    if (task->Write == DownloadWrite::Temporary) fs::rename(temporaryPath, task->DownloadPath, ec);
     if (ec) {
         OnError(false, "cannot move " + temporaryPath + " to " + task->DownloadPath + ": " + ec.message());
         return;

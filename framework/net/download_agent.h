@@ -1,7 +1,8 @@
 // One worker of the download pool: streams its task into "<path>.download" (blocks from the helper are
 // flushed every FlushSize bytes; a helper that writes the file itself leaves nothing to flush) and moves the
-// file over the target only when the whole body arrived and the file holds exactly that. While it writes, it
-// holds the claim on the path, so a second download of the same path waits instead of writing over this one.
+// file over the target only when the whole body arrived and the file holds exactly that (a download in
+// place writes the path itself). While it writes, it holds the claim on the path, so a second download of
+// the same path waits instead of writing over this one.
 #pragma once
 #include <sys/types.h>
 
@@ -28,9 +29,11 @@ public:
     explicit DownloadAgent(IDownloadAgentHelper* downloadAgentHelper);
     ~DownloadAgent() override;
 
-    // The temporary file of a download into downloadPath, created empty and new: an older one goes first,
-    // and the folder is made when missing. Throws with the reason.
-    static TemporaryFile CreateTemporaryFile(const std::string& downloadPath);
+    // The file a download writes while it runs: "<path>.download", or the path itself for one in place.
+    static std::string WritePath(const DownloadTask& task);
+    // That file, created empty and new: an older one goes first, and the folder is made when missing.
+    // Throws with the reason.
+    static TemporaryFile CreateTemporaryFile(const DownloadTask& task);
 
     std::int64_t StartLength() const { return m_StartLength; }
     std::int64_t DownloadedLength() const { return m_DownloadedLength; }
@@ -62,7 +65,7 @@ private:
     // Null when the temporary file is still the one this agent created and holds every byte saved to it:
     // something else that deleted, replaced or wrote it makes the download fail instead of succeed.
     std::optional<std::string> CheckTemporaryFile() const;
-    std::string TemporaryPath() const { return m_Task->DownloadPath + kTemporaryExtension; }
+    std::string TemporaryPath() const { return WritePath(*m_Task); }
 
     std::unique_ptr<DownloadPathClaim> m_Claim;
     std::FILE* m_FileStream = nullptr;

@@ -40,9 +40,9 @@ public:
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri, int priority);
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri, std::any userData);
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri, int priority,
-                    std::any userData);
+                    std::any userData, DownloadWrite write = DownloadWrite::Temporary);
 
-    // A waiting or running download; a running one is stopped and its ".download" file left behind.
+    // A waiting or running download; a running one is stopped and the file it was writing left behind.
     bool RemoveDownload(int serialId);
     int RemoveAllDownloads();
     bool HaveDownTask(int serialId) const;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -51,34 +50,42 @@ std::string FolderName(const std::string& folder) {
     return std::string(text);
 }
 
-// Whether path exists with no link anywhere on the way to it, itself included; nullopt when that cannot be
-// told this way (a link on the way, an older kernel, no permission).
-std::optional<bool> ExistsWithoutLinks(const std::string& path, std::uint64_t flags) {
+// Whether an absolute path is already its own lexical normal form: no empty, "." or ".." part and no
+// trailing slash.
+bool IsPlainAbsolute(std::string_view path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+    for (std::size_t slash = 0; slash < path.size();) {
+        std::size_t next = path.find('/', slash + 1);
+        if (next == std::string_view::npos) next = path.size();
+        const std::string_view part = path.substr(slash + 1, next - slash - 1);
+        if (part.empty() || part == "." || part == "..") return false;
+        slash = next;
+    }
+    return true;
+}
+
+// Whether the part of path that exists holds no link. The walk goes part by part and stops at the first
+// link (ELOOP) or at the first missing part (ENOENT), so an open or an ENOENT proves it; any other answer
+// (a link, an older kernel, no permission) leaves the question to the slower resolution.
+bool WalksWithoutLinks(const std::string& path) {
     open_how how{};
-    how.flags = flags | O_PATH | O_CLOEXEC;
+    how.flags = O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
     const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
     if (fd >= 0) {
         ::close(fd);
         return true;
     }
-    if (errno == ENOENT) return false;
-    return std::nullopt;
+    return errno == ENOENT;
 }
 
 std::string Resolve(const std::string& path) {
+    // Every download resolves its path. Most are absolute, plain and link-free: such a path is its own
+    // resolution, told by one open that refuses links.
+    if (IsPlainAbsolute(path) && WalksWithoutLinks(path)) return path;
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     if (ec) absolute = path;
-    // Every download resolves its path. Most name a file in an existing folder with no link on the way and
-    // no "." or ".." in them: such a path is its own resolution, told by one or two opens that refuse links.
-    std::string normal = absolute.lexically_normal().string();
-    if (!normal.empty() && normal == absolute.string() && normal.back() != '/') {
-        const auto file = ExistsWithoutLinks(normal, 0);
-        if (file == true) return normal;
-        if (file == false && ExistsWithoutLinks(absolute.parent_path().string(), O_DIRECTORY) == true)
-            return normal;
-    }
     // Else a plain leaf in an existing folder takes the folder's name from the kernel and the leaf as it
     // stands, which is what the resolution by parts gives. A leaf that is a link, "." or "..", or a
     // folder that is not there yet goes by parts.

@@ -53,7 +53,7 @@ std::unique_ptr<PreparedDownload> PreparedDownloads::Prepare(const DownloadTask&
     auto prepared = std::make_unique<PreparedDownload>();
     prepared->Claim = std::move(claim);
     try {
-        prepared->File = DownloadAgent::CreateTemporaryFile(task.DownloadPath);
+        prepared->File = DownloadAgent::CreateTemporaryFile(task);
         prepared->Owner = std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>();
         prepared->Request = HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt,
                                                                  prepared->File.fd, prepared->Owner);

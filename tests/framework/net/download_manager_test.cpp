@@ -86,6 +86,14 @@ protected:
         StepUntilReal([&] { return std::chrono::steady_clock::now() >= until; }, 30);
     }
     static fs::path Temporary(const fs::path& path) { return path.string() + ".download"; }
+    // Served a quarter MiB at a time, so a download is seen partway through.
+    void ServeSlowly(const std::string& path, const std::string& body) {
+        server.AddFile(path, body);
+        ContentServer::Fault slow;
+        slow.trickleBytes = 256 * 1024;
+        slow.trickleInterval = 20ms;
+        server.SetFault(path, slow);
+    }
 
     ContentServer server;
     DownloadManager* manager = nullptr;
@@ -105,11 +113,7 @@ TEST_F(DownloadManagerTest, InstanceLivesOnAPersistentObjectOfItsName) {
 
 TEST_F(DownloadManagerTest, ADownloadGrowsInItsTemporaryFileAndReplacesTheTargetOnlyWhenComplete) {
     const std::string body = Pattern(3 * 1024 * 1024 + 17);
-    server.AddFile("/pkg.bin", body);
-    ContentServer::Fault slow;
-    slow.trickleBytes = 256 * 1024;
-    slow.trickleInterval = 20ms;
-    server.SetFault("/pkg.bin", slow);
+    ServeSlowly("/pkg.bin", body);
     WriteTestFile(target, "old version");
     bool sawPartial = false;
     manager->DownloadUpdate.Add([&](Engine::Object* sender, const DownloadUpdateEventArgs& e) {
@@ -142,6 +146,40 @@ TEST_F(DownloadManagerTest, ADownloadGrowsInItsTemporaryFileAndReplacesTheTarget
     EXPECT_EQ(manager->FreeAgentCount(), 1);
     // No resume: the file is fetched whole, from byte 0.
     EXPECT_EQ(server.Requests("/pkg.bin").at(0).Header("Range"), std::nullopt);
+}
+
+// For a path that is itself a staging name: the bytes go straight to it, and nothing is moved at the end.
+TEST_F(DownloadManagerTest, ADownloadInPlaceGrowsAtItsPathAndStaysThere) {
+    const std::string body = Pattern(1024 * 1024 + 5);
+    ServeSlowly("/pkg.bin", body);
+    WriteTestFile(target, "an older staged file");
+    bool sawPartial = false;
+    manager->DownloadUpdate.Add([&](Engine::Object*, const DownloadUpdateEventArgs& e) {
+        if (e.CurrentLength >= static_cast<std::int64_t>(body.size())) return;
+        EXPECT_LT(fs::file_size(target), body.size());
+        EXPECT_FALSE(fs::exists(Temporary(target)));
+        sawPartial = true;
+    });
+    manager->AddDownload(target.string(), server.Url("/pkg.bin"), 0, std::any(), DownloadWrite::InPlace);
+    ASSERT_TRUE(FinishAll(1));
+    EXPECT_TRUE(sawPartial);
+    EXPECT_EQ(journal.lines.back(), "success 1");
+    EXPECT_EQ(Engine::ReadFile(target), body);
+    EXPECT_FALSE(fs::exists(Temporary(target)));
+
+    // A broken transfer leaves what it wrote at the path; the next one starts that file again from byte 0.
+    ContentServer::Fault drop;
+    drop.dropAfterBytes = 100000;
+    server.SetFault("/pkg.bin", drop);
+    manager->AddDownload(target.string(), server.Url("/pkg.bin"), 0, std::any(), DownloadWrite::InPlace);
+    ASSERT_TRUE(FinishAll(2));
+    EXPECT_EQ(journal.lines.back(), "failure 2");
+    EXPECT_EQ(fs::file_size(target), 100000u);
+    server.ClearFaults();
+    manager->AddDownload(target.string(), server.Url("/pkg.bin"), 0, std::any(), DownloadWrite::InPlace);
+    ASSERT_TRUE(FinishAll(3));
+    EXPECT_EQ(Engine::ReadFile(target), body);
+    EXPECT_FALSE(fs::exists(Temporary(target)));
 }
 
 TEST_F(DownloadManagerTest, AMissingFolderIsCreated) {

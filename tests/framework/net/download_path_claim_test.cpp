@@ -69,6 +69,14 @@ TEST_F(DownloadPathClaimTest, KeyIsThePathWithTheLinksOfItsExistingPartResolved)
         patch / "sub" / ".",
         patch / "sub" / "..",
         patch / "sub" / "",
+        // The same cases spelt plainly, with no link on the way to the leaf
+        root / "real" / "Patch" / "target.bin",
+        root / "real" / "Patch" / "file-link",
+        root / "real" / "Patch" / "dangling",
+        root / "real" / "Patch" / "new" / "deeper" / "pkg.bin",
+        root / "real" / "Patch" / "plain-file" / "pkg.bin",
+        root.string() + "/real//Patch/pkg.bin",
+        root.string() + "/real/Patch/pkg.bin/",
         "pkg.bin",  // relative to the current folder
         "../Patch/sub/../pkg.bin",
         "/",
