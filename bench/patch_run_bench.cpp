@@ -1,11 +1,13 @@
 // A whole patch run (download, verify, record, cover) against nginx, side by side with curl --parallel
 // of the same files followed by md5sum; reports the time ratio, peak memory over the idle app, and the
 // frame times of a 60 fps frame loop during the run. Content made by the project's packer.
-//   patch_run_bench [--keep] [--no-curl] [sets...]
+//   patch_run_bench [--keep] [--no-curl] [--rounds N] [sets...]
 //     sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
 //     --keep     keeps the packed content in the temp folder and reuses it on the next run (packing 10k
 //                packages takes a while); the last run's state is moved aside, deleted after the runs
 //     --no-curl  skips the curl + md5sum side (no ratio then); for profiling the patch run alone
+//     --rounds N each set is measured N times (default 3), curl and the patch run taking turns, and the
+//                median ratio is reported: on a shared machine one round's ratio moves with the load
 // The patch run's child pid is printed before it starts (for perf report --pid) and its CPU seconds
 // (user + sys) are on the result line: a steadier figure than wall time on a busy machine.
 #include <sys/resource.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,6 +226,61 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
     return r;
 }
 
+// One round: nginx started afresh, curl + md5sum, then the patch run in a child (its peak memory is its
+// own). Prints the round's line; the ratio, or none when something failed.
+std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t size, double packed,
+                                   bool withCurl) {
+    NginxServer nginx(root / "server", root / "nginx");
+    if (!nginx.Running()) {
+        std::fprintf(stderr, "nginx did not start: %s\n", nginx.ErrorLog().c_str());
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(root / "server/cdn/core/7"))
+        if (f.path().filename() != "ABFiles.txt") files.push_back(f.path().filename().string());
+    const double curl = withCurl ? CurlAndMd5(root, nginx, files) : 0;
+    // The patch run in a child: its peak memory is its own.
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFd[0]);
+        const RunResult r = PatchRun(root, nginx);
+        const auto written = write(pipeFd[1], &r, sizeof r);
+        _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+    }
+    close(pipeFd[1]);
+    std::printf("patch run child pid %d\n", static_cast<int>(pid));
+    std::fflush(stdout);
+    RunResult r;
+    const auto got = read(pipeFd[0], &r, sizeof r);
+    int status = 0;
+    rusage childUsage{};
+    wait4(pid, &status, 0, &childUsage);
+    if (got != static_cast<ssize_t>(sizeof r)) return std::nullopt;
+    const auto cpuSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const double user = cpuSeconds(childUsage.ru_utime), sys = cpuSeconds(childUsage.ru_stime);
+    char ratio[64] = "no curl run";
+    if (withCurl) std::snprintf(ratio, sizeof ratio, "ratio %.2f", r.seconds / curl);
+    std::printf(
+        "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), CPU %.2f s "
+        "(user %.2f, sys %.2f, %.0f us a package), curl --parallel 20 + md5sum %.2f s, %s; memory idle "
+        "%ld KiB, peak %ld KiB (+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f "
+        "ms (frame %d), p99 %.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
+        count, size, count * double(size) / 1048576, packed, r.seconds, r.code, user + sys, user, sys,
+        (user + sys) * 1e6 / count, curl, ratio, r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0,
+        r.frames, r.firstDownloadFrame, r.lastDownloadFrame, r.longestFrameMs, r.longestFrame, r.p99FrameMs,
+        r.longestIntervalMs, r.p99IntervalMs);
+    std::fflush(stdout);
+    return withCurl ? r.seconds / curl : 0;
+}
+
+std::string Fixed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,10 +290,15 @@ int main(int argc, char** argv) {
     }
     std::vector<std::pair<int, std::size_t>> sets;
     bool keep = false, withCurl = true;
+    int rounds = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--keep") {
             keep = true;
+            continue;
+        }
+        if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
             continue;
         }
         if (a == "--no-curl") {
@@ -262,50 +325,21 @@ int main(int argc, char** argv) {
             packed = Seconds(packStart);
             std::ofstream{packedMark};
         }
-        NginxServer nginx(root / "server", root / "nginx");
-        if (!nginx.Running()) {
-            std::fprintf(stderr, "nginx did not start: %s\n", nginx.ErrorLog().c_str());
-            return 1;
+        std::vector<double> ratios;
+        for (int round = 1; round <= rounds; ++round) {
+            if (round > 1) MoveLeftoversAside(root);
+            const auto ratio = MeasureRound(root, count, size, packed, withCurl);
+            if (!ratio) return 1;
+            if (withCurl) ratios.push_back(*ratio);
         }
-        std::vector<std::string> files;
-        for (const auto& f : fs::directory_iterator(root / "server/cdn/core/7"))
-            if (f.path().filename() != "ABFiles.txt") files.push_back(f.path().filename().string());
-        const double curl = withCurl ? CurlAndMd5(root, nginx, files) : 0;
-        // The patch run in a child: its peak memory is its own.
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0) return 1;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(pipeFd[0]);
-            const RunResult r = PatchRun(root, nginx);
-            const auto written = write(pipeFd[1], &r, sizeof r);
-            _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+        if (ratios.size() > 1) {
+            std::sort(ratios.begin(), ratios.end());
+            std::string each;
+            for (const double r : ratios) each += (each.empty() ? "" : ", ") + Fixed(r);
+            std::printf("%d packages x %zu bytes: median ratio %s over %zu rounds (%s)\n", count, size,
+                        Fixed(ratios[ratios.size() / 2]).c_str(), ratios.size(), each.c_str());
+            std::fflush(stdout);
         }
-        close(pipeFd[1]);
-        std::printf("patch run child pid %d\n", static_cast<int>(pid));
-        std::fflush(stdout);
-        RunResult r;
-        const auto got = read(pipeFd[0], &r, sizeof r);
-        int status = 0;
-        rusage childUsage{};
-        wait4(pid, &status, 0, &childUsage);
-        if (got != static_cast<ssize_t>(sizeof r)) return 1;
-        const auto cpuSeconds = [](const timeval& t) {
-            return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
-        };
-        const double user = cpuSeconds(childUsage.ru_utime), sys = cpuSeconds(childUsage.ru_stime);
-        char ratio[64] = "no curl run";
-        if (withCurl) std::snprintf(ratio, sizeof ratio, "ratio %.2f", r.seconds / curl);
-        std::printf(
-            "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), CPU %.2f s "
-            "(user %.2f, sys %.2f, %.0f us a package), curl --parallel 20 + md5sum %.2f s, %s; memory idle "
-            "%ld KiB, peak %ld KiB (+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f "
-            "ms (frame %d), p99 %.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
-            count, size, count * double(size) / 1048576, packed, r.seconds, r.code, user + sys, user, sys,
-            (user + sys) * 1e6 / count, curl, ratio, r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0,
-            r.frames, r.firstDownloadFrame, r.lastDownloadFrame, r.longestFrameMs, r.longestFrame,
-            r.p99FrameMs, r.longestIntervalMs, r.p99IntervalMs);
-        std::fflush(stdout);
         if (!keep) fs::remove_all(root);
         roots.push_back(root);
     }
