@@ -51,9 +51,15 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
         if (!state || state->m_Stage == Stage::Over) co_return;
         bool more = false;
         state->RunStep([&] {
-            const bool recorded = state->m_Stage == Stage::Apply;
+            const double start = RealSeconds();
+            bool recorded = false;
             try {
-                more = state->CoverStep();
+                // Pieces go on while the frame's share lasts: most take well under a millisecond, and one a
+                // frame would add a frame each to the end of every run.
+                do {
+                    recorded = state->m_Stage == Stage::Apply;
+                    more = state->CoverStep();
+                } while (more && RealSeconds() - start < CoverSecondsPerFrame);
             } catch (...) {
                 // Before the record nothing was made current: the run goes on with what the sandbox holds.
                 // After it the new set stands, and the next start completes it.

@@ -15,6 +15,9 @@ class F_CoverPatchInfo final : public FsmBase {
 public:
     HGAME_FSM_STATE(F_CoverPatchInfo, "CommonGameModule.Patch.F_CoverPatchInfo")
 
+    // A frame's share of real time for the cover's pieces; with 0, one piece a frame.
+    static inline double CoverSecondsPerFrame = 0.006;
+
 protected:
     void OnEnter(const FsmPtr& fsm) override;
     void OnLeave(const FsmPtr& fsm, bool isShutdown) override;
@@ -24,14 +27,15 @@ private:
     bool CoverCommonPatchManifest(PatchCoverCommit& commit);
     // Drops the cache records no current manifest names; true when it dropped any.
     bool ClearPatchCashe(PatchCoverCommit& commit);
-    // One frame's share of the cover: the cache's text, then one staged file, then the commit. Returns
-    // false once the cover is over.
+    // One piece of the cover: the records, the pruning, the cache's text, one staged file, the commit, then
+    // making it current. Returns false once the cover is over.
     bool CoverStep();
     // Puts back what the cover had made current in memory when its commit did not happen.
     void Restore();
     static Engine::Routine CoverRoutine(std::weak_ptr<FsmBase> state);
 
-    // The cover under way: one piece a frame, so that no frame builds, enciphers and syncs everything.
+    // The cover under way: pieces run while a frame's share lasts, so that no frame builds, enciphers and
+    // syncs everything.
     enum class Stage { Records, Prune, CacheText, Staging, Commit, Apply, Over };
     Stage m_Stage = Stage::Over;
     std::unique_ptr<PatchCoverCommit> m_Commit;

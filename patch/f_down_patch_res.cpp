@@ -1,7 +1,6 @@
 // The core package download: selection, attempts, verification across frames, records and progress.
 #include "patch/f_down_patch_res.h"
 
-#include <chrono>
 #include <filesystem>
 
 #include "engine/core/time.h"
@@ -29,11 +28,6 @@ constexpr std::uint64_t kHashChunk = 1024 * 1024;
 // A transfer lands beside its final name and replaces it only once verified, so a bad download never
 // overwrites the verified copy an older record still uses.
 constexpr const char* kUnverified = ".verify";
-
-// The wall clock: the budget is real time whatever clock the frames run on.
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -199,7 +193,7 @@ bool F_DownPatchRes::VerifyStep() {
         m_BudgetFrame = Engine::Time::frameCount();
         m_BudgetUsed = 0;
     }
-    const double start = Now() - m_BudgetUsed;
+    const double start = RealSeconds() - m_BudgetUsed;
     // Held for the step: the entries looked up below are views into its text.
     const auto manifest = manager->TempCorePatchManifest;
     std::vector<Check> done;
@@ -247,7 +241,7 @@ bool F_DownPatchRes::VerifyStep() {
             }
             if (!check.verified) std::filesystem::remove(path, ec);
         } else {
-            if (Now() - start >= kVerifySecondsPerFrame) break;
+            if (RealSeconds() - start >= kVerifySecondsPerFrame) break;
             std::string path = PatchDefine::PrePatchAseetsPath();
             path += entry.ObfuscatorName;
             path += kUnverified;
@@ -258,7 +252,7 @@ bool F_DownPatchRes::VerifyStep() {
                     check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
                 if (check.hasher)
                     while (!check.hasher->Step(kHashChunk))
-                        if (Now() - start >= kVerifySecondsPerFrame) break;
+                        if (RealSeconds() - start >= kVerifySecondsPerFrame) break;
                 if (check.hasher && !check.hasher->IsDone()) break;  // the budget is spent
                 const std::string digest = check.hasher ? check.hasher->Hex() : check.transferMd5;
                 check.hasher.reset();
@@ -286,7 +280,7 @@ bool F_DownPatchRes::VerifyStep() {
         it = m_Checks.erase(it);
     }
     StepRecordRound(done);
-    m_BudgetUsed = Now() - start;
+    m_BudgetUsed = RealSeconds() - start;
     for (auto& check : done) {
         if (m_Finished) break;
         Completed(check);

@@ -1,6 +1,7 @@
 // The base of every patch state: the machine it belongs to, the enter and leave lines, the download side's
 // failure exit, and web requests whose callbacks reach the state only while it is still current.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ protected:
     const std::shared_ptr<PatchManager>& Manager() const { return m_Manager; }
     // The machine, or null once it is gone.
     FsmPtr Machine() const { return m_ProcedureOwner.lock(); }
+    // The wall clock in seconds, for a frame's share of work: real time whatever clock the frames run on.
+    static double RealSeconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     // Starts a web request. Its callback runs method only while this state is the current state of its
     // live machine (a machine destroyed or moved on meanwhile ignores the answer), through RunStep.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/local_file.h"
 #include "framework/files/file_crypto.h"
+#include "patch/f_cover_patch_info.h"
 #include "patch/patch_cover_commit.h"
 #include "tests/patch/patch_fixture.h"
 
@@ -146,6 +148,11 @@ TEST_F(PatchCoverTest, ACommitInterruptedAfterItsRecordIsCompletedAndOneBeforeIt
 // and in memory) or, once the commit record is written, the new set made current; never a mix.
 TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne) {
     bool sawOld = false, sawStagedUncommitted = false, sawNew = false;
+    // One piece a frame, so that a stop falls between any two of them.
+    const struct OnePieceAFrame {
+        double saved = std::exchange(F_CoverPatchInfo::CoverSecondsPerFrame, 0);
+        ~OnePieceAFrame() { F_CoverPatchInfo::CoverSecondsPerFrame = saved; }
+    } onePiece;
     for (int frames = 0; frames < 10; ++frames) {
         SCOPED_TRACE("stopped after " + std::to_string(frames) + " frames");
         fs::remove_all(PatchCoverCommit::Folder());
