@@ -275,6 +275,12 @@ std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t 
     return withCurl ? r.seconds / curl : 0;
 }
 
+// Of sorted values.
+double Median(const std::vector<double>& sorted) {
+    const std::size_t half = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+}
+
 std::string Fixed(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -337,7 +343,7 @@ int main(int argc, char** argv) {
             std::string each;
             for (const double r : ratios) each += (each.empty() ? "" : ", ") + Fixed(r);
             std::printf("%d packages x %zu bytes: median ratio %s over %zu rounds (%s)\n", count, size,
-                        Fixed(ratios[ratios.size() / 2]).c_str(), ratios.size(), each.c_str());
+                        Fixed(Median(ratios)).c_str(), ratios.size(), each.c_str());
             std::fflush(stdout);
         }
         if (!keep) fs::remove_all(root);
