@@ -35,8 +35,8 @@ std::string RunMd5sum(const std::string& path) {
 using Digest = Engine::Md5Lanes::Digest;
 
 // Bodies hashed the way parallel downloads arrive: `parallel` streams at a time, each given its next 16 KiB
-// in turn; a stream that ends is finished and the next body opens in its place. Digests are xor-ed into
-// one so the three ways can be compared.
+// in turn; a stream that ends is finished and the next body opens in its place. Digests are added up
+// (byte by byte, wrapping) so the three ways can be compared whatever order they finish in.
 struct Downloads {
     std::vector<std::string> bodies;  // `parallel` distinct bodies; body k of the run is bodies[k % parallel]
     int count = 0;
@@ -64,7 +64,7 @@ struct Downloads {
                 l.at += n;
                 if (l.at < body.size()) continue;
                 const Digest d = final(l.stream);
-                for (std::size_t i = 0; i < d.size(); ++i) all[i] ^= d[i];
+                for (std::size_t i = 0; i < d.size(); ++i) all[i] = static_cast<std::uint8_t>(all[i] + d[i]);
                 ++done;
                 l = opened < count ? Live{opened++ % kParallel, 0, open()} : Live{};
             }
@@ -81,7 +81,7 @@ std::string Hex(const Digest& d) {
 }
 
 // md5sum over the same bodies as files, each file named as many times as its body is hashed; the digests
-// it prints are xor-ed like the others'.
+// it prints are added up like the others'.
 Digest RunMd5sumFiles(const std::string& list) {
     FILE* pipe = ::popen(("xargs -a '" + list + "' md5sum").c_str(), "r");
     Digest all{};
@@ -91,7 +91,7 @@ Digest RunMd5sumFiles(const std::string& list) {
         for (std::size_t i = 0; i < all.size(); ++i) {
             unsigned byte = 0;
             std::sscanf(line + 2 * i, "%2x", &byte);
-            all[i] ^= static_cast<std::uint8_t>(byte);
+            all[i] = static_cast<std::uint8_t>(all[i] + byte);
         }
     }
     ::pclose(pipe);

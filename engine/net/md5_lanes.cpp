@@ -142,9 +142,7 @@ Md5Lanes::Md5Lanes(Limits limits) : limits_(limits), avx2_(limits.avx2 && CpuHas
     limits_.totalPending = std::max(limits_.totalPending, kBlock);
 }
 
-Md5Lanes::Slot* Md5Lanes::Find(Stream stream) {
-    return const_cast<Slot*>(std::as_const(*this).Find(stream));
-}
+Md5Lanes::Slot* Md5Lanes::Find(Stream stream) { return const_cast<Slot*>(std::as_const(*this).Find(stream)); }
 
 const Md5Lanes::Slot* Md5Lanes::Find(Stream stream) const {
     const auto index = static_cast<std::uint32_t>(stream);
@@ -161,6 +159,12 @@ Md5Lanes::Slot& Md5Lanes::Require(Stream stream, const char* what) {
 }
 
 bool Md5Lanes::IsOpen(Stream stream) const { return Find(stream) != nullptr; }
+
+std::size_t Md5Lanes::BufferBytes() const {
+    std::size_t bytes = spareBytes_;
+    for (const Slot& slot : slots_) bytes += slot.pending.capacity();
+    return bytes;
+}
 
 Md5Lanes::Stream Md5Lanes::Open() {
     std::uint32_t index;
@@ -186,6 +190,11 @@ void Md5Lanes::Update(Stream stream, const void* data, std::size_t size) {
 
 void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data, std::size_t size) {
     slot.length += size;
+    if (slot.pending.capacity() == 0 && size > 0 && !spare_.empty()) {
+        slot.pending = std::move(spare_.back());
+        spare_.pop_back();
+        spareBytes_ -= slot.pending.capacity();
+    }
     // In pieces no larger than the stream's bound, so one large update never grows a buffer past it.
     while (size > 0) {
         const std::size_t take = std::min(size, limits_.streamPending - slot.pending.size());
@@ -280,6 +289,14 @@ Md5Lanes::Digest Md5Lanes::Final(Stream stream) {
     Flush();
     // The tail, the 0x80 marker, zeros, and the length in bits: one block or two.
     std::uint8_t last[2 * kBlock] = {};
+    // Flush leaves only the tail; should a stream ever keep more, it is hashed here rather than overrun.
+    if (const std::size_t whole = slot.pending.size() / kBlock; whole > 0) {
+        CompressAlone(slot.state, slot.pending.data(), whole);
+        counters_.scalarBlocks += whole;
+        const auto hashed = static_cast<std::ptrdiff_t>(whole * kBlock);
+        slot.pending.erase(slot.pending.begin(), slot.pending.begin() + hashed);
+        pendingTotal_ -= whole * kBlock;
+    }
     const std::size_t tail = slot.pending.size();
     std::memcpy(last, slot.pending.data(), tail);
     last[tail] = 0x80;
@@ -300,7 +317,14 @@ void Md5Lanes::Close(Stream stream) {
 
 void Md5Lanes::Release(Slot& slot, std::uint32_t index) {
     pendingTotal_ -= slot.pending.size();
-    slot.pending.clear();  // the capacity stays for the stream that reuses the slot
+    slot.pending.clear();
+    // Spares are kept up to what the open streams may hold pending together; beyond that memory goes back.
+    const std::size_t capacity = slot.pending.capacity();
+    if (capacity > 0 && spareBytes_ + capacity <= limits_.totalPending + limits_.streamPending) {
+        spare_.push_back(std::move(slot.pending));
+        spareBytes_ += capacity;
+    }
+    std::vector<std::uint8_t>().swap(slot.pending);
     slot.open = false;
     free_.push_back(index);
 }
@@ -317,6 +341,8 @@ void Md5Lanes::Reset() {
     }
     std::vector<std::uint32_t>().swap(ready_);
     std::vector<std::uint32_t>().swap(work_);
+    std::vector<std::vector<std::uint8_t>>().swap(spare_);
+    spareBytes_ = 0;
     pendingTotal_ = 0;
     counters_ = {};
 }

@@ -53,6 +53,8 @@ public:
     void Reset();
 
     std::size_t PendingBytes() const { return pendingTotal_; }
+    // Bytes of buffer held, by open streams and kept spare for the next ones.
+    std::size_t BufferBytes() const;
     bool UsesAvx2() const { return avx2_; }
     const Counters& counters() const { return counters_; }
 
@@ -78,6 +80,10 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> ready_;  // slots that reached a whole block since the last Flush
     std::vector<std::uint32_t> work_;   // Flush's copy of ready_, kept for its capacity
+    // Buffers of closed streams, for the next streams to take: a slot keeps none while closed, so a great
+    // many streams opened once (queued downloads) never hold memory after they end.
+    std::vector<std::vector<std::uint8_t>> spare_;
+    std::size_t spareBytes_ = 0;
     std::size_t pendingTotal_ = 0;
     Counters counters_;
 };

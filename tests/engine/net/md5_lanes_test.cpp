@@ -149,7 +149,8 @@ TEST_P(Md5LanesTest, LanesStayBusyAndTheLastStreamsGoAlone) {
     for (std::size_t at = 0; at < bytes.back().size(); at += 16 * 1024)
         for (int i = 0; i < 20; ++i)
             if (at < bytes[i].size())
-                lanes.Update(streams[i], bytes[i].data() + at, std::min<std::size_t>(16 * 1024, bytes[i].size() - at));
+                lanes.Update(streams[i], bytes[i].data() + at,
+                             std::min<std::size_t>(16 * 1024, bytes[i].size() - at));
     for (int i = 0; i < 20; ++i) EXPECT_EQ(lanes.Final(streams[i]), Reference(bytes[i]));
     const auto& counters = lanes.counters();
     const double busy = static_cast<double>(counters.laneBlocks) /
@@ -195,6 +196,26 @@ TEST_P(Md5LanesTest, BoundsFlushAndKeepOnlyTails) {
         }
     }
     for (int i = 0; i < 10; ++i) EXPECT_EQ(total.Final(streams[i]), Reference(fed[i]));
+}
+
+// Many streams opened up front (a queue of downloads) and each fed in its turn hold no more buffer once
+// they end than the streams running together need; the next streams reuse those buffers.
+TEST_P(Md5LanesTest, EndedStreamsGiveTheirBuffersBack) {
+    const std::size_t total = 256 * 1024, stream = 64 * 1024;
+    Md5Lanes lanes(Limits(total, stream));
+    std::vector<Md5Lanes::Stream> queued;
+    for (int i = 0; i < 400; ++i) queued.push_back(lanes.Open());
+    const std::string body = Bytes(100 * 1024 + 5, 3);
+    const auto expected = Reference(body);
+    for (std::size_t next = 0; next < queued.size(); next += 4) {
+        for (std::size_t at = 0; at < body.size(); at += 16 * 1024)
+            for (std::size_t i = next; i < next + 4; ++i)
+                lanes.Update(queued[i], body.data() + at, std::min<std::size_t>(16 * 1024, body.size() - at));
+        for (std::size_t i = next; i < next + 4; ++i) ASSERT_EQ(lanes.Final(queued[i]), expected);
+        ASSERT_LE(lanes.BufferBytes(), 2 * (total + stream)) << "after " << next + 4 << " streams";
+    }
+    lanes.Reset();
+    EXPECT_EQ(lanes.BufferBytes(), 0u);
 }
 
 // Handles used wrongly: a second Close, a handle kept past Close, Final or Reset, and two callers feeding
