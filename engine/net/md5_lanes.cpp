@@ -195,7 +195,6 @@ void Md5Lanes::Update(Stream stream, const void* data, std::size_t size) {
 }
 
 void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data, std::size_t size) {
-    slot.length += size;
     if (slot.pending.capacity() == 0 && size > 0 && !spare_.empty()) {
         slot.pending = std::move(spare_.back());
         spare_.pop_back();
@@ -205,6 +204,7 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
     while (size > 0) {
         const std::size_t take = std::min(size, limits_.streamPending - slot.pending.size());
         slot.pending.insert(slot.pending.end(), data, data + take);
+        slot.length += take;
         pendingTotal_ += take;
         data += take;
         size -= take;
