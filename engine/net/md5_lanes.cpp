@@ -304,7 +304,7 @@ Md5Lanes::Digest Md5Lanes::Final(Stream stream) {
         pendingTotal_ -= whole * kBlock;
     }
     const std::size_t tail = slot.pending.size();
-    std::memcpy(last, slot.pending.data(), tail);
+    if (tail > 0) std::memcpy(last, slot.pending.data(), tail);
     last[tail] = 0x80;
     const std::size_t blocks = tail + 1 + 8 <= kBlock ? 1 : 2;
     const std::uint64_t bits = slot.length * 8;
