@@ -216,7 +216,9 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
     }
 }
 
-void Md5Lanes::Flush() {
+void Md5Lanes::Flush() { Hash(-1); }
+
+void Md5Lanes::Hash(std::int64_t until) {
     work_.clear();
     std::swap(work_, ready_);
     std::erase_if(work_, [&](std::uint32_t index) {
@@ -224,19 +226,32 @@ void Md5Lanes::Flush() {
         slot.listed = false;
         return !slot.open || slot.pending.size() < kBlock;
     });
-    if (work_.empty()) return;
+    if (until >= 0) {
+        // The stream being finished goes first, so it is in a lane from the first round on.
+        const auto it = std::find(work_.begin(), work_.end(), static_cast<std::uint32_t>(until));
+        if (it == work_.end())
+            until = -1;  // no whole block of its own: nothing needs hashing now
+        else
+            std::iter_swap(work_.begin(), it);
+    }
 
     LaneState lanes;
     const std::uint8_t* data[kLanes];
     std::size_t left[kLanes];
     std::int64_t owner[kLanes];  // the slot each lane hashes, -1 while idle
     std::fill(owner, owner + kLanes, -1);
+    const bool all = until < 0;
+    bool untilDone = false;
+    // A lane gives its state back, and how far into its buffer it got.
     const auto put = [&](int j) {
-        for (int w = 0; w < 4; ++w) slots_[owner[j]].state[w] = lanes.word[w][j];
+        Slot& slot = slots_[owner[j]];
+        for (int w = 0; w < 4; ++w) slot.state[w] = lanes.word[w][j];
+        slot.hashed = static_cast<std::size_t>(data[j] - slot.pending.data());
+        if (owner[j] == until) untilDone = true;
         owner[j] = -1;
     };
     std::size_t next = 0;
-    for (;;) {
+    while (!untilDone || all) {
         int busy = 0, first = -1;
         for (int j = 0; j < kLanes; ++j) {
             if (owner[j] < 0 && next < work_.size()) {
@@ -254,13 +269,18 @@ void Md5Lanes::Flush() {
         }
         if (busy == 0) break;
         if (busy <= kAloneAtMost) {
-            // Every other lane is idle, so nothing is waiting: the last streams finish on their own.
+            // Every other lane is idle, so nothing is waiting: the last streams finish on their own. When one
+            // stream is being finished, only it goes on; the other keeps its blocks for later company.
             for (int j = 0; j < kLanes; ++j) {
-                if (owner[j] < 0) continue;
-                const auto index = owner[j];
-                put(j);
-                CompressAlone(slots_[index].state, data[j], left[j]);
+                if (owner[j] < 0 || (!all && owner[j] != until)) continue;
+                std::array<std::uint32_t, 4> state;
+                for (int w = 0; w < 4; ++w) state[w] = lanes.word[w][j];
+                CompressAlone(state, data[j], left[j]);
+                for (int w = 0; w < 4; ++w) lanes.word[w][j] = state[w];
                 counters_.scalarBlocks += left[j];
+                data[j] += left[j] * kBlock;
+                left[j] = 0;
+                put(j);
             }
             break;
         }
@@ -280,19 +300,28 @@ void Md5Lanes::Flush() {
             if (left[j] == 0) put(j);
         }
     }
+    for (int j = 0; j < kLanes; ++j)
+        if (owner[j] >= 0) put(j);
 
-    // Each stream keeps its tail, at the front of the same buffer.
+    // Each stream keeps what was not hashed, at the front of the same buffer; one still holding a whole
+    // block is listed again.
     for (const std::uint32_t index : work_) {
-        auto& pending = slots_[index].pending;
-        const std::size_t hashed = pending.size() / kBlock * kBlock;
-        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(hashed));
+        Slot& slot = slots_[index];
+        const auto hashed = std::exchange(slot.hashed, 0);
+        slot.pending.erase(slot.pending.begin(), slot.pending.begin() + static_cast<std::ptrdiff_t>(hashed));
         pendingTotal_ -= hashed;
+        if (slot.pending.size() >= kBlock) {
+            slot.listed = true;
+            ready_.push_back(index);
+        }
     }
 }
 
 Md5Lanes::Digest Md5Lanes::Final(Stream stream) {
     Slot& slot = Require(stream, "Final");
-    Flush();
+    // Its own blocks are hashed now, with other streams' blocks beside them in the lanes for as long as
+    // they last; the rest stays pending, to keep the next streams to finish company.
+    Hash(static_cast<std::uint32_t>(stream));
     // The tail, the 0x80 marker, zeros, and the length in bits: one block or two.
     std::uint8_t last[2 * kBlock] = {};
     // Flush leaves only the tail; should a stream ever keep more, it is hashed here rather than overrun.

@@ -40,8 +40,9 @@ public:
     // Takes a copy of the bytes; hashing waits until enough are pending (see Limits). Throws
     // std::logic_error for a stream that is not open.
     void Update(Stream stream, const void* data, std::size_t size);
-    // The digest of every byte given to the stream, which is closed. Everything pending in other streams is
-    // hashed first, so their blocks fill the lanes. Throws std::logic_error for a stream that is not open.
+    // The digest of every byte given to the stream, which is closed. Other streams' pending blocks are
+    // hashed beside its own, filling the lanes while it needs them. Throws std::logic_error for a stream
+    // that is not open.
     Digest Final(Stream stream);
     // Drops the stream without a digest. A handle that is no longer open (closed twice, finished, from
     // before a Reset) is ignored.
@@ -65,13 +66,16 @@ private:
         std::uint64_t length = 0;           // bytes given since Open
         std::uint32_t generation = 0;
         bool open = false;
-        bool listed = false;  // in ready_, which Flush reads
+        bool listed = false;     // in ready_, which Flush reads
+        std::size_t hashed = 0;  // bytes of pending hashed by the current Hash
     };
 
     Slot* Find(Stream stream);
     const Slot* Find(Stream stream) const;
     Slot& Require(Stream stream, const char* what);
     void Release(Slot& slot, std::uint32_t index);
+    // Hashes pending blocks in the lanes: all of them (until < 0), or until that slot has none left.
+    void Hash(std::int64_t until);
     void Append(Slot& slot, std::uint32_t index, const std::uint8_t* data, std::size_t size);
 
     Limits limits_;

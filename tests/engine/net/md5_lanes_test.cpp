@@ -158,6 +158,23 @@ TEST_P(Md5LanesTest, LanesStayBusyAndTheLastStreamsGoAlone) {
     EXPECT_GT(busy, 0.9) << counters.laneBlocks << " blocks in " << counters.laneRounds << " rounds";
     EXPECT_LT(counters.scalarBlocks, counters.laneBlocks / 20);
 
+    // A stream being finished takes others beside it only while it needs the lanes; the rest of their blocks
+    // wait for the next stream to finish.
+    Md5Lanes company(Limits());
+    const std::string shortBody = Bytes(128, 7), longBody = Bytes(64 * 1024, 8);
+    const auto finishing = company.Open();
+    company.Update(finishing, shortBody.data(), shortBody.size());
+    std::vector<Md5Lanes::Stream> others;
+    for (int i = 0; i < Md5Lanes::kLanes - 1; ++i) {
+        others.push_back(company.Open());
+        company.Update(others.back(), longBody.data(), longBody.size());
+    }
+    EXPECT_EQ(company.Final(finishing), Reference(shortBody));
+    EXPECT_EQ(company.counters().laneRounds, 2u);
+    EXPECT_EQ(company.PendingBytes(), others.size() * (longBody.size() - 128));
+    for (const auto s : others) EXPECT_EQ(company.Final(s), Reference(longBody));
+    EXPECT_EQ(company.PendingBytes(), 0u);
+
     // One stream alone never pays for eight lanes.
     Md5Lanes one(Limits());
     const auto s = one.Open();
