@@ -219,6 +219,8 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
 void Md5Lanes::Flush() { Hash(-1); }
 
 void Md5Lanes::Hash(std::int64_t until) {
+    // A stream with only its tail left needs no hashing now: the others keep their blocks for later.
+    if (until >= 0 && slots_[static_cast<std::size_t>(until)].pending.size() < kBlock) return;
     work_.clear();
     std::swap(work_, ready_);
     std::erase_if(work_, [&](std::uint32_t index) {
@@ -229,10 +231,7 @@ void Md5Lanes::Hash(std::int64_t until) {
     if (until >= 0) {
         // The stream being finished goes first, so it is in a lane from the first round on.
         const auto it = std::find(work_.begin(), work_.end(), static_cast<std::uint32_t>(until));
-        if (it == work_.end())
-            until = -1;  // no whole block of its own: nothing needs hashing now
-        else
-            std::iter_swap(work_.begin(), it);
+        if (it != work_.end()) std::iter_swap(work_.begin(), it);
     }
 
     LaneState lanes;

@@ -172,6 +172,12 @@ TEST_P(Md5LanesTest, LanesStayBusyAndTheLastStreamsGoAlone) {
     EXPECT_EQ(company.Final(finishing), Reference(shortBody));
     EXPECT_EQ(company.counters().laneRounds, 2u);
     EXPECT_EQ(company.PendingBytes(), others.size() * (longBody.size() - 128));
+    // One with only a tail to finish hashes nothing of the others.
+    const auto tiny = company.Open();
+    company.Update(tiny, "tail", 4);
+    const auto pending = company.PendingBytes();
+    EXPECT_EQ(company.Final(tiny), Reference("tail"));
+    EXPECT_EQ(company.PendingBytes(), pending - 4);
     for (const auto s : others) EXPECT_EQ(company.Final(s), Reference(longBody));
     EXPECT_EQ(company.PendingBytes(), 0u);
 
