@@ -4,7 +4,6 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "engine/net/file_sync.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_transfer_queue.h"
+#include "engine/net/md5_lanes.h"
 #include "engine/net/released_buffers.h"
 
 namespace Engine {
@@ -83,6 +83,7 @@ struct Registry {
     std::string scratch;           // read buffer of streamed local reads
     size_t pendingTotal = 0;       // bytes in every request's pending_
     FileSync syncs;                // queued by SyncBetweenFrames; told at a pump
+    Md5Lanes md5;                  // the body digests of every hashing request, side by side
 };
 
 Registry& Reg() {
@@ -185,33 +186,29 @@ struct HttpRequest::Impl {
         if (q.localFd_ >= 0) ::close(q.localFd_);
         q.localFd_ = -1;
         DropPending(q);
+        FinishDigest(q, false);
         if (q.state_ == HttpRequestState::Aborted) ClearCallbacks(q);
     }
 
     // The body digest: bytes are fed as they are taken in, the digest is read once the body is complete.
+    // Every request's body shares the registry's lanes, so parallel downloads are hashed together.
     static void Digest(HttpRequest& q, const char* data, size_t length) {
-        if (q.md5_) EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(q.md5_), data, length);
+        if (q.md5Stream_) Reg().md5.Update(q.md5Stream_, data, length);
     }
 
     static void StartDigest(HttpRequest& q) {
-        if (!q.hashBody_) return;
-        auto* ctx = EVP_MD_CTX_new();
-        if (ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1) {
-            q.md5_ = ctx;
-        } else {
-            EVP_MD_CTX_free(ctx);
-            Debug::LogError("HttpRequest: MD5 is not available; " + q.url_ + " is not hashed");
-        }
+        if (q.hashBody_) q.md5Stream_ = Reg().md5.Open();
     }
 
     static void FinishDigest(HttpRequest& q, bool keep) {
-        auto* ctx = static_cast<EVP_MD_CTX*>(std::exchange(q.md5_, nullptr));
-        if (!ctx) return;
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        if (keep && EVP_DigestFinal_ex(ctx, digest, &size) == 1)
-            q.bodyMd5_ = HexLower(std::span<const std::uint8_t>(digest, size));
-        EVP_MD_CTX_free(ctx);
+        const Md5Lanes::Stream stream = std::exchange(q.md5Stream_, 0);
+        if (!stream) return;
+        if (keep) {
+            const auto digest = Reg().md5.Final(stream);
+            q.bodyMd5_ = HexLower(std::span<const std::uint8_t>(digest.data(), digest.size()));
+        } else {
+            Reg().md5.Close(stream);
+        }
     }
 
     static void DropPending(HttpRequest& q) {
@@ -743,6 +740,8 @@ struct HttpRequest::Impl {
         r.pendingTotal = 0;
         r.released.ReleaseAll();
         r.syncs.Reset();
+        // Requests that outlive the reset hold handles the lanes no longer know: closing them is harmless.
+        r.md5.Reset();
     }
 };
 
@@ -762,7 +761,7 @@ HttpRequest::~HttpRequest() {
     if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
     delete[] errorBuffer_;
     if (localFd_ >= 0) ::close(localFd_);
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(md5_));
+    Reg().md5.Close(md5Stream_);
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url) {

@@ -133,7 +133,7 @@ private:
     bool paused_ = false;     // libcurl holds the rest until there is room (pending_, the pump, the wait)
     int inCallback_ = 0;      // depth of this request's own callbacks on the stack
     bool hashBody_ = false;
-    void* md5_ = nullptr;  // EVP_MD_CTX* while the body is being hashed
+    std::uint64_t md5Stream_ = 0;  // the body's Md5Lanes stream while it is being hashed; 0 for none
     std::string bodyMd5_;
     std::weak_ptr<HttpTransferQueue> queue_;  // the queue it was sent into, until it ends
     bool queued_ = false;                     // waiting in queue_; else running in one of its slots

@@ -710,6 +710,56 @@ TEST_F(HttpRequestTest, HashBodyKeepsTheDigestOfTheBodyWhereverItGoes) {
     EXPECT_EQ(unasked->bodyMd5(), "");
 }
 
+// Many hashed downloads at once share the digest lanes: each keeps the digest of its own body, whether it
+// ends early, fails half-way, is aborted by its own data callback or is let go by its owner while it runs.
+TEST_F(HttpRequestTest, ParallelHashedDownloadsEachKeepTheirOwnDigest) {
+    constexpr int kCount = 24;
+    std::vector<std::string> contents;
+    for (int i = 0; i < kCount; ++i) {
+        contents.push_back(Pattern(static_cast<size_t>(i) * 37 * 1024 + static_cast<size_t>(i) * 7));
+        server.AddFile("/f" + std::to_string(i), contents.back());
+    }
+    server.SetFault("/f3", {.dropAfterBytes = 70000});
+    server.SetFault("/f9", {.trickleBytes = 32 * 1024, .trickleInterval = std::chrono::milliseconds(2)});
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    std::weak_ptr<HttpRequest> letGo;
+    for (int i = 0; i < kCount; ++i) {
+        auto request = HttpRequest::Get(server.Url("/f" + std::to_string(i)));
+        request->HashBody();
+        if (i % 3 == 1) request->OnData([](HttpRequest&, std::string_view) {});
+        if (i == 7)
+            request->OnData([](HttpRequest& r, std::string_view) {
+                if (r.bytesReceived() > 100000) r.Abort();
+            });
+        request->Send();
+        requests.push_back(std::move(request));
+    }
+    letGo = requests[11];
+    requests[11].reset();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto allDone = [&] {
+        return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return !r || r->isDone(); });
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < until) {
+        Step();
+        Http::WaitForActivity(0.002);
+    }
+    Step();
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 11) continue;
+        const auto& request = requests[i];
+        if (i == 3 || i == 7) {
+            EXPECT_FALSE(request->succeeded());
+            EXPECT_EQ(request->bodyMd5(), "");
+            continue;
+        }
+        ASSERT_TRUE(request->succeeded()) << request->error();
+        EXPECT_EQ(request->bodyMd5(), ReferenceMd5(contents[i]));
+    }
+    EXPECT_TRUE(letGo.expired());
+}
+
 // Queued syncs happen in the wait, are told at the next pump in their order (never inside the wait), and
 // a loop that never waits sees them through its pumps.
 TEST_F(HttpRequestTest, SyncBetweenFramesSyncsInTheWaitAndTellsAtTheNextPump) {
