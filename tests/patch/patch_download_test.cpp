@@ -89,6 +89,25 @@ TEST_F(PatchDownloadTest, AFreshRunFetchesVerifiesRecordsAndCoversEveryCorePacka
     EXPECT_EQ(SandboxFiles(), before);
 }
 
+// What an interrupted run left: a partial ".verify" file, written in place, and a ".verify.download" one as
+// older runs wrote them. Neither survives the next run, and neither stands for its package.
+TEST_F(PatchDownloadTest, FilesAnInterruptedRunLeftAreRemovedAndTheirPackagesFetched) {
+    const auto stored = CoreStored();
+    ASSERT_GE(stored.size(), 2u);
+    TestSupport::WriteTestFile(packages + stored[0] + ".verify", "half a package");
+    TestSupport::WriteTestFile(packages + stored[1] + ".verify.download", "half another");
+    TestSupport::WriteTestFile(packages + "gone.verify", "from a package no manifest names now");
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    for (const auto& name :
+         {stored[0] + ".verify", stored[1] + ".verify.download", std::string("gone.verify")})
+        EXPECT_FALSE(std::filesystem::exists(packages + name)) << name;
+    for (const auto& s : {stored[0], stored[1]}) {
+        EXPECT_EQ(Requests(s), 1);
+        EXPECT_EQ(Read(packages + s), Read(server() / (CoreFolder() + s)));
+    }
+}
+
 TEST_F(PatchDownloadTest, AFailingPackageIsTriedThreeTimesThenTheRunCoversNothingAndResumesLater) {
     const auto stored = CoreStored();
     http->SetFault(CoreFolder() + stored[1], {.status = 500});
