@@ -47,6 +47,8 @@ std::shared_ptr<PatchCache> PatchCache::LoadCache(const std::string& path) {
             auto found = cache->m_Index.find(record.MD5);
             if (found != cache->m_Index.end()) {
                 CLog::Warning("PatchSystem：缓存的资源清单中有重复的Key：" + record.EName);
+                cache->CountName(found->second->ObfuscatorName, -1);
+                cache->CountName(record.ObfuscatorName, +1);
                 *found->second = std::move(record);
             } else {
                 cache->Add(record);
@@ -86,6 +88,7 @@ bool PatchCache::Add(const PatchElement& element) {
     if (ContainsKey(element.MD5)) return false;
     m_Records.push_back(element);
     m_Index.emplace(element.MD5, std::prev(m_Records.end()));
+    CountName(element.ObfuscatorName, +1);
     return true;
 }
 
@@ -174,9 +177,16 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
 bool PatchCache::Erase(std::string_view md5) {
     auto found = m_Index.find(md5);
     if (found == m_Index.end()) return false;
+    CountName(found->second->ObfuscatorName, -1);
     m_Records.erase(found->second);
     m_Index.erase(found);
     return true;
+}
+
+void PatchCache::CountName(const std::string& obfuscatorName, int change) {
+    const auto it = m_StoredNames.try_emplace(obfuscatorName, 0).first;
+    it->second += change;
+    if (it->second <= 0) m_StoredNames.erase(it);
 }
 
 bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
@@ -186,9 +196,7 @@ bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
 }
 
 bool PatchCache::NamesFile(std::string_view obfuscatorName) const {
-    for (const auto& record : m_Records)
-        if (record.ObfuscatorName == obfuscatorName) return true;
-    return false;
+    return m_StoredNames.find(obfuscatorName) != m_StoredNames.end();
 }
 
 void PatchCache::CacheDownloadPatchFile(const PatchElement& Element) {
@@ -243,6 +251,7 @@ void PatchCache::ClearCache() {
             FileManager::Instance().DelFile(*file);
     m_Records.clear();
     m_Index.clear();
+    m_StoredNames.clear();
     ClearCashFile();
 }
 

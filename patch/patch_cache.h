@@ -108,6 +108,7 @@ private:
     bool Add(const PatchElement& element);
     // Drops the record of that digest; false when there is none.
     bool Erase(std::string_view md5);
+    void CountName(const std::string& obfuscatorName, int change);
     bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
     // Removes from memory the records of journal lines that never became durable.
     void ForgetRecords(const std::vector<std::string>& journalLines);
@@ -119,6 +120,9 @@ private:
     std::vector<std::string> m_Written;  // appended to the journal, not yet known to be synced
     std::list<PatchElement> m_Records;
     std::map<std::string, std::list<PatchElement>::iterator, std::less<>> m_Index;
+    // How many records name each stored file: pruning asks once for every dropped record, and a walk over
+    // every record each time would grow with the square of the cache.
+    std::map<std::string, int, std::less<>> m_StoredNames;
 };
 
 }  // namespace CommonGameModule::Patch

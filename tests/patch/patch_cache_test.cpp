@@ -177,6 +177,8 @@ TEST_F(PatchCacheTest, ARepeatedDigestKeepsTheLaterRecordInPlaceWithOneWarning) 
     EXPECT_EQ(cache->DicPatchInfo()[0].EName, "B");
     EXPECT_EQ(cache->DicPatchInfo()[1].EName, "C");
     EXPECT_EQ(cache->Find("same")->ObfuscatorName, "b1");
+    EXPECT_TRUE(cache->NamesFile("b1"));
+    EXPECT_FALSE(cache->NamesFile("a1")) << "the replaced record names its file no more";
     EXPECT_EQ(CountLines(LogLevel::Warning, "PatchSystem：缓存的资源清单中有重复的Key：B"), 1);
     EXPECT_EQ(log->Texts(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(*Engine::ReadFile(CachePath()), before);
@@ -462,6 +464,12 @@ TEST_F(PatchCacheTest, RemovingARecordKeepsAFileThatAnotherRecordStillNames) {
     EXPECT_TRUE(std::filesystem::exists(packages + "shared"));
     cache.RemoveCashPatchFiles({Element("b", "shared", "m2")});
     EXPECT_FALSE(std::filesystem::exists(packages + "shared"));
+    EXPECT_FALSE(cache.NamesFile("shared"));
+    // Named again once a record of it is back, and by none once the cache is cleared.
+    cache.CacheDownloadPatchFiles({Element("c", "shared", "m3")});
+    EXPECT_TRUE(cache.NamesFile("shared"));
+    cache.ClearCache();
+    EXPECT_FALSE(cache.NamesFile("shared"));
 }
 
 }  // namespace
