@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/strings.h"
 #include "engine/net/md5_lanes.h"
 #include "framework/files/md5_utils.h"
 
@@ -73,12 +74,7 @@ struct Downloads {
     }
 };
 
-std::string Hex(const Digest& d) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string s;
-    for (auto b : d) s += {kHex[b >> 4], kHex[b & 15]};
-    return s;
-}
+std::string Hex(const Digest& d) { return Engine::HexLower(d); }
 
 // md5sum over the same bodies as files, each file named as many times as its body is hashed; the digests
 // it prints are added up like the others'.

@@ -239,7 +239,6 @@ std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t 
     for (const auto& f : fs::directory_iterator(root / "server/cdn/core/7"))
         if (f.path().filename() != "ABFiles.txt") files.push_back(f.path().filename().string());
     const double curl = withCurl ? CurlAndMd5(root, nginx, files) : 0;
-    // The patch run in a child: its peak memory is its own.
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return std::nullopt;
     const pid_t pid = fork();
@@ -260,19 +259,20 @@ std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t 
     if (got != static_cast<ssize_t>(sizeof r)) return std::nullopt;
     const auto cpuSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     const double user = cpuSeconds(childUsage.ru_utime), sys = cpuSeconds(childUsage.ru_stime);
-    char ratio[64] = "no curl run";
-    if (withCurl) std::snprintf(ratio, sizeof ratio, "ratio %.2f", r.seconds / curl);
+    const double ratio = withCurl ? r.seconds / curl : 0;
+    char ratioText[64] = "no curl run";
+    if (withCurl) std::snprintf(ratioText, sizeof ratioText, "ratio %.2f", ratio);
     std::printf(
         "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), CPU %.2f s "
         "(user %.2f, sys %.2f, %.0f us a package), curl --parallel 20 + md5sum %.2f s, %s; memory idle "
         "%ld KiB, peak %ld KiB (+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f "
         "ms (frame %d), p99 %.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
         count, size, count * double(size) / 1048576, packed, r.seconds, r.code, user + sys, user, sys,
-        (user + sys) * 1e6 / count, curl, ratio, r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0,
+        (user + sys) * 1e6 / count, curl, ratioText, r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0,
         r.frames, r.firstDownloadFrame, r.lastDownloadFrame, r.longestFrameMs, r.longestFrame, r.p99FrameMs,
         r.longestIntervalMs, r.p99IntervalMs);
     std::fflush(stdout);
-    return withCurl ? r.seconds / curl : 0;
+    return ratio;
 }
 
 // Of sorted values.

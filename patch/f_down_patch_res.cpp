@@ -212,23 +212,23 @@ bool F_DownPatchRes::VerifyStep() {
             ++it;
             continue;
         }
+        // The file the download wrote, under the stored name it was selected with (the one its record names);
+        // the name was checked to be plain then.
+        const std::string final = PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName;
+        std::string path = final + kUnverified;
         const auto found = manifest ? manifest->Find(name) : std::nullopt;
         if (!found) {
             CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
             if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
-            // Nothing can vouch for these bytes any more; the name was checked to be plain when selected.
+            // Nothing can vouch for these bytes any more.
             std::error_code ec;
-            std::filesystem::remove(
-                PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName + kUnverified, ec);
+            std::filesystem::remove(path, ec);
             finished = true;
         } else if (const GameFramework::PatchElementView& entry = *found;
                    check.stage == Check::Stage::Syncing) {
             check.verified = synced->second;
             m_SyncResults.erase(synced);
             finished = true;
-            std::string final = PatchDefine::PrePatchAseetsPath();
-            final += entry.ObfuscatorName;
-            const std::string path = final + kUnverified;
             std::error_code ec;
             if (check.verified) {
                 std::filesystem::rename(path, final, ec);
@@ -242,9 +242,6 @@ bool F_DownPatchRes::VerifyStep() {
             if (!check.verified) std::filesystem::remove(path, ec);
         } else {
             if (RealSeconds() - start >= kVerifySecondsPerFrame) break;
-            std::string path = PatchDefine::PrePatchAseetsPath();
-            path += entry.ObfuscatorName;
-            path += kUnverified;
             try {
                 // The transfer hashed the bytes as it wrote them; only a download without that digest is
                 // read back.

@@ -196,11 +196,7 @@ void FileSync::Collect() {
 
 void FileSync::InWait(Clock::time_point until) {
     if (m_Entries.empty()) return;
-    if (RingReady()) {
-        Reap();
-        Submit();
-        return;
-    }
+    if (RingReady()) return Collect();
     const std::size_t before = m_Started;
     SyncInPlace(until, false);
     if (m_Started != before) m_SyncedInWait = true;
@@ -209,11 +205,7 @@ void FileSync::InWait(Clock::time_point until) {
 void FileSync::InPump() {
     const bool syncedInWait = std::exchange(m_SyncedInWait, false);
     if (m_Entries.empty()) return;
-    if (RingReady()) {
-        Reap();
-        Submit();
-        return;
-    }
+    if (RingReady()) return Collect();
     // Waits too short for a sync must not starve them.
     if (!syncedInWait) SyncInPlace(Clock::now() + kSyncAllowance + kSyncTimePerPump, true);
 }
