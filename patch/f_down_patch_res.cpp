@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/core/local_file.h"
 #include "engine/core/time.h"
 #include "engine/net/http_client.h"
 #include "framework/core/game_frame_work_mono.h"
@@ -230,10 +231,10 @@ bool F_DownPatchRes::VerifyStep() {
             m_SyncResults.erase(synced);
             finished = true;
             std::error_code ec;
+            std::string error;
             if (check.verified) {
-                std::filesystem::rename(path, final, ec);
-                if (ec) {
-                    CLog::Warning("PatchSystem:[" + name + "] cannot be put in place: " + ec.message());
+                if (!Engine::RenameFile(path, final, &error)) {
+                    CLog::Warning("PatchSystem:[" + name + "] cannot be put in place: " + error);
                     check.verified = false;
                 }
             } else {

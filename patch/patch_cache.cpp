@@ -1,11 +1,6 @@
 // The patch cache's records and file.
 #include "patch/patch_cache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -113,19 +108,6 @@ bool PatchCache::RecordVerified(const PatchElement& Element) {
     return true;
 }
 
-void PatchCache::FlushJournal() {
-    if (m_Pending.empty()) return;
-    WriteJournal();
-    const int fd = ::open(JournalPath().c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
-    const std::string error = synced ? std::string() : std::string("cannot sync: ") + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    JournalSynced(synced);
-    if (!synced)
-        throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
-                                      " could not be written: " + error);
-}
-
 void PatchCache::WriteJournal() {
     if (m_Pending.empty()) return;
     std::string bytes;
@@ -133,12 +115,7 @@ void PatchCache::WriteJournal() {
     std::string error;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ec);
-    const int fd = ::open(JournalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    if (!ok) error = std::string("cannot open: ") + std::strerror(errno);
-    if (ok && !Engine::WriteAll(fd, bytes))
-        ok = false, error = std::string("cannot write: ") + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
+    const bool ok = Engine::AppendFile(JournalPath(), bytes, &error);
     if (ok) {
         for (auto& line : m_Pending) m_Written.push_back(std::move(line));
         m_Pending.clear();
@@ -146,8 +123,7 @@ void PatchCache::WriteJournal() {
     }
     // What is not on disk must not count as recorded; a torn tail is ignored by the next load.
     DropPending();
-    throw PatchCacheSaveException("PatchSystem：the cache journal " + JournalPath() +
-                                  " could not be written: " + error);
+    throw PatchCacheSaveException("PatchSystem：the cache journal could not be written: " + error);
 }
 
 void PatchCache::JournalSynced(bool synced) {

@@ -52,19 +52,16 @@ public:
     // A file that a remaining record still names stays (two packages of one content share a file name).
     void RemoveCashPatchFiles(const std::vector<PatchElement>& Elements);
 
-    // Journal of verified records: RecordVerified adds a record in memory and queues it; FlushJournal
-    // appends the queued records to JournalPath() in one write and syncs it, so the cost of recording a
-    // package does not grow with the number of records. LoadCache reads the file, then the journal; a full
-    // save folds the journal in and deletes it. Returns false when the MD5 is a key already.
+    // Journal of verified records: RecordVerified adds a record in memory and queues it; WriteJournal
+    // appends the queued records to JournalPath() in one write, so the cost of recording a package does not
+    // grow with the number of records. LoadCache reads the file, then the journal; a full save folds the
+    // journal in and deletes it. Returns false when the MD5 is a key already.
     bool RecordVerified(const PatchElement& Element);
-    // Throws PatchCacheSaveException when the journal cannot be written; the queued records are then
-    // removed from memory again, so the cache holds only what is on disk.
-    void FlushJournal();
     bool HasPendingJournal() const { return !m_Pending.empty(); }
-    // FlushJournal in two halves, for a caller that syncs the journal between frames: WriteJournal appends
-    // the queued records without syncing (and throws as FlushJournal does, dropping them); once the caller
-    // has synced JournalPath() it calls JournalSynced(true), or JournalSynced(false) to forget the written
-    // records in memory again.
+    // Appends the queued records without syncing; throws PatchCacheSaveException when the journal cannot
+    // be written, and the queued records are then removed from memory again, so the cache holds only what
+    // is on disk. The caller syncs JournalPath() between frames (Http::SyncBetweenFrames), then calls
+    // JournalSynced(true), or JournalSynced(false) to forget the written records in memory again.
     void WriteJournal();
     void JournalSynced(bool synced);
     // Forgets the queued records, in memory too (their files could not be made durable).

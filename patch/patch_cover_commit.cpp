@@ -1,9 +1,6 @@
 // Staging, committing and recovering the cover step's files.
 #include "patch/patch_cover_commit.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,33 +22,46 @@ using GameFramework::LogTAG;
 namespace {
 constexpr const char* kCommitFile = "Commit.txt";
 
+// A sync that fails stops the step that needed it: what it was to make durable may not be.
 void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    std::string error;
+    if (!Engine::SyncPath(folder, &error)) throw std::runtime_error("PatchSystem：" + error);
 }
 
-// Makes the staged files current and deletes the dropped packages; every step may be repeated.
+// A sync that only tidies: what it would make durable is redone by the next recovery if lost.
+void SyncFolderQuietly(const std::string& folder) {
+    std::string error;
+    if (!Engine::SyncPath(folder, &error)) CLog::Warning("PatchSystem：" + error);
+}
+
+// Makes the staged files current and deletes the dropped packages; every step may be repeated. Throws when
+// a staged file cannot be made current or the manifest folder cannot be synced: the commit record then
+// stays, and the next start's recovery completes it before any package is deleted.
 void Apply(const std::vector<std::string>& replace, const std::vector<std::string>& drop) {
     const std::string folder = PatchCoverCommit::Folder();
     const std::string& manifests = PatchDefine::PrePatchMainfestPath();
     for (const auto& name : replace) {
         std::error_code ec;
         if (!fs::exists(folder + name, ec)) continue;  // moved before the power cut
-        fs::rename(folder + name, manifests + name, ec);
-        if (ec) CLog::Error("PatchSystem：cannot make " + name + " current: " + ec.message());
+        std::string error;
+        if (!Engine::RenameFile(folder + name, manifests + name, &error))
+            throw std::runtime_error("PatchSystem：cannot make " + name + " current: " + error);
     }
     SyncFolder(manifests);
     for (const auto& name : drop)
         if (const auto path = PatchDefine::PackagePath(name)) {
             std::error_code ec;
-            if (fs::remove(*path, ec)) CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + name);
+            if (!fs::exists(*path, ec)) continue;
+            std::string error;
+            if (Engine::RemoveFile(*path, &error))
+                CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + name);
+            else
+                CLog::Warning("PatchSystem：" + error);  // a file no record names: harmless where it lies
         }
-    SyncFolder(PatchDefine::PrePatchAseetsPath());
+    SyncFolderQuietly(PatchDefine::PrePatchAseetsPath());
     std::error_code ec;
     fs::remove_all(folder, ec);
-    SyncFolder(manifests);
+    SyncFolderQuietly(manifests);
 }
 }  // namespace
 
@@ -111,7 +121,9 @@ void PatchCoverCommit::WriteRecord() {
     for (const auto& name : m_Delete) record += "D " + name + "\n";
     record += "END\n";
     try {
+        // The staged files' names, and the folder's own in the manifest folder, before the record.
         SyncFolder(folder);
+        SyncFolder(PatchDefine::PrePatchMainfestPath());
         std::string error;
         // The one write that decides: before it the old files stand, after it the new ones.
         if (!Engine::WriteFileAtomic(folder + kCommitFile, record, &error))
@@ -153,7 +165,7 @@ void PatchCoverCommit::Recover() {
     if (!complete) {
         CLog::Warning("PatchSystem：an unfinished cover is dropped; the previous manifests stay");
         fs::remove_all(folder, ec);
-        SyncFolder(PatchDefine::PrePatchMainfestPath());
+        SyncFolderQuietly(PatchDefine::PrePatchMainfestPath());
         return;
     }
     CLog::Warning("PatchSystem：an interrupted cover is completed");

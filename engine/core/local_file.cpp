@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/core/application.h"
+#include "engine/core/file_fault.h"
 #include "engine/core/statics.h"
 
 namespace Engine {
@@ -22,6 +23,24 @@ const bool kReset = Statics::OnReset([] { Fault() = nullptr; }, Statics::Layer::
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// An injected failure sets errno as the system's own would.
+bool Failed(FileOp op, const std::filesystem::path& path) {
+    const int error = InjectedFileFault(op, path);
+    if (error != 0) errno = error;
+    return error != 0;
+}
+// The operations on the file or folder target, done on file (target's temporary file, or target itself).
+int Open(const std::filesystem::path& target, const std::filesystem::path& file, int flags) {
+    if (Failed(FileOp::Open, target)) return -1;
+    return ::open(file.c_str(), flags, 0644);
+}
+bool Write(const std::filesystem::path& target, int fd, std::string_view data) {
+    return !Failed(FileOp::Write, target) && WriteAll(fd, data);
+}
+bool Sync(const std::filesystem::path& target, int fd) {
+    return !Failed(FileOp::Sync, target) && ::fsync(fd) == 0;
 }
 }  // namespace
 
@@ -43,28 +62,65 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     std::filesystem::create_directories(folder, ec);
     static std::mt19937_64 rng{std::random_device{}()};
     const auto temp = folder / (path.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = Open(path, temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, "cannot create " + temp.string() + ": " + std::strerror(errno));
         return false;
     }
-    if (!WriteAll(fd, data)) {
+    if (!Write(path, fd, data)) {
         SetError(error, "cannot write " + temp.string() + ": " + std::strerror(errno));
         ::close(fd);
         ::unlink(temp.c_str());
         return false;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (!Sync(path, fd) || ::close(fd) != 0) {
         SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        SetError(error, "cannot rename onto " + path.string() + ": " + std::strerror(errno));
+    if (!RenameFile(temp, path, error)) {
         ::unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    if (!Failed(FileOp::Rename, to) && std::rename(from.c_str(), to.c_str()) == 0) return true;
+    SetError(error, "cannot rename " + from.string() + " onto " + to.string() + ": " + std::strerror(errno));
+    return false;
+}
+
+bool RemoveFile(const std::filesystem::path& path, std::string* error) {
+    if (!Failed(FileOp::Unlink, path) && (::unlink(path.c_str()) == 0 || errno == ENOENT)) return true;
+    SetError(error, "cannot delete " + path.string() + ": " + std::strerror(errno));
+    return false;
+}
+
+bool SyncPath(const std::filesystem::path& path, std::string* error) {
+    const int fd = Open(path, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open " + path.string() + " to sync it: " + std::strerror(errno));
+        return false;
+    }
+    const bool synced = Sync(path, fd);
+    const int cause = errno;
+    ::close(fd);
+    if (!synced) SetError(error, "cannot sync " + path.string() + ": " + std::strerror(cause));
+    return synced;
+}
+
+bool AppendFile(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    const int fd = Open(path, path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open " + path.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = Write(path, fd, data);
+    const int cause = errno;
+    ::close(fd);
+    if (!written) SetError(error, "cannot write " + path.string() + ": " + std::strerror(cause));
+    return written;
 }
 
 bool WriteAll(int fd, std::string_view data) {

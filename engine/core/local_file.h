@@ -10,9 +10,24 @@ namespace Engine {
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
-// Writes to a temporary file in the same folder, flushes and renames it over path; the old file stays
-// intact when anything fails. On failure returns false and, when error is given, says why.
+// Writes to a temporary file in the same folder, syncs it and renames it over path; the old file stays
+// intact when anything fails. On failure returns false and, when error is given, says why. The rename is
+// durable once the folder is synced (SyncPath), which a caller that orders its writes does itself.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+
+// The sandbox's file operations, each obeying the test seam of file_fault.h; on failure each returns false
+// and, when error is given, says why (the path and the system's error).
+// Renames from over to.
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::string* error = nullptr);
+// Removes the file at path; true once it is gone, also when there was none.
+bool RemoveFile(const std::filesystem::path& path, std::string* error = nullptr);
+// Makes a file's bytes, or a folder's entries, durable (fsync), in place. Every sync of the sandbox is this
+// one or a sync between frames (engine/net/file_sync.h), which obeys the same seam; a failed open counts
+// as a failed sync.
+bool SyncPath(const std::filesystem::path& path, std::string* error = nullptr);
+// Appends data to the file at path (created when missing), in one write; nothing is synced.
+bool AppendFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
 // Writes all of data to an open descriptor, resuming after short and interrupted writes; false when a write
 // fails (errno then says why).

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/file_fault.h"
 #include "engine/core/log.h"
 
 namespace Engine {
@@ -89,7 +90,9 @@ void FileSync::TearDownRing() {
 bool FileSync::Open(Entry& entry, bool& isFolder) {
     // Non-blocking, so a pipe or a device put where a file was expected cannot hold the main thread in
     // open(); only files and folders have anything to sync.
-    entry.fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A sync the test seam fails ends unsynced here, as an open or a sync the system refused would.
+    if (InjectedFileFault(FileOp::Open, entry.path) == 0 && InjectedFileFault(FileOp::Sync, entry.path) == 0)
+        entry.fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (entry.fd < 0 || ::fstat(entry.fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
         End(entry, false);

@@ -41,8 +41,8 @@ std::string FileManager::DecryptString(std::string_view data) { return FileCrypt
 void FileManager::DelFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
-    if (!std::filesystem::remove(path, ec) && ec)
-        CLog::Error("FileManager: cannot delete " + path + ": " + ec.message());
+    std::string error;
+    if (!Engine::RemoveFile(path, &error)) CLog::Error("FileManager: " + error);
 }
 
 // The folder is path up to its last "/" (or, failing that, its last "\"). A bare file name lies in the

@@ -25,10 +25,11 @@ protected:
         manager = PatchManager::Create("http://127.0.0.1:9/base", PatchProcess::V2);
         PatchHelper::OssBaseUrl = "http://cdn.test/";
         manager->RemoteVersion.CommonResURL = "common/";
-        // The app ships x (v4) and shared (same MD5 as the common entry), the flag set in its header.
+        // The app ships x (v4), data/xrd (v5, as cached) and shared (same MD5 as the common entry), the flag
+        // set in its header.
         manager->AppPatchManifest = std::make_shared<PatchManifest>(
             "1|app|1|1\nx|x_app|mx_app|10|4\nshared|shared_app|mshared|10|1\nonlyapp|oa|moa|10|1\ngamepkg|g|"
-            "mg|1|1\n");
+            "mg|1|1\ndata/xrd|xrd_app|mxrd_app|10|5\n");
         manager->CorePatchManifest = std::make_shared<PatchManifest>(
             "7|core\nx|x7|mx7|10|3\nhub|hub7|mhub|10|5\nlost|lost7|mlost|10|5\ndata/xrd|xrd7|mxrd|10|5\n");
         manager->CommonMainfest = std::make_shared<PatchManifest>(
@@ -80,7 +81,7 @@ TEST_F(BundleServicesTest, EachSourceAnswersInItsOrderOfPreference) {
         // Neither manifest: the app's copy or nothing.
         {"onlyapp", S("oa"), "", 1, true, true},
         {"nowhere", "", "", 0, false, false},
-        // Looked up in lower case.
+        // Looked up in lower case; the app's copy of the same version is not preferred to the sandbox's.
         {"Data/XRD", packages + "xrd7", "", 5, false, true},
     };
     for (const auto& c : cases) {
@@ -131,6 +132,7 @@ TEST_F(BundleServicesTest, RawAssetsComeFromTheCoreCacheOrTheAppNeverFromTheServ
     EXPECT_EQ(info.RemoteURL(), "");
     EXPECT_TRUE(info.IsInAPP());
     EXPECT_EQ(manager->GetRawAssetInfo("Data/XRD").LocalPath(), "") << "raw names are not lower-cased";
+    EXPECT_EQ(manager->GetRawAssetInfo("data/xrd").LocalPath(), packages + "xrd7") << "not the app's, as new";
 }
 
 TEST_F(BundleServicesTest, MissingManifestsAreLoggedAndAnsweredShort) {

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "engine/core/local_file.h"
+#include "engine/net/http_client.h"
 #include "framework/files/file_crypto.h"
 #include "framework/files/file_manager.h"
 #include "framework/manifest/patch_element_json.h"
@@ -16,6 +18,7 @@
 #include "patch/patch_cache.h"
 #include "patch/patch_define.h"
 #include "tests/patch/patch_fixture.h"
+#include "tests/support/file_faults.h"
 
 namespace PatchTests {
 namespace {
@@ -60,6 +63,15 @@ protected:
     }
     std::string PackageFile(const std::string& name, std::string_view content = "bytes") {
         return TestSupport::WriteTestFile(packages + name, content).string();
+    }
+    // The download's own way: the queued records written, the journal synced between frames, then told.
+    void MakeJournalDurable(PatchCache& cache) {
+        cache.WriteJournal();
+        std::optional<bool> synced;
+        Engine::Http::SyncBetweenFrames(cache.JournalPath(), [&](bool ok) { synced = ok; });
+        ASSERT_TRUE(StepUntilReal([&] { return synced.has_value(); }));
+        cache.JournalSynced(*synced);
+        EXPECT_TRUE(*synced);
     }
 };
 
@@ -402,7 +414,7 @@ TEST_F(PatchCacheTest, VerifiedRecordsGoToTheJournalInOneWriteAndAFullSaveFoldsI
     EXPECT_TRUE(cache.RecordVerified(Element("c", "c1", "mc")));
     EXPECT_FALSE(cache.RecordVerified(Element("c2", "c1", "mc"))) << "a known digest";
     EXPECT_FALSE(std::filesystem::exists(cache.JournalPath())) << "nothing is written before the flush";
-    cache.FlushJournal();
+    MakeJournalDurable(cache);
     EXPECT_EQ(Saves(), saves) << "the full file is not rewritten";
     auto loaded = PatchCache::LoadCache(CachePath());
     EXPECT_EQ(loaded->Count(), 3u);
@@ -422,12 +434,27 @@ TEST_F(PatchCacheTest, VerifiedRecordsGoToTheJournalInOneWriteAndAFullSaveFoldsI
     EXPECT_FALSE(std::filesystem::exists(CachePath()));
 }
 
+// A journal whose open or write fails (a full disk) records nothing in memory, and a later write goes on.
 TEST_F(PatchCacheTest, AJournalThatCannotBeWrittenLeavesNothingRecordedInMemory) {
-    std::filesystem::create_directories(CachePath() + ".journal");  // a folder where the file must go
-    PatchCache cache(CachePath());
-    cache.RecordVerified(Element("b", "b1", "mb"));
-    EXPECT_THROW(cache.FlushJournal(), PatchCacheSaveException);
-    EXPECT_FALSE(cache.ContainsKey("mb"));
+    for (const auto op : {Engine::FileOp::Open, Engine::FileOp::Write}) {
+        SCOPED_TRACE(TestSupport::FileFaults::Name(op));
+        std::filesystem::remove(CachePath() + ".journal");
+        PatchCache cache(CachePath());
+        {
+            TestSupport::FileFaults faults;
+            faults.Fail({.op = op, .tail = ".journal", .error = ENOSPC});
+            cache.RecordVerified(Element("b", "b1", "mb"));
+            EXPECT_THROW(cache.WriteJournal(), PatchCacheSaveException);
+            EXPECT_FALSE(cache.ContainsKey("mb"));
+            EXPECT_FALSE(cache.HasPendingJournal());
+        }
+        cache.RecordVerified(Element("c", "c1", "mc"));
+        MakeJournalDurable(cache);
+        EXPECT_TRUE(cache.ContainsKey("mc"));
+        const auto loaded = PatchCache::LoadCache(CachePath());
+        EXPECT_EQ(loaded->Count(), 1u);
+        EXPECT_TRUE(loaded->ContainsKey("mc"));
+    }
 }
 
 // The two-step journal: records written but not (yet) synced are on disk for the next load, and a failed

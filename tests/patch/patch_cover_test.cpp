@@ -31,27 +31,17 @@ protected:
         WriteSandbox("Mainfest.fest", kCore11);
         WriteSandbox("Temp/Mainfest.fest", kCore12);
         WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
-        WriteSandbox("PatchCache.Cache",
-                     Records({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
-        WriteSandbox("Temp/PatchCache.Cache", Records({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
+        WriteSandbox(
+            "PatchCache.Cache",
+            CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
+        WriteSandbox("Temp/PatchCache.Cache",
+                     CacheRecords({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
         for (const char* f : {"a_old", "a_new", "b1", "shared_file"})
             TestSupport::WriteTestFile(packages + f, f);
     }
     void TearDown() override {
         Engine::SetWriteFaultForTests(nullptr);
         PatchTest::TearDown();
-    }
-    struct R {
-        const char *name, *stored, *md5;
-    };
-    static std::string Records(std::initializer_list<R> records) {
-        std::string out = "[";
-        for (const auto& r : records) {
-            if (out.size() > 1) out += ",";
-            out += std::string(R"({"EName":")") + r.name + R"(","ObfuscatorName":")" + r.stored +
-                   R"(","MD5":")" + r.md5 + R"(","Size":10,"Version":1,"IsEncrypAB":false})";
-        }
-        return out + "]";
     }
     std::shared_ptr<PatchCache> MainCache() { return PatchCache::LoadCache(PatchDefine::Path_PatchCashe()); }
 };

@@ -225,13 +225,7 @@ TEST_F(PatchDownloadTest, ANewContentVersionFetchesOnlyWhatChangedAndPrunesWhatI
     RunToEnd(PatchProcess::V2);
     ASSERT_EQ(codes, std::vector<int>{1});
     const auto old = RemoteCore();
-    // Version 8 changes the hub scene only.
-    TestSupport::WriteTestFile(source / "ui/hub.scene.json", R"({"roots": [{"name": "UICanvas2"}]})");
-    description["core"]["version"] = 8;
-    description["core"]["packages"][1]["version"] = 8;
-    Pack(std::nullopt, out / "server8");
-    http->ServeFolder(out / "server8");
-    ServeVersion(Record(8, 3));
+    PublishHubVersion8();
     Again();
     RunToEnd(PatchProcess::V2);
     EXPECT_EQ(codes, std::vector<int>{1});

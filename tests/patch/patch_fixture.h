@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -140,6 +141,28 @@ protected:
     std::string VersionPath() const { return "version/com.example.demo/1.2.0/AppVersionInfo.txt"; }
     // Replaces the published version record.
     void ServeVersion(const nlohmann::json& record) { http->AddFile(VersionPath(), record.dump()); }
+    // Publishes core version 8, in which only the hub scene changed, in out/server8.
+    void PublishHubVersion8() {
+        TestSupport::WriteTestFile(source / "ui/hub.scene.json", R"({"roots": [{"name": "UICanvas2"}]})");
+        description["core"]["version"] = 8;
+        description["core"]["packages"][1]["version"] = 8;
+        Pack(std::nullopt, out / "server8");
+        http->ServeFolder(out / "server8");
+        ServeVersion(Record(8, 3));
+    }
+    // The plain text of a cache file of these records (name, stored name, MD5).
+    struct CacheRow {
+        const char *name, *stored, *md5;
+    };
+    static std::string CacheRecords(std::initializer_list<CacheRow> records) {
+        std::string out = "[";
+        for (const auto& r : records) {
+            if (out.size() > 1) out += ",";
+            out += std::string(R"({"EName":")") + r.name + R"(","ObfuscatorName":")" + r.stored +
+                   R"(","MD5":")" + r.md5 + R"(","Size":10,"Version":1,"IsEncrypAB":false})";
+        }
+        return out + "]";
+    }
     nlohmann::json Record(int core, int common) const {
         return {{"Platform", "Android"},      {"AppVersion", "1.2.0"},     {"ClientVersion", "120"},
                 {"IsForcedUpdate", false},    {"CoreResVersion", core},    {"CoreResURL", "core/"},
