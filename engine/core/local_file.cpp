@@ -31,7 +31,8 @@ bool Failed(FileOp op, const std::filesystem::path& path) {
     if (error != 0) errno = error;
     return error != 0;
 }
-// The operations on the file or folder target, done on file (target's temporary file, or target itself).
+// Open, write and sync as the seam allows; it is asked about target, the path whose content changes (the
+// final path of a temporary file).
 int Open(const std::filesystem::path& target, const std::filesystem::path& file, int flags) {
     if (Failed(FileOp::Open, target)) return -1;
     return ::open(file.c_str(), flags, 0644);
@@ -73,8 +74,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         ::unlink(temp.c_str());
         return false;
     }
-    if (!Sync(path, fd) || ::close(fd) != 0) {
-        SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(errno));
+    const bool synced = Sync(path, fd);
+    const int cause = errno;
+    if (::close(fd) != 0 || !synced) {
+        SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(synced ? errno : cause));
         ::unlink(temp.c_str());
         return false;
     }

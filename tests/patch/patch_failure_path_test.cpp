@@ -25,7 +25,7 @@ using Engine::FileOp;
 using GameFramework::PatchManifest;
 using TestSupport::FileFaults;
 
-// Whole V2 runs against the packer's content: core 7 with three packages, one shipped in the app.
+// Whole V2 runs against the packer's content: core 7 with three packages to fetch.
 class DownloadFailureTest : public PatchTest {
 protected:
     std::string CoreFolder(int version = 7) const { return "cdn/core/" + std::to_string(version) + "/"; }
@@ -61,12 +61,12 @@ protected:
         const auto it = baseline.find(stored);
         return Requests(stored) - (it == baseline.end() ? 0 : it->second);
     }
-    std::map<std::string, int> baseline;
     void Rerun(int code) {
         ForgetRuns();
         RunToEnd(PatchProcess::V2);
         EXPECT_EQ(codes, std::vector<int>{code}) << "the rerun";
     }
+    std::map<std::string, int> baseline;  // requests of each core package by the end of the clean run
 };
 
 // A verified file that cannot be renamed into place is not a verified package: once, it is fetched again
@@ -337,6 +337,20 @@ TEST_F(CoverFailureTest, AFaultBeforeTheCommitRecordKeepsTheOldSetAndOneAfterItK
         EXPECT_EQ(PatchManifest(ReadSandbox("Mainfest.fest")).ResourceVersion, c.coreOnDisk);
         EXPECT_EQ(fs::exists(PatchCoverCommit::Folder() + "Commit.txt"), c.recordStays);
         EXPECT_TRUE(fs::exists(packages + "a_old")) << "nothing is deleted before the new set is durable";
+        if (c.recordStays) {
+            // The next start completes the commit first: while the fault lasts, it ends with code 0 and a
+            // line that names the file.
+            ForgetRuns();
+            {
+                FileFaults faults;
+                faults.Fail({.op = c.rule.op, .tail = c.rule.tail});
+                RunToEnd(PatchProcess::V1);
+            }
+            EXPECT_EQ(codes, std::vector<int>{0});
+            EXPECT_TRUE(log->Contains(LogLevel::Error, c.rule.tail));
+            EXPECT_TRUE(fs::exists(PatchCoverCommit::Folder() + "Commit.txt"));
+            EXPECT_TRUE(fs::exists(packages + "a_old"));
+        }
         RerunCovers();
     }
 }

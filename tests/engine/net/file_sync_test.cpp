@@ -20,6 +20,7 @@
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "tests/support/content_server.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/player_fixture.h"
 
 using namespace Engine;
@@ -177,6 +178,20 @@ TEST_P(FileSyncTest, ManySyncsAreAllToldInQueueOrderAtPumps) {
     // Nothing is left behind once reset: no descriptor of a file and no ring.
     Statics::ResetAll();
     EXPECT_EQ(DescriptorsOf(sandbox), 0u);
+}
+
+// The file seam fails a sync between frames as the system would: an open or a sync refused on one path is
+// told unsynced in its place in the queue, and the others are synced.
+TEST_P(FileSyncTest, ASyncTheFileSeamFailsIsToldUnsynced) {
+    for (const char* name : {"a", "b", "c"}) WriteTestFile(persistent / name, name);
+    TestSupport::FileFaults faults;
+    faults.Fail({.op = FileOp::Open, .tail = "/a"}).Fail({.op = FileOp::Sync, .tail = "/b"});
+    for (const char* name : {"a", "b", "c"}) Queue(persistent / name, name);
+    Queue(persistent, "folder");
+    ASSERT_TRUE(TurnUntil([&] { return told.size() >= 4; }));
+    EXPECT_EQ(told,
+              (std::vector<Told>{
+                  {"a", false, false}, {"b", false, false}, {"c", true, false}, {"folder", true, false}}));
 }
 
 // Through the ring a pump hands a sync over and a later pump tells it, so no frame waits for the disk;
