@@ -39,12 +39,6 @@ int FileFaults::Decide(Engine::FileOp op, const std::filesystem::path& path) {
     return error;
 }
 
-int FileFaults::Count(Engine::FileOp op, std::string_view tail) const {
-    int n = 0;
-    for (const auto& seen : m_Seen) n += seen.op == op && Matches(seen.path, tail);
-    return n;
-}
-
 int FileFaults::Failures(Engine::FileOp op, std::string_view tail) const {
     int n = 0;
     for (const auto& seen : m_Seen) n += seen.failed && seen.op == op && Matches(seen.path, tail);

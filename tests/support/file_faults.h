@@ -33,8 +33,7 @@ public:
     FileFaults& operator=(const FileFaults&) = delete;
 
     FileFaults& Fail(Rule rule);
-    // Operations of that kind on paths ending in tail, and how many of them were failed.
-    int Count(Engine::FileOp op, std::string_view tail) const;
+    // How many operations of that kind on paths ending in tail were failed.
     int Failures(Engine::FileOp op, std::string_view tail) const;
     const std::vector<Seen>& Log() const { return m_Seen; }
     // Position in Log() of the first operation of that kind on a path ending in tail, or -1.

@@ -33,22 +33,23 @@ TEST_F(LocalFileTest, EachOperationFailsWhereTheSeamSaysAndLeavesItsTargetAsItWa
         std::string expectedText;  // of the target afterwards
     };
     const std::vector<Case> cases = {
-        {"an atomic write's open", FileOp::Open, [&](std::string* e) { return Engine::WriteFileAtomic(target, "new", e); },
-         "old"},
+        {"an atomic write's open", FileOp::Open,
+         [&](std::string* e) { return Engine::WriteFileAtomic(target, "new", e); }, "old"},
         {"an atomic write's write", FileOp::Write,
          [&](std::string* e) { return Engine::WriteFileAtomic(target, "new", e); }, "old"},
         {"an atomic write's sync", FileOp::Sync,
          [&](std::string* e) { return Engine::WriteFileAtomic(target, "new", e); }, "old"},
         {"an atomic write's rename", FileOp::Rename,
          [&](std::string* e) { return Engine::WriteFileAtomic(target, "new", e); }, "old"},
-        {"a rename", FileOp::Rename, [&](std::string* e) { return Engine::RenameFile(other, target, e); }, "old"},
+        {"a rename", FileOp::Rename, [&](std::string* e) { return Engine::RenameFile(other, target, e); },
+         "old"},
         {"a removal", FileOp::Unlink, [&](std::string* e) { return Engine::RemoveFile(target, e); }, "old"},
         {"a sync's open", FileOp::Open, [&](std::string* e) { return Engine::SyncPath(target, e); }, "old"},
         {"a sync", FileOp::Sync, [&](std::string* e) { return Engine::SyncPath(target, e); }, "old"},
         {"an append's open", FileOp::Open, [&](std::string* e) { return Engine::AppendFile(target, "+", e); },
          "old"},
-        {"an append's write", FileOp::Write, [&](std::string* e) { return Engine::AppendFile(target, "+", e); },
-         "old"},
+        {"an append's write", FileOp::Write,
+         [&](std::string* e) { return Engine::AppendFile(target, "+", e); }, "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,7 +66,8 @@ TEST_F(LocalFileTest, EachOperationFailsWhereTheSeamSaysAndLeavesItsTargetAsItWa
         }
         EXPECT_EQ(Text(target), c.expectedText);
         for (const auto& f : fs::directory_iterator(persistent))
-            EXPECT_EQ(f.path().filename().string().find(".tmp"), std::string::npos) << "no temporary file stays";
+            EXPECT_EQ(f.path().filename().string().find(".tmp"), std::string::npos)
+                << "no temporary file stays";
         // Without the fault the same call goes through.
         EXPECT_TRUE(c.run(nullptr));
     }
