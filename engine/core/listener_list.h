@@ -65,7 +65,8 @@ private:
     };
     template <class It, class Match>
     bool RemoveOne(It begin, It end, const Match& match) {
-        auto it = std::find_if(begin, end, [&](const std::shared_ptr<Slot>& slot) { return match(slot->listener); });
+        auto it = std::find_if(begin, end,
+                               [&](const std::shared_ptr<Slot>& slot) { return match(slot->listener); });
         if (it == end) return false;
         (*it)->removed = true;
         if constexpr (std::is_same_v<It, typename std::vector<std::shared_ptr<Slot>>::iterator>)

@@ -68,7 +68,11 @@ std::optional<nlohmann::json> ConfigRead::ReadRows(std::string_view assetName) {
         CLog::Error("ConfigRead: no table " + std::string(assetName) + " in " + bundle->name());
         return std::nullopt;
     }
-    auto rows = nlohmann::json::parse(text->text(), nullptr, /*allow_exceptions=*/false);
+    return ParseRows(text->text(), assetName);
+}
+
+std::optional<nlohmann::json> ConfigRead::ParseRows(std::string_view text, std::string_view assetName) {
+    auto rows = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!rows.is_array()) {
         CLog::Error("ConfigRead: table " + std::string(assetName) + " is not a JSON list of rows");
         return std::nullopt;

@@ -21,7 +21,8 @@ struct PatchEventAdapter {
     Handle Make(std::function<void()> call, std::function<bool()> alive) {
         return Handle(
             this, std::to_string(++next),
-            [call](const std::shared_ptr<PatchManager>&, const ProbeEventArgs&) { call(); }, std::move(alive));
+            [call](const std::shared_ptr<PatchManager>&, const ProbeEventArgs&) { call(); },
+            std::move(alive));
     }
     Handle Add(std::function<void()> call) {
         Handle handler = Make(std::move(call), {});
