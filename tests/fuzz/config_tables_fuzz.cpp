@@ -70,7 +70,8 @@ void LanguageRows(std::string_view text) {
 
 void FrameworkTexts(std::string_view text) {
     const auto table = GameFrameWorkLang::ReadTable(text);
-    for (const auto& [key, columns] : table) Check(columns.size() == static_cast<std::size_t>(kLangTypeCount));
+    for (const auto& [key, columns] : table)
+        Check(columns.size() == static_cast<std::size_t>(kLangTypeCount));
 }
 
 }  // namespace

@@ -5,17 +5,12 @@
 // is ever answered twice.
 // Input: the first byte picks the callback (low 3 bits) and whether a video of which kind is asked for
 // first (bits 3 to 5); the rest is the payload.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/device/device_host.h"
@@ -25,6 +20,7 @@
 #include "framework/sdk/host_callback.h"
 #include "framework/sdk/util.h"
 #include "framework/sdk/varo_sdk_manager.h"
+#include "tests/fuzz/fuzz_player.h"
 
 using namespace VaroSDK;
 
@@ -51,14 +47,17 @@ public:
 };
 
 constexpr const char* kCallbacks[] = {
-    HostSDK::HostCallback::afterVideo,     HostSDK::HostCallback::setVideoButtonStatus,
-    HostSDK::HostCallback::showPelmorGame, "onBackPressedCallback",
-    "onBackPressedCallbackIOS",            "notifyScreenSizeChanged",
-    "applicationWillResignActive",         HostSDK::HostCallback::afterVideo,
+    HostSDK::HostCallback::afterVideo,
+    HostSDK::HostCallback::setVideoButtonStatus,
+    HostSDK::HostCallback::showPelmorGame,
+    "onBackPressedCallback",
+    "onBackPressedCallbackIOS",
+    "notifyScreenSizeChanged",
+    "applicationWillResignActive",
+    HostSDK::HostCallback::afterVideo,
 };
 
-std::filesystem::path g_folder;
-std::unique_ptr<Engine::Player> g_player;
+Engine::Player* g_player = nullptr;
 // How often each video request's handler ran.
 std::map<std::uint64_t, int> g_answers;
 std::uint64_t g_requests = 0;
@@ -78,21 +77,11 @@ void Readers(std::string_view payload) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Engine::Debug::EnableConsole(false);
-    std::error_code ec;
-    g_folder = std::filesystem::temp_directory_path(ec) / ("hgame-host-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder / "data", ec);
-    Engine::PlayerOptions options;
-    options.dataPath = g_folder / "data";
-    options.persistentDataPath = g_folder;
-    g_player = std::make_unique<Engine::Player>(options);
+    g_player = FuzzSupport::StartPlayer("host").player.get();
     Engine::DeviceHost::Install(std::make_shared<NeutralHost>());
     VaroSDKManager::InitSDK();
     g_player->Step();
-    std::atexit([] {
-        g_player.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    FuzzSupport::EndAtExit();
     return 0;
 }
 
