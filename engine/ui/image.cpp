@@ -21,11 +21,6 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite, std::shared_ptr<const void
     spriteSource_ = std::move(source);
 }
 
-void Image::OnDestroy() {
-    spriteSource_.reset();
-    Graphic::OnDestroy();
-}
-
 void Image::SetType(Type type) { SetVertexProperty(type_, type); }
 void Image::SetPreserveAspect(bool on) { SetVertexProperty(preserveAspect_, on); }
 void Image::SetFillCenter(bool on) { SetVertexProperty(fillCenter_, on); }

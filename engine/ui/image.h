@@ -19,7 +19,7 @@ public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
     // source: what the sprite's owner needs held while the image shows it (a hold on the package it came
-    // from); it goes when another sprite is set or the image is destroyed.
+    // from); it goes when another sprite is set or with the image.
     void SetSprite(std::shared_ptr<Sprite> sprite, std::shared_ptr<const void> source);
     Type type() const { return type_; }
     void SetType(Type type);
@@ -48,7 +48,6 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
-    void OnDestroy() override;
 
 private:
     void AddQuad(VertexHelper& vh, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) const;
