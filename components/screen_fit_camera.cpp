@@ -1,8 +1,6 @@
 // The camera fit at the first frame.
 #include "components/screen_fit_camera.h"
 
-#include <cmath>
-
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -18,9 +16,9 @@ void ScreenFitCamera::Start() {
         return;
     }
     const float size = camera->orthographicSize;
-    // A screen without width or height, or a view without size, has nothing to fit.
-    if (Engine::Screen::width() <= 0 || Engine::Screen::height() <= 0 || !(size > 0) || !std::isfinite(size))
-        return;
+    // A screen without width or height has nothing to fit. A view of no size (or a negative one) is
+    // narrower than the design like any other and is widened; a size that is not a number compares false.
+    if (Engine::Screen::width() <= 0 || Engine::Screen::height() <= 0) return;
     const float ratio =
         static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height());
     if (2 * size * ratio < devWidth) camera->orthographicSize = devWidth / (2 * ratio);

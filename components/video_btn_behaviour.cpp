@@ -213,11 +213,16 @@ void VideoBtnBehaviour<Base>::RunClick(const std::function<void()>& engineClick)
         Engine::Debug::LogError("VideoBtn: no ads bridge is running; no video was asked for");
         return;
     }
-    // The bridge delivers only the result of the request it accepted, once, and drops it when this button
-    // is gone by then.
-    ads->ShowVide(
-        videoBtnData->videFlag, [this](const std::string& videFlag, bool i) { VideoCallBack(videFlag, i); },
-        this);
+    // The bridge delivers the result of this request alone, once. A button destroyed by then takes its
+    // game listeners with it, but the reports of the video still go out, as they stood at the click.
+    Engine::Ref<VideoBtnBehaviour> self(this);
+    ads->ShowVide(videoBtnData->videFlag,
+                  [self, reports = ResultReports()](const std::string& videFlag, bool i) {
+                      if (auto* live = self.Get())
+                          live->VideoCallBack(videFlag, i);
+                      else
+                          SendResultReports(reports, i);
+                  });
 }
 
 template <class Base>
@@ -234,27 +239,32 @@ void VideoBtnBehaviour<Base>::VideoCallBack(const std::string& /*videFlag*/, boo
         // A hidden button would end the routine unrun; its next enabling starts it again.
         if (this->isActiveAndEnabled()) this->StartCoroutine(DelayReport(1));
     }
-    if (i) {
-        ReportVideoPlayOver();
-    } else if (auto* reports = ReportManager::Instance()) {
-        reports->NewReportVideoFail(m_ReportLable, m_Video_param1, m_Video_param2);
-    }
+    const VideoResultReports reports = ResultReports();
+    if (SendResultReports(reports, i)) CustomizeReport();
     if (!this->IsDestroyed() && VideoPlayCallBack) VideoPlayCallBack->Invoke(i);
 }
 
 template <class Base>
-void VideoBtnBehaviour<Base>::ReportVideoPlayOver() {
-    if (auto* reports = ReportManager::Instance())
-        reports->NewReportVideoSuccess(m_ReportLable, m_Video_param1, m_Video_param2);
+typename VideoBtnBehaviour<Base>::VideoResultReports VideoBtnBehaviour<Base>::ResultReports() const {
     // The row may have gone since the click (a model button's ResetVideoBtnData): then no row data counts.
-    const std::string key = videoBtnData ? EventKeyOf(videoBtnData->videFlag) : std::string();
+    return {m_ReportLable, m_Video_param1, m_Video_param2,
+            videoBtnData ? EventKeyOf(videoBtnData->videFlag) : std::string(),
+            videoBtnData ? videoBtnData->ReportLable : std::string()};
+}
+
+template <class Base>
+bool VideoBtnBehaviour<Base>::SendResultReports(const VideoResultReports& r, bool success) {
+    auto* reports = ReportManager::Instance();
+    if (!success) {
+        if (reports) reports->NewReportVideoFail(r.label, r.param1, r.param2);
+        return false;
+    }
+    if (reports) reports->NewReportVideoSuccess(r.label, r.param1, r.param2);
     const std::string& game = AppSetting::MineGameName();
-    ReportEvent(key, game, 1);
-    const std::string label = videoBtnData ? videoBtnData->ReportLable : std::string();
-    if (label.empty())
-        CustomizeReport();
-    else
-        ReportEvent(key.empty() ? std::string() : key + "_" + game, label, 1);
+    ReportManager::ReportEvent(r.eventKey, game, 1);
+    if (r.rowLabel.empty()) return true;
+    ReportManager::ReportEvent(r.eventKey.empty() ? std::string() : r.eventKey + "_" + game, r.rowLabel, 1);
+    return false;
 }
 
 template <class Base>

@@ -79,12 +79,20 @@ private:
     void GetVideoBtnData();
     void Hide();
     void CheckClickVideoBtnCD();
+    // What the reports of a video's result say: the report label and parameters, the old event's key of
+    // the row's kind and the row's own label.
+    struct VideoResultReports {
+        std::string label, param1, param2, eventKey, rowLabel;
+    };
+    VideoResultReports ResultReports() const;
+    // "video_fail", or "video_success" and the old events; true when the row has no label, so that the
+    // second old event is the derived button's CustomizeReport.
+    static bool SendResultReports(const VideoResultReports& reports, bool success);
     void VideoCallBack(const std::string& videFlag, bool i);
     void CreateVideoReport();
     void VideoIsReadyReport();
     void VideoClickReport();
     Engine::Routine DelayReport(int n);
-    void ReportVideoPlayOver();
 
     std::unique_ptr<SDK::VideoBtnEvent> BtnOnClick;
     std::unique_ptr<SDK::VideoBtnEvent> VideoPlayCallBack;

@@ -212,7 +212,10 @@ void GameStart::PatchUpdateOverEventHandler(const ManagerPtr& sender,
 
 void GameStart::loadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>& info,
                             const ManagerPtr& manager) {
-    if (!CodeModuleLoad::LoadDLLOver(info, CodeModuleLoad::PublicKey())) {
+    const bool loaded = CodeModuleLoad::LoadDLLOver(info, CodeModuleLoad::PublicKey());
+    // The code has been read out of its package (or refused): the package need not stay held.
+    if (info) info->Release();
+    if (!loaded) {
         // The game is not entered; the user may try again, which patches and loads anew.
         Engine::Debug::LogError("GameStart: the game's code did not load; the game is not entered");
         AskUser(manager);
@@ -227,7 +230,9 @@ void GameStart::ShowMineGameMain() {
     const PatchProcess process = patchProcess;
     GameFramework::ResLoadHelper::LoadScene(
         kMainSceneName,
-        [process](const std::shared_ptr<GameFramework::ResourcesInfo>&) {
+        [process](const std::shared_ptr<GameFramework::ResourcesInfo>& info) {
+            // The scene stands built: its package need not stay held for it.
+            if (info) info->Release();
             if (process == PatchProcess::V1) GameFramework::TransitionAnima::I()->Show(nullptr);
         },
         false, nullptr);

@@ -1,13 +1,11 @@
 // A multicast event of the patch manager: handlers (sender, arguments) with an identity, so that a caller
-// can remove and add its handler to have it attached once, called in subscription order over a snapshot.
+// can remove and add its handler to have it attached once, delivered as engine/core/listener_list.h says.
 #pragma once
-#include <exception>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "engine/core/listener_list.h"
 #include "framework/core/event_handler.h"
-#include "framework/log/c_log.h"
+#include "framework/core/game_framework_event.h"
 
 namespace CommonGameModule::Patch {
 
@@ -19,16 +17,12 @@ public:
     using Handler = GameFramework::Handler<std::shared_ptr<PatchManager>, TArgs>;
 
     void Add(Handler handler) {
-        if (handler) m_Handlers.push_back(std::move(handler));
+        if (handler) m_Handlers.Add(std::move(handler));
     }
-    // Removes the last registration of the handler; an unknown one changes nothing.
+    // Removes the last registration of the handler (also from a delivery in progress); an unknown one
+    // changes nothing.
     void Remove(const Handler& handler) {
-        for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it) {
-            if (*it == handler) {
-                m_Handlers.erase(std::next(it).base());
-                return;
-            }
-        }
+        m_Handlers.RemoveLast([&](const Handler& h) { return h == handler; });
     }
     bool Empty() const { return m_Handlers.empty(); }
     int Count() const { return static_cast<int>(m_Handlers.size()); }
@@ -36,23 +30,15 @@ public:
     // A handler that throws is logged and the others are still called: one handler's fault never stops
     // the run that raised the event. A handler whose owner is gone is skipped.
     void Raise(const std::shared_ptr<PatchManager>& sender, const TArgs& e) const {
-        const std::vector<Handler> snapshot = m_Handlers;
-        for (const auto& handler : snapshot) {
-            if (!handler.Alive()) continue;
-            try {
-                handler(sender, e);
-            } catch (const std::exception& error) {
-                GameFramework::CLog::Error(std::string(TArgs::kEventName) +
-                                           " handler threw: " + error.what());
-            } catch (...) {
-                GameFramework::CLog::Error(std::string(TArgs::kEventName) +
-                                           " handler threw an unknown exception");
-            }
-        }
+        m_Handlers.Deliver(
+            [&](const Handler& handler) {
+                if (handler.Alive()) handler(sender, e);
+            },
+            [](const char* what) { GameFramework::LogHandlerThrew(TArgs::kEventName, what); });
     }
 
 private:
-    std::vector<Handler> m_Handlers;
+    Engine::ListenerList<Handler> m_Handlers;
 };
 
 }  // namespace CommonGameModule::Patch

@@ -3,16 +3,19 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
-#include <vector>
 
+#include "engine/core/listener_list.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
 namespace Engine {
 
-// Invoke calls a snapshot of the listeners, so listeners may add or remove listeners, or destroy the event's
-// owner, while it runs; a listener removed during the call is still called this once.
+// Invoke delivers as every event of the system does (engine/core/listener_list.h): listeners may add or
+// remove listeners, or destroy the event's owner, while it runs; a listener removed before its turn is not
+// called, and one that throws is logged without stopping the others.
 template <class... Args>
 class Event {
 public:
@@ -25,16 +28,21 @@ public:
         return Add(Ref<const Object>(owner), std::move(handler), true);
     }
     void RemoveListener(Token token) {
-        std::erase_if(entries_, [token](const Entry& e) { return e.token == token; });
+        entries_.RemoveAll([token](const Entry& e) { return e.token == token; });
     }
-    void RemoveAllListeners() { entries_.clear(); }
+    void RemoveAllListeners() { entries_.Clear(); }
     int listenerCount() const { return static_cast<int>(entries_.size()); }
 
     void Invoke(Args... args) {
-        std::erase_if(entries_, [](const Entry& e) { return e.owned && !e.owner; });
-        const std::vector<Entry> snapshot = entries_;  // nothing below touches this event again
-        for (const auto& e : snapshot)
-            if (!e.owned || e.owner) e.handler(args...);
+        entries_.RemoveAll([](const Entry& e) { return e.owned && !e.owner; });
+        entries_.Deliver(
+            [&](const Entry& e) {
+                if (!e.owned || e.owner) e.handler(args...);
+            },
+            [](const char* what) {
+                Debug::LogError(std::string("An event listener threw: ") +
+                                (what ? what : "an unknown exception"));
+            });
     }
 
 private:
@@ -46,10 +54,10 @@ private:
     };
     Token Add(Ref<const Object> owner, Handler handler, bool owned) {
         const Token token = ++next_;
-        entries_.push_back({token, std::move(owner), owned, std::move(handler)});
+        entries_.Add({token, std::move(owner), owned, std::move(handler)});
         return token;
     }
-    std::vector<Entry> entries_;
+    ListenerList<Entry> entries_;
     Token next_ = 0;
 };
 

@@ -11,8 +11,14 @@ namespace Engine {
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
     if (sprite == sprite_) return;
+    spriteSource_.reset();
     sprite_ = std::move(sprite);
     SetAllDirty();
+}
+
+void Image::SetSprite(std::shared_ptr<Sprite> sprite, std::shared_ptr<const void> source) {
+    SetSprite(std::move(sprite));
+    spriteSource_ = std::move(source);
 }
 
 void Image::SetType(Type type) { SetVertexProperty(type_, type); }

@@ -18,6 +18,9 @@ public:
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
+    // source: what the sprite's owner needs held while the image shows it (a hold on the package it came
+    // from); it goes when another sprite is set or with the image.
+    void SetSprite(std::shared_ptr<Sprite> sprite, std::shared_ptr<const void> source);
     Type type() const { return type_; }
     void SetType(Type type);
     bool preserveAspect() const { return preserveAspect_; }
@@ -53,6 +56,7 @@ private:
     void PopulateFilled(VertexHelper& vh) const;
 
     std::shared_ptr<Sprite> sprite_;
+    std::shared_ptr<const void> spriteSource_;
     Type type_ = Type::Simple;
     bool preserveAspect_ = false;
     bool fillCenter_ = true;

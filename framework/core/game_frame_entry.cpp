@@ -1,6 +1,9 @@
 // The module registry's order, walks and shutdown.
 #include "framework/core/game_frame_entry.h"
 
+#include <exception>
+#include <unordered_set>
+
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
@@ -142,6 +145,25 @@ void GameFrameEntry::ResourcesModuleUpdate(float elapseSeconds, float realElapse
         if (auto module = get()) module->Update(elapseSeconds, realElapseSeconds);
 }
 
+namespace {
+// One module's part of Shutdown: its own Shutdown when it is initialised (what it throws is logged, so the
+// modules after it and the registry's own steps still run), else the warning.
+void ShutdownModule(GameFrameModule& module) {
+    if (!module.IsInit) {
+        Engine::Debug::LogWarning(std::string(module.ModuleName()) + "模块没有初始化，不进行Shutdown操作");
+        return;
+    }
+    try {
+        module.Shutdown();
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("Exception in Shutdown of ") + module.ModuleName() + ": " +
+                                e.what());
+    } catch (...) {
+        Engine::Debug::LogError(std::string("Exception in Shutdown of ") + module.ModuleName());
+    }
+}
+}  // namespace
+
 void GameFrameEntry::Shutdown() {
     auto& r = R();
     // A Shutdown reached from a module's own Shutdown is part of this one.
@@ -149,25 +171,19 @@ void GameFrameEntry::Shutdown() {
     r.shuttingDown = true;
     // The modules stay registered while they shut down, so one that asks the registry for itself or another
     // module (GetModule, HaveModule) gets the live instance, not a fresh one that would outlive the
-    // shutdown. The walk follows a snapshot, so registrations meanwhile do not disturb it.
-    std::vector<std::shared_ptr<GameFrameModule>> snapshot;
-    for (auto& node : r.modules) snapshot.push_back(node.module);
-    try {
-        for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-            auto& module = *it;
-            if (module->IsInit)
-                module->Shutdown();
-            else
-                Engine::Debug::LogWarning(std::string(module->ModuleName()) +
-                                          "模块没有初始化，不进行Shutdown操作");
+    // shutdown. Each pass walks the modules not yet visited, lowest priority first; a module created by
+    // another's Shutdown is visited by the next pass (at most one per class, so the passes end).
+    std::unordered_set<const GameFrameModule*> visited;
+    for (;;) {
+        std::vector<std::shared_ptr<GameFrameModule>> pass;
+        for (auto& node : r.modules)
+            if (!visited.contains(node.module.get())) pass.push_back(node.module);
+        if (pass.empty()) break;
+        for (auto it = pass.rbegin(); it != pass.rend(); ++it) {
+            visited.insert(it->get());
+            ShutdownModule(**it);
         }
-    } catch (...) {
-        r.modules.clear();
-        ++r.generation;
-        r.shuttingDown = false;
-        throw;
     }
-    // Modules created during the walk go with the rest: the registry starts empty.
     r.modules.clear();
     ++r.generation;
     r.shuttingDown = false;

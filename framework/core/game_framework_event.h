@@ -1,26 +1,33 @@
 // A multicast event of the framework: handlers run in the order added, each subscription has a token to
-// remove it, and delivery works on a snapshot so handlers may subscribe, unsubscribe or start new work.
+// remove it, and delivery follows engine/core/listener_list.h, so handlers may subscribe, unsubscribe or
+// start new work.
 #pragma once
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
+#include <string>
 #include <utility>
-#include <vector>
 
+#include "engine/core/listener_list.h"
 #include "engine/core/object.h"
 #include "framework/log/c_log.h"
 
 namespace GameFramework {
+
+// The message for what an event's handler threw (what: the exception's text, or null).
+inline void LogHandlerThrew(const char* event, const char* what) {
+    CLog::Error(std::string(event) + (what ? std::string(" handler threw: ") + what
+                                           : std::string(" handler threw an unknown exception")));
+}
 
 // Runs one handler; what it throws is logged, so the code that raised the event stays consistent.
 inline void InvokeGuarded(const char* what, const std::function<void()>& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        CLog::Error(what, " handler threw: ", std::string(e.what()));
+        LogHandlerThrew(what, e.what());
     } catch (...) {
-        CLog::Error(what, " handler threw an unknown exception");
+        LogHandlerThrew(what, nullptr);
     }
 }
 
@@ -32,34 +39,23 @@ public:
 
     // alive, when given, is asked before each call; a handler whose owner is gone is skipped.
     Token Add(Function handler, std::function<bool()> alive = {}) {
-        auto entry =
-            std::make_shared<Entry>(Entry{++m_LastToken, std::move(handler), std::move(alive), false});
-        m_Entries.push_back(entry);
-        return entry->token;
+        m_Entries.Add(Entry{++m_LastToken, std::move(handler), std::move(alive)});
+        return m_LastToken;
     }
     // Also stops a delivery in progress from calling it.
     bool Remove(Token token) {
-        for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
-            if ((*it)->token != token) continue;
-            (*it)->removed = true;
-            m_Entries.erase(it);
-            return true;
-        }
-        return false;
+        return m_Entries.RemoveFirst([token](const Entry& entry) { return entry.token == token; });
     }
-    void Clear() {
-        for (auto& entry : m_Entries) entry->removed = true;
-        m_Entries.clear();
-    }
+    void Clear() { m_Entries.Clear(); }
     bool Empty() const { return m_Entries.empty(); }
     int Count() const { return static_cast<int>(m_Entries.size()); }
 
     void Raise(Engine::Object* sender, const TArgs& e) const {
-        const std::vector<std::shared_ptr<Entry>> snapshot = m_Entries;
-        for (const auto& entry : snapshot) {
-            if (entry->removed || (entry->alive && !entry->alive())) continue;
-            InvokeGuarded(TArgs::kEventName, [&] { entry->handler(sender, e); });
-        }
+        m_Entries.Deliver(
+            [&](const Entry& entry) {
+                if (!entry.alive || entry.alive()) entry.handler(sender, e);
+            },
+            [](const char* what) { LogHandlerThrew(TArgs::kEventName, what); });
     }
 
 private:
@@ -67,9 +63,8 @@ private:
         Token token;
         Function handler;
         std::function<bool()> alive;
-        bool removed;
     };
-    std::vector<std::shared_ptr<Entry>> m_Entries;
+    Engine::ListenerList<Entry> m_Entries;
     Token m_LastToken = 0;
 };
 

@@ -56,10 +56,15 @@ GameFrameWorkLang::GameFrameWorkLang() {
         CLog::Error("GFLanguageConfig配置文件不存在");
         return;
     }
-    auto rows = nlohmann::json::parse(asset->text(), nullptr, /*allow_exceptions=*/false);
+    m_Table = ReadTable(asset->text());
+}
+
+GameFrameWorkLang::Table GameFrameWorkLang::ReadTable(std::string_view text) {
+    Table table;
+    auto rows = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!rows.is_array()) {
         CLog::Error("GFLanguageConfig: the table is not a JSON list of rows");
-        return;
+        return table;
     }
     for (auto& row : rows) {
         if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
@@ -68,9 +73,10 @@ GameFrameWorkLang::GameFrameWorkLang() {
             columns[static_cast<std::size_t>(i)] =
                 ConfigRead::TextField(row, ToString(static_cast<ELangType>(i)).c_str());
         const std::string id = row["id"].get<std::string>();
-        if (!m_Table.emplace(id, std::move(columns)).second)
+        if (!table.emplace(id, std::move(columns)).second)
             CLog::Error("表[GFLanguageConfig]中有相同键(" + id + ")");
     }
+    return table;
 }
 
 std::string GameFrameWorkLang::Get(const std::string& key, ELangType lang) const {

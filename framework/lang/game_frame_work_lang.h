@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/lang/game_frame_work_lang_key.h"
 #include "framework/settings/lang_type.h"
@@ -27,9 +28,14 @@ public:
     // when unknown.
     std::string Get(const std::string& key, ELangType lang) const;
 
+    // Text of each language by key, as read from the table's text (a JSON list of rows with a text "id"
+    // and a column per language); rows without an id are skipped, a repeated id is logged (the first wins).
+    using Table = std::map<std::string, std::array<std::string, kLangTypeCount>>;
+    static Table ReadTable(std::string_view text);
+
 private:
     GameFrameWorkLang();
-    std::map<std::string, std::array<std::string, kLangTypeCount>> m_Table;
+    Table m_Table;
 };
 
 }  // namespace GameFramework

@@ -202,7 +202,10 @@ std::shared_ptr<AssetBundleLoadOperation> AssetBundleManager::LoadAssetBundleAsy
 
 std::shared_ptr<Engine::AsyncOperation> AssetBundleManager::LoadManifest(const std::string& manifestName) {
     auto op = std::make_shared<Engine::AsyncOperation>();
-    if (auto it = S().loaded.find(manifestName); it != S().loaded.end()) {
+    // Only one manifest is current: the previous game's manifest package goes as well.
+    for (const std::string& name : {S().manifestName, manifestName}) {
+        auto it = S().loaded.find(name);
+        if (it == S().loaded.end()) continue;
         PackagePtr old = std::move(it->second.package);
         S().loaded.erase(it);
         if (old) old->Unload(true);

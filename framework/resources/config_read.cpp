@@ -16,9 +16,15 @@ std::shared_ptr<Engine::AssetPackage>& Bundle() {
     static std::shared_ptr<Engine::AssetPackage> bundle;
     return bundle;
 }
+// The load's hold of the configuration package, kept while it is the one read; the next load's replaces it.
+std::shared_ptr<const void>& BundleHold() {
+    static std::shared_ptr<const void> hold;
+    return hold;
+}
 const bool kReset = Engine::Statics::OnReset(
     [] {
         Bundle().reset();
+        BundleHold().reset();
         ConfigRead::IsUserJsonUtility = false;
     },
     Engine::Statics::Layer::Framework);
@@ -39,9 +45,11 @@ void ConfigRead::LoadConfigBundle(std::function<void(bool loaded)> done) {
     ResLoadHelper::LoadAsset(
         kConfigBundlePath, [done = std::move(done)](const std::shared_ptr<ResourcesInfo>& info) {
             const bool loaded = info && info->MyAssetBundle && info->MyAssetBundle->isLoaded();
-            if (loaded)
+            auto hold = ResourcesInfo::HoldOf(info);
+            if (loaded) {
                 SetConfigBundle(info->MyAssetBundle);
-            else
+                BundleHold() = std::move(hold);
+            } else
                 CLog::Error(std::string("ConfigRead: the configuration package ") + kConfigBundlePath +
                             " did not load");
             if (done) done(loaded);
@@ -60,7 +68,11 @@ std::optional<nlohmann::json> ConfigRead::ReadRows(std::string_view assetName) {
         CLog::Error("ConfigRead: no table " + std::string(assetName) + " in " + bundle->name());
         return std::nullopt;
     }
-    auto rows = nlohmann::json::parse(text->text(), nullptr, /*allow_exceptions=*/false);
+    return ParseRows(text->text(), assetName);
+}
+
+std::optional<nlohmann::json> ConfigRead::ParseRows(std::string_view text, std::string_view assetName) {
+    auto rows = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!rows.is_array()) {
         CLog::Error("ConfigRead: table " + std::string(assetName) + " is not a JSON list of rows");
         return std::nullopt;

@@ -35,6 +35,8 @@ public:
     // The rows of the named text asset of the configuration package: a JSON array. Nothing, with an error
     // line, when the package is not loaded, the asset is missing or its text is not a JSON list.
     static std::optional<nlohmann::json> ReadRows(std::string_view assetName);
+    // A table's text as its rows: a JSON array, or nothing (with an error line naming the asset).
+    static std::optional<nlohmann::json> ParseRows(std::string_view text, std::string_view assetName);
 
     // A row's text field: the string value, or "" when the field is missing or not a string.
     static std::string TextField(const nlohmann::json& row, const char* field);

@@ -24,6 +24,7 @@ void ResLoader::Complete(std::shared_ptr<Engine::AssetPackage> bundle, std::shar
         module->OnLoaderFinished(self);
     }
     CallBack();
+    if (Abandoned()) ReleaseHold(false);
 }
 
 void ResLoader::Fail() {
@@ -31,7 +32,19 @@ void ResLoader::Fail() {
     m_State = LoadState::State_Error;
     if (auto module = m_Module.lock()) module->OnLoaderFinished(self);
     CallBack();
+    if (Abandoned()) ReleaseHold(false);
     Engine::Debug::LogWarning("Cant load AB : " + m_BundleName);
+}
+
+bool ResLoader::Abandoned() const {
+    auto module = m_Module.lock();
+    return !module || module->GetLoader(m_BundleName).get() != this;
+}
+
+void ResLoader::ReleaseHold(bool unloadAllLoadedObjects) {
+    if (!m_Held) return;
+    m_Held = false;
+    AssetBundleManager::UnloadAssetBundle(m_BundleName, unloadAllLoadedObjects);
 }
 
 void ResLoader::CallBack() {
@@ -64,6 +77,7 @@ void AssetResLoader::OnBundleLoaded(const std::shared_ptr<Engine::AssetPackage>&
         return Fail();
     }
     m_Bundle = bundle;
+    TakeHold();
     m_AssetNames = bundle->GetAllAssetNames();
     if (m_AssetNames.empty()) return Complete(bundle, nullptr);
     auto self = std::static_pointer_cast<AssetResLoader>(shared_from_this());
@@ -82,7 +96,7 @@ void SceneLoader::SetScene(std::string sceneName, bool isAdditive, LoadProgressH
 void SceneLoader::Load() {
     auto self = std::static_pointer_cast<SceneLoader>(shared_from_this());
     // A scene asked for again comes from the package this loader already holds.
-    if (m_Bundle && m_Bundle->isLoaded()) {
+    if (m_Held && m_Bundle && m_Bundle->isLoaded()) {
         AssetBundleManager::Instance()->StartCoroutine(LoadSceneRoutine(self));
         return;
     }
@@ -90,6 +104,7 @@ void SceneLoader::Load() {
     op->OnCompleted([self, op = op.get()](Engine::AsyncOperation&) {
         if (!op->package()) return self->Fail();
         self->m_Bundle = op->package();
+        self->TakeHold();
         AssetBundleManager::Instance()->StartCoroutine(LoadSceneRoutine(self));
     });
 }

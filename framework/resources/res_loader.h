@@ -46,6 +46,12 @@ protected:
     void Fail();
     // Calls the waiting callbacks once, with the record, then forgets them.
     void CallBack();
+    // The package was opened for this loader: the loader holds it in the bundle loader until ReleaseHold.
+    void TakeHold() { m_Held = true; }
+    // Lets the bundle loader's hold of this loader's load go (once); a package nobody holds unloads.
+    void ReleaseHold(bool unloadAllLoadedObjects);
+    // A load that ends after its module dropped the loader (a shutdown) lets its hold go at once.
+    bool Abandoned() const;
 
     std::vector<std::any> m_Args;
     std::vector<LoadAssetCompleteHandler> m_OnComplete;
@@ -55,6 +61,7 @@ protected:
     std::string m_BundleName;
     LoadState m_State = LoadState::State_None;
     int m_SerialId = 0;
+    bool m_Held = false;
 };
 
 // Loads a package and its first asset.

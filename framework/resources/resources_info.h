@@ -45,6 +45,12 @@ public:
     void Release() {
         if (refCount > 0) --refCount;
     }
+    // A request's hold of the record (counted already when it was handed over) as a handle: the end of
+    // its last copy is the Release. Null for no record.
+    static std::shared_ptr<const void> HoldOf(const std::shared_ptr<ResourcesInfo>& info) {
+        if (!info) return nullptr;
+        return std::shared_ptr<const void>(info.get(), [info](const void*) { info->Release(); });
+    }
 
     // The arguments of the request that loaded (or last asked for) the package.
     const std::vector<std::any>& Args() const { return m_Args; }

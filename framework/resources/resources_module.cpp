@@ -41,12 +41,17 @@ void ResourcesModule::Init() {
 void ResourcesModule::Shutdown() {
     IsInit = false;
     UnsubscribeDownloads();
-    // Packages stay with the bundle loader; a later module's loaders find them loaded.
+    // The module's holds in the bundle loader go with it, so a package nobody else holds unloads (what
+    // was loaded from it stays for its users). A load still running lets its hold go when it ends.
+    UnloadAllAssetBundle(false);
+    auto loaders = std::move(m_Loaders);
+    m_Loaders.clear();
+    for (auto& [name, loader] : loaders)
+        if (loader->State() != LoadState::State_Loading) loader->ReleaseHold(false);
     m_WaitingLoaders.clear();
     m_AddedLoaders.clear();
     m_AddedSet.clear();
     m_RunningLoaders.clear();
-    m_Loaders.clear();
     m_LoadedInfos.clear();
     m_FreeSlots = kMaxLoadSlots;
     m_IsDirty = false;
@@ -244,12 +249,13 @@ bool ResourcesModule::CheckLocalAssetHave(const std::string& bundleName) {
 void ResourcesModule::Unload(const std::string& bundleName, bool unloadAllLoadedObjects) {
     auto info = GetBundleInfo(bundleName);
     m_LoadedInfos.erase(bundleName);
-    // A loader still running keeps its place; only finished ones are forgotten.
-    if (auto loader = GetLoader(bundleName); loader && loader->State() != LoadState::State_Loading)
-        m_Loaders.erase(bundleName);
     if (!info) return;
     info->isReady = false;
-    AssetBundleManager::UnloadAssetBundle(bundleName, unloadAllLoadedObjects);
+    // A loader still running keeps its place; only finished ones are forgotten.
+    if (auto loader = GetLoader(bundleName)) {
+        if (loader->State() != LoadState::State_Loading) m_Loaders.erase(bundleName);
+        loader->ReleaseHold(unloadAllLoadedObjects);
+    }
     if (info->onUnloaded) info->onUnloaded(*info);
 }
 

@@ -1,6 +1,9 @@
 // The ads component: host calls, the rewarded-video request and its result, and the video callbacks.
 #include "framework/sdk/ads_manager.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "framework/core/msg_dispatcher.h"
@@ -69,13 +72,12 @@ bool AdsManager::isVideoReady() {
     return IsVideoReadyStatic();
 }
 
-void AdsManager::ShowVide(VideFlag videFlag, VideoResultHandler CallBack, const Engine::Object* owner) {
-    // A dropped request must not take over the handler of the request whose result is still due.
+void AdsManager::ShowVide(VideFlag videFlag, VideoResultHandler CallBack) {
+    // A dropped request must not take over the handler of a request whose result is still due.
     const double now = Engine::Time::realtimeSinceStartup();
     if (now < ShowVideoInterval) return;
     ShowVideoInterval = now + kShowVideoGuard;
-    videoPlayAction =
-        PendingVideo{++lastRequest_, videFlag, false, owner != nullptr, owner, std::move(CallBack)};
+    videoPlayAction.push_back(PendingVideo{++lastRequest_, videFlag, false, std::move(CallBack)});
     StartCoroutine(PlayVideo(videFlag, lastRequest_));
 }
 
@@ -83,29 +85,30 @@ Engine::Routine AdsManager::PlayVideo(VideFlag videFlag, std::uint64_t request) 
     co_await Engine::WaitForSecondsRealtime(wait2);
     MsgDispatcher::SendMessage(kShowAdsVideo);
     const int flag = static_cast<int>(videFlag);
-    const bool ours = videoPlayAction && videoPlayAction->request == request;
+    // A handler of the message may have destroyed the bridge; its requests went with it.
+    const auto ours = std::find_if(videoPlayAction.begin(), videoPlayAction.end(),
+                                   [request](const PendingVideo& p) { return p.request == request; });
+    if (ours == videoPlayAction.end()) co_return;
     if (AppSetting::IsVersionPackage) {
         ShowVideoInterval = Engine::Time::realtimeSinceStartup();
-        if (ours) Deliver(std::to_string(flag), true);
+        Deliver(ours, std::to_string(flag), true);
         co_return;
     }
     if (!GlobalData::IsReleaseVersion() && GlobalData::JumpVideo()) {
-        if (ours) Deliver(std::to_string(flag), true);
+        Deliver(ours, std::to_string(flag), true);
         co_return;
     }
     GlobalData::IsLookVideo = true;
-    if (ours) videoPlayAction->askedHost = true;
+    ours->askedHost = true;
     ShowVideoStatic(flag);
 }
 
-void AdsManager::Deliver(const std::string& videoFlag, bool success) {
-    PendingVideo pending = std::move(*videoPlayAction);
-    videoPlayAction.reset();
-    if (pending.owned && !pending.owner) {
-        CLog::AdsLog("Ads: the button that asked for the video is gone; its result is dropped");
-        return;
-    }
-    if (pending.handler) pending.handler(videoFlag, success);
+void AdsManager::Deliver(std::deque<PendingVideo>::iterator pending, const std::string& videoFlag,
+                         bool success) {
+    // Out of the queue before the call: the handler may ask for the next video.
+    VideoResultHandler handler = std::move(pending->handler);
+    videoPlayAction.erase(pending);
+    if (handler) handler(videoFlag, success);
 }
 
 void AdsManager::afterVideo(const std::string& data) {
@@ -117,19 +120,16 @@ void AdsManager::afterVideo(const std::string& data) {
     const bool success = result == "0";
     if (success && IsOpenAdsRepory) ReportManager::ReportVideo(videoFlag);
     MsgDispatcher::SendMessage(kAdsPlayCallBack, MsgArgs::Of(success));
-    if (!videoPlayAction || !videoPlayAction->askedHost) {
-        CLog::AdsLog("Ads: no video request awaits this result; nothing is granted");
-        return;
-    }
-    // A late result of an earlier request whose answer never came must neither reward the pending request
-    // nor use up its handler, or that request's own result would then find nothing to deliver to.
-    if (ParseVideFlag(videoFlag) != videoPlayAction->flag) {
+    const std::optional<VideFlag> kind = ParseVideFlag(videoFlag);
+    const auto pending =
+        std::find_if(videoPlayAction.begin(), videoPlayAction.end(),
+                     [&](const PendingVideo& p) { return p.askedHost && kind && p.flag == *kind; });
+    if (pending == videoPlayAction.end()) {
         CLog::AdsLog("Ads: the result for videoFlag[" + videoFlag +
-                     "] matches no pending request (awaiting " +
-                     std::to_string(static_cast<int>(videoPlayAction->flag)) + "); nothing is granted");
+                     "] matches no outstanding video request; nothing is granted");
         return;
     }
-    Deliver(videoFlag, success);
+    Deliver(pending, videoFlag, success);
 }
 
 void AdsManager::setVideoButtonStatus(const std::string& data) {

@@ -3,9 +3,10 @@
 // callbacks "afterVideo" and "setVideoButtonStatus".
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -66,15 +67,15 @@ public:
     static bool isVideoReady();
 
     // Requests a rewarded video of that kind. A request within kShowVideoGuard real seconds of the last
-    // accepted one is dropped and changes nothing. An accepted one becomes the pending request, replacing
-    // an earlier one whose result never came: its handler gets the one result (from the host's
-    // "afterVideo" whose echoed "videoFlag" is this request's kind, or at once in a version package or a
-    // debug build that skips videos) and is then forgotten. When owner is given and has been destroyed by
-    // then, the result is dropped. The host echoes only the kind, so a late result of a replaced request
-    // of the same kind cannot be told from this one's.
-    void ShowVide(VideFlag videFlag, VideoResultHandler CallBack, const Engine::Object* owner = nullptr);
-    // A request was accepted and its result has not been delivered yet.
-    bool HasPendingVideo() const { return videoPlayAction.has_value(); }
+    // accepted one is dropped and changes nothing. An accepted one stays outstanding until its one result
+    // reaches its handler: at once in a version package or a debug build that skips videos, otherwise
+    // from the host's "afterVideo". The host echoes only the kind, so a result goes to the oldest
+    // outstanding request of the kind it names that the host was asked for; every request keeps its own
+    // handler, so a late result never rewards, or uses up, another request.
+    void ShowVide(VideFlag videFlag, VideoResultHandler CallBack);
+    // Requests accepted whose result has not been delivered yet.
+    std::size_t PendingVideoCount() const { return videoPlayAction.size(); }
+    bool HasPendingVideo() const { return !videoPlayAction.empty(); }
 
     // Host callbacks.
     void afterVideo(const std::string& data);
@@ -91,16 +92,14 @@ private:
         VideFlag flag = VideFlag::Flag1;
         // The host was asked; only then can an "afterVideo" be this request's result.
         bool askedHost = false;
-        bool owned = false;
-        Engine::Ref<const Engine::Object> owner;
         VideoResultHandler handler;
     };
     Engine::Routine PlayVideo(VideFlag videFlag, std::uint64_t request);
-    // Takes the pending request's handler and calls it, unless its owner is gone.
-    void Deliver(const std::string& videoFlag, bool success);
+    // Takes the outstanding request out and calls its handler.
+    void Deliver(std::deque<PendingVideo>::iterator pending, const std::string& videoFlag, bool success);
 
-    // The accepted request whose result is due.
-    std::optional<PendingVideo> videoPlayAction;
+    // The accepted requests whose result is due, oldest first.
+    std::deque<PendingVideo> videoPlayAction;
     std::uint64_t lastRequest_ = 0;
 };
 

@@ -94,11 +94,14 @@ void AppUserManager::ShowAntiAddiction(bool IsTop, float OffsetY, const std::str
 void AppUserManager::CloseAntiAddiction() {
     if (SDKToolManager::GetAppInfoPageVersion() == kPublicInfoPage) return;
     IAntiAddiction* notice = GetAntiAddiction();
-    if (!notice) {
+    if (notice) {
+        notice->CloseAntiAddiction();
+    } else if (antiAddiction.Identity()) {
+        // The notice was loaded and has been destroyed since: what its own close says of itself.
+        CLog::Warning("CloseAntiAddiction, this = null");
+    } else {
         CLog::Error("AppUserManager: CloseAntiAddiction without an age notice; nothing closed");
-        return;
     }
-    notice->CloseAntiAddiction();
 }
 
 int AppUserManager::GetUnderAgeLimitLevelStatic() {

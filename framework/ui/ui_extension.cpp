@@ -17,13 +17,18 @@ void UIExtension::SetSprite(Engine::Image* image, const std::string& atlasName, 
     ResLoadHelper::LoadAsset(
         std::string(AppSetting::UIAtlasDir) + atlasName + ".spriteatlas",
         [target, atlasName, spriteName, setNativeSize](const std::shared_ptr<ResourcesInfo>& info) {
+            // The request's hold of the atlas package lasts while the image shows one of its sprites; it
+            // goes at once when there is nothing to show.
+            auto hold = ResourcesInfo::HoldOf(info);
             auto atlas = info ? std::dynamic_pointer_cast<Engine::SpriteAtlas>(info->mainObject) : nullptr;
             auto* live = target.Get();
             if (!atlas || !live) {
                 CLog::Warning("图集[" + atlasName + "]加载失败");
                 return;
             }
-            live->SetSprite(atlas->GetSprite(spriteName));
+            auto sprite = atlas->GetSprite(spriteName);
+            if (!sprite) hold.reset();
+            live->SetSprite(std::move(sprite), std::move(hold));
             if (setNativeSize) live->SetNativeSize();
         });
 }

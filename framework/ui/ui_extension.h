@@ -12,7 +12,8 @@ class UIExtension {
 public:
     // Loads "UIAtlas/<atlasName>.spriteatlas" through the resources module; once it has loaded (a later
     // frame, after the module's step) the image takes the atlas's sprite of that name, sized to it when
-    // setNativeSize. Nothing for a missing image; skipped for an image destroyed meanwhile.
+    // setNativeSize. The image holds the atlas package while it shows that sprite (until another sprite or
+    // its destruction). Nothing for a missing image; skipped for an image destroyed meanwhile.
     static void SetSprite(Engine::Image* image, const std::string& atlasName, const std::string& spriteName,
                           bool setNativeSize = false);
 };

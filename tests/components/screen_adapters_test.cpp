@@ -187,7 +187,9 @@ TEST_F(ScreenAdaptersTest, ScreenFitCameraWidensOnlyWhenTheDesignWidthDoesNotFit
         {"extreme landscape", 100, 1, 5, 5},
         {"zero width", 0, 100, 5, 5},
         {"zero height", 100, 0, 5, 5},
-        {"no size", 9, 16, 0, 0},
+        {"no size", 9, 16, 0, 6.4f},
+        {"negative size", 9, 16, -2, 6.4f},
+        {"no size, landscape", 16, 9, 0, 2.025f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

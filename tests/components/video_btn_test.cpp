@@ -405,20 +405,31 @@ TEST_F(VideoBtnTest, VideoResults) {
     }
 }
 
-TEST_F(VideoBtnTest, ResultForADestroyedButtonIsDropped) {
+TEST_F(VideoBtnTest, ButtonDestroyedWhileItsVideoPlaysStillReportsTheResult) {
+    struct Case {
+        bool success;
+        Strings reports;
+    };
+    const Case cases[] = {
+        {true, {"video_success", "event videoreward|Demo|1", "event videoreward_Demo|revive|1"}},
+        {false, {"video_fail"}},
+    };
     StartBridge();
-    auto* model = MakeModel(1);
-    bool called = false;
-    model->AddVideoPlayCallBack([&](bool) { called = true; });
-    Step();
-    model->ClickVideoBtn();
-    Wait(0.3);
-    ASSERT_EQ(VideoRequests(), 1u);
-    Engine::DestroyImmediate(model->gameObject());
-    ClearReports();
-    AfterVideo(0, true);
-    EXPECT_FALSE(called);
-    EXPECT_TRUE(Reports().empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.success);
+        auto* model = MakeModel(1);
+        bool called = false;
+        model->AddVideoPlayCallBack([&](bool) { called = true; });
+        Step();
+        model->ClickVideoBtn();
+        Wait(0.3);
+        Engine::DestroyImmediate(model->gameObject());
+        ClearReports();
+        AfterVideo(0, c.success);
+        EXPECT_FALSE(called) << "the game's listeners went with the button";
+        EXPECT_EQ(Reports(), c.reports);
+        Wait(5);  // the guard and the cool-down end
+    }
 }
 
 TEST_F(VideoBtnTest, ListenerThatDestroysTheButtonEndsTheClick) {

@@ -23,6 +23,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/player/player.h"
+#include "tests/fuzz/fuzz_player.h"
 
 using namespace Engine;
 
@@ -33,7 +34,7 @@ void Check(bool ok) {
 }
 
 std::filesystem::path g_folder;
-std::unique_ptr<Player> g_player;
+Player* g_player = nullptr;
 
 bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -142,19 +143,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         WriteSeeds(seeds);
         std::exit(0);
     }
-    std::error_code ec;
-    g_folder =
-        std::filesystem::temp_directory_path(ec) / ("hgame-package-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder / "data", ec);
-    PlayerOptions options;
-    options.dataPath = g_folder / "data";
-    options.persistentDataPath = g_folder;
-    g_player = std::make_unique<Player>(options);
-    std::atexit([] {
-        g_player.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    auto& fuzz = FuzzSupport::StartPlayer("package");
+    g_folder = fuzz.folder;
+    g_player = fuzz.player.get();
+    FuzzSupport::EndAtExit();
     return 0;
 }
 

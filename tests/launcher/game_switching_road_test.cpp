@@ -3,6 +3,7 @@
 // game of another engine, with the framework started for each game and shut down at each hub entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,4 +124,20 @@ TEST_F(GameSwitchingRoadTest, TheGameSwitchesThroughThePackagedHubToAGameAMenuAn
     ASSERT_TRUE(WaitForMainScene("demo"));
     EXPECT_EQ(Journal().Count(std::string("scene ") + GameFrameworkLoad::kMainSceneName), 3);
     EXPECT_EQ(Journal().Count("进入到GameFrameworkLoad场景"), 6);
+}
+
+// Games whose code lets nothing go on leaving: the hub's shutdown takes the old game's holds with it, so each
+// game is served its own packages and what is loaded stays the same over many switches.
+TEST_F(GameSwitchingRoadTest, FiftySwitchesLeaveNoPackagesBehind) {
+    MsgDispatcher::RemoveEventListener(
+        "ReadyExitGame", MsgDispatcher::EventHandler(this, "ReadyExitGame", [](const MsgArgs&) {}));
+    std::vector<std::size_t> loaded;
+    for (int i = 0; i < 50; ++i) {
+        const std::string game = i % 2 ? "second" : "demo";
+        GameFrameEntry::StartGame(game, "GameMenu");
+        ASSERT_TRUE(WaitForMainScene(game)) << "switch " << i << " to " << game;
+        loaded.push_back(Engine::AssetPackage::GetAllLoadedAssetPackages().size());
+    }
+    EXPECT_EQ(loaded.front(), loaded.back());
+    EXPECT_EQ(*std::max_element(loaded.begin(), loaded.end()), loaded.front());
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "framework/core/game_frame_entry.h"
 #include "framework/core/reserved_modules.h"
+#include "framework/resources/config_read.h"
 #include "framework/resources/resources_module.h"
 #include "tests/support/player_fixture.h"
 
@@ -217,10 +219,36 @@ TEST_F(GameFrameEntryTest, ModulesFoundDuringShutdownAreTheLiveOnes) {
     EXPECT_EQ(seen[1], lang);
     EXPECT_EQ(calls, (std::vector<std::string>{"Lang30.Shutdown", "Fsm80.Shutdown", "Res119.Shutdown"}))
         << "each module once, lowest priority first";
-    EXPECT_FALSE(log->Contains(Engine::LogLevel::Warning, "Low1模块没有初始化"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "Low1模块没有初始化，不进行Shutdown操作"))
+        << "a module made during the shutdown is told like the others";
     EXPECT_TRUE(GameFrameEntry::GetAllModule().empty());
     EXPECT_NE(GameFrameEntry::GetModule<Res>(), res);
     EXPECT_NE(GameFrameEntry::GetModule<Low>(), seen[2]);
+}
+
+TEST_F(GameFrameEntryTest, ShutdownGoesOnPastAThrowAndReachesModulesMadeMeanwhile) {
+    auto res = GameFrameEntry::GetModule<Res>();
+    auto lang = GameFrameEntry::GetModule<Lang>();
+    auto fsm = GameFrameEntry::GetModule<Fsm>();
+    for (auto& m : std::vector<std::shared_ptr<GameFrameModule>>{res, lang, fsm})
+        GameFrameEntry::Initialize(m, nullptr);
+    lang->onShutdown = [] { throw std::runtime_error("boom"); };
+    fsm->onShutdown = [] {
+        GameFrameEntry::Initialize(GameFrameEntry::GetModule<Low>(), nullptr);
+        GameFrameEntry::GetModule<Slow>();
+    };
+    ConfigRead::IsUserJsonUtility = true;
+    int disposed = 0;
+    GameFrameEntry::disposableActions.push_back([&] { ++disposed; });
+    calls.clear();
+    EXPECT_NO_THROW(GameFrameEntry::Shutdown());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Lang30.Shutdown", "Fsm80.Shutdown", "Res119.Shutdown",
+                                               "Low1.Shutdown"}));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Exception in Shutdown of Lang30: boom"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "Slow模块没有初始化，不进行Shutdown操作"));
+    EXPECT_FALSE(ConfigRead::IsUserJsonUtility) << "the registry's own steps still ran";
+    EXPECT_EQ(disposed, 1);
+    EXPECT_TRUE(GameFrameEntry::GetAllModule().empty());
 }
 
 TEST_F(GameFrameEntryTest, ShutdownDuringAWalkStopsTheWalkSafely) {

@@ -197,3 +197,44 @@ TEST_F(ResourcesUnloadTest, AFailedLoadReleasesOnlyWhatItHeld) {
     EXPECT_FALSE(IsLoaded("s.pelmor3d"));
     EXPECT_EQ(module->FreeLoadSlots(), ResourcesModule::kMaxLoadSlots);
 }
+
+// The registry's shutdown (every game switch) takes the module's holds with it: what nobody else holds
+// unloads, a load still running lets go when it ends, and the next module loads afresh.
+TEST_F(ResourcesUnloadTest, ShutdownLetsGoOfEveryHoldTheModuleTook) {
+    LoadManifest({{"data/xrd.pelmor3d", {"common/shared.pelmor3d"}}});
+    AddPackage("data/xrd.pelmor3d");
+    AddPackage("common/shared.pelmor3d", std::vector<std::string>{"shared.bytes"});
+    AddPackage("data/late.pelmor3d");
+    AddPackage("data/kept.pelmor3d");
+    auto xrd = Load("Data/XRD");
+    ASSERT_TRUE(xrd);
+    auto main = xrd->mainObject;
+    auto kept = AssetBundleManager::LoadAssetBundleAsync("data/kept.pelmor3d");  // another holder's
+    ASSERT_TRUE(Load("Data/Kept"));
+    Got late;
+    module->LoadAsset("Data/Late", late.Handler());
+    GameFrameEntry::ResourcesModuleUpdate(0, 0);  // its load starts and is still reading
+    ASSERT_FALSE(late.called());
+
+    GameFrameEntry::Shutdown();
+    for (const char* name : {"data/xrd.pelmor3d", "common/shared.pelmor3d"})
+        EXPECT_FALSE(IsLoaded(name)) << name;
+    EXPECT_FALSE(xrd->isReady);
+    EXPECT_FALSE(main->isUnloaded()) << "what was loaded stays for its users";
+    EXPECT_TRUE(IsLoaded("data/kept.pelmor3d")) << "another holder's hold stays";
+    EXPECT_TRUE(IsLoaded("demo")) << "the manifest package stays";
+    ASSERT_TRUE(FramesUntil([&] { return late.called(); }));
+    EXPECT_TRUE(late.info()) << "the request still ends with its callback";
+    EXPECT_FALSE(IsLoaded("data/late.pelmor3d"));
+
+    // The next module finds nothing of the old one's and loads anew.
+    module = GameFrameEntry::GetModule<ResourcesModule>();
+    GameFrameEntry::Initialize(module, nullptr);
+    module->bundleServices = services;
+    auto again = Load("Data/XRD");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, xrd);
+    module->UnloadAllAssetBundle();
+    EXPECT_FALSE(IsLoaded("data/xrd.pelmor3d")) << "unloads every package the module loaded";
+    EXPECT_FALSE(IsLoaded("common/shared.pelmor3d"));
+}

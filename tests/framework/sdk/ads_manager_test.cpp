@@ -299,7 +299,7 @@ TEST_F(AdsTest, AfterVideoReadsFlagAndResultAsTextAndGrantsOnlyTheRequestedKind)
         EXPECT_FALSE(GlobalData::IsLookVideo);
         EXPECT_EQ(results, c.granted ? std::vector<Result>{c.read} : std::vector<Result>{});
         EXPECT_EQ(ads.HasPendingVideo(), !c.granted) << "an unmatched result leaves the request waiting";
-        EXPECT_EQ(log->Contains("matches no pending request"), !c.granted);
+        EXPECT_EQ(log->Contains("matches no outstanding video request"), !c.granted);
         const auto callbacks = messages.Of(AdsManager::kAdsPlayCallBack);
         ASSERT_EQ(callbacks.size(), sent + 1) << "the message goes out for every result";
         ASSERT_NE(callbacks.back().Get<bool>(0), nullptr);
@@ -312,24 +312,55 @@ TEST_F(AdsTest, AfterVideoReadsFlagAndResultAsTextAndGrantsOnlyTheRequestedKind)
     EXPECT_TRUE(log->Contains("Ads:解析视频回调：videoFlag[] result[] "));
 }
 
-TEST_F(AdsTest, LateResultOfAnUnansweredRequestNeitherRewardsNorUsesUpTheNextOne) {
-    AdsManager& ads = StartBridge();
-    std::vector<Result> first, second;
-    ads.ShowVide(VideFlag::Flag1, Into(first));
-    Wait(kPastWait);
-    Wait(4);  // the host never answered; the guard lets the next request in
-    ads.ShowVide(VideFlag::Flag3, Into(second));
-    Wait(kPastWait);
-    ASSERT_EQ(VideoCalls(), 2u);
+TEST_F(AdsTest, LateResultRewardsTheRequestThatAskedForItWhateverCameSince) {
+    struct Case {
+        const char* what;
+        VideFlag second;
+        std::vector<std::string> results;  // the host's answers, in order: (videoFlag, result)
+        std::vector<Result> first, later;  // what each request's handler gets
+    };
+    const Case cases[] = {
+        // The first request's success arrives after the second (another kind) was accepted.
+        {"other kind, first answered first",
+         VideFlag::Flag3,
+         {R"({"videoFlag":"0","result":"0"})", R"({"videoFlag":"2","result":"0"})"},
+         {{"0", true}},
+         {{"2", true}}},
+        {"other kind, second answered first",
+         VideFlag::Flag3,
+         {R"({"videoFlag":"2","result":"1"})", R"({"videoFlag":"0","result":"0"})"},
+         {{"0", true}},
+         {{"2", false}}},
+        // Of one kind, the host answers in order: the late failure is the first request's.
+        {"same kind",
+         VideFlag::Flag1,
+         {R"({"videoFlag":"0","result":"1"})", R"({"videoFlag":"0","result":"0"})"},
+         {{"0", false}},
+         {{"0", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdsManager& ads = StartBridge();
+        host->ClearCalls();
+        std::vector<Result> first, later;
+        ads.ShowVide(VideFlag::Flag1, Into(first));
+        Wait(kPastWait);
+        Wait(4);  // the host stays silent past the guard, which lets the next request in
+        ads.ShowVide(c.second, Into(later));
+        Wait(kPastWait);
+        ASSERT_EQ(VideoCalls(), 2u);
+        EXPECT_EQ(ads.PendingVideoCount(), 2u);
 
-    AfterVideo(R"({"videoFlag":"0","result":"0"})");  // the first request's result, late
-    EXPECT_TRUE(first.empty()) << "the replaced request's handler is gone";
-    EXPECT_TRUE(second.empty()) << "another kind's video rewards nothing";
-    EXPECT_TRUE(log->Contains("Ads: the result for videoFlag[0] matches no pending request (awaiting 2)"));
+        for (const auto& payload : c.results) AfterVideo(payload);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(later, c.later);
+        EXPECT_FALSE(ads.HasPendingVideo());
 
-    AfterVideo(R"({"videoFlag":"2","result":"0"})");
-    EXPECT_EQ(second, (std::vector<Result>{{"2", true}})) << "its own result still arrives";
-    EXPECT_FALSE(ads.HasPendingVideo());
+        AfterVideo(R"({"videoFlag":"0","result":"0"})");  // one result more rewards nobody
+        EXPECT_EQ(first.size() + later.size(), 2u);
+        VaroSDKManager::Instance()->Shutdown();
+        Step();
+    }
 }
 
 TEST_F(AdsTest, SuccessSendsRewardStatisticsOnlyWhenAsked) {
@@ -365,7 +396,7 @@ TEST_F(AdsTest, ResultIsGrantedOnceAndOnlyToARequestTheHostWasAskedFor) {
     std::vector<Result> results;
 
     AfterVideo(R"({"videoFlag":"1","result":"0"})");
-    EXPECT_TRUE(log->Contains("no video request awaits this result"));
+    EXPECT_TRUE(log->Contains("matches no outstanding video request"));
 
     ads.ShowVide(VideFlag::Flag2, Into(results));
     AfterVideo(R"({"videoFlag":"1","result":"0"})");  // during the 0.2 s wait: not this request's
@@ -378,28 +409,6 @@ TEST_F(AdsTest, ResultIsGrantedOnceAndOnlyToARequestTheHostWasAskedFor) {
     AfterVideo(R"({"videoFlag":"1","result":"0"})");
     EXPECT_EQ(results, (std::vector<Result>{{"1", true}}));
     EXPECT_FALSE(ads.HasPendingVideo());
-}
-
-TEST_F(AdsTest, ResultForADestroyedButtonIsDropped) {
-    for (bool versionPackage : {false, true}) {
-        SCOPED_TRACE(versionPackage);
-        AppSetting::IsVersionPackage = versionPackage;
-        AdsManager& ads = StartBridge();
-        auto* button = Engine::GameObject::Create("VideoButton")->AddComponent<Engine::Button>();
-        bool called = false;
-        ads.ShowVide(
-            VideFlag::Flag1, [&](const std::string&, bool) { called = true; }, button);
-        Engine::Destroy(button->gameObject());
-        Wait(kPastWait);
-        if (!versionPackage) AfterVideo(R"({"videoFlag":"0","result":"0"})");
-        EXPECT_FALSE(called);
-        EXPECT_FALSE(ads.HasPendingVideo());
-        EXPECT_TRUE(log->Contains("its result is dropped"));
-
-        AppSetting::IsVersionPackage = false;
-        VaroSDKManager::Instance()->Shutdown();
-        Step();
-    }
 }
 
 TEST_F(AdsTest, HandlerMayAskForTheNextVideoFromItsResult) {

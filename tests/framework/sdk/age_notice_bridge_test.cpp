@@ -128,8 +128,10 @@ TEST_F(AgeNoticeTest, DestroyedNoticeOrMissingUIModuleIsLoggedNotCalled) {
 
     Engine::DestroyImmediate(user->AntiAddictionObject.Get());
     EXPECT_EQ(user->GetAntiAddiction(), nullptr);
+    log->Clear();
     user->CloseAntiAddiction();
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "CloseAntiAddiction without an age notice"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "CloseAntiAddiction, this = null"));
+    EXPECT_FALSE(log->Contains(LogLevel::Error, "CloseAntiAddiction"));
 }
 
 TEST_F(AgeNoticeTest, ServerErrorListenerLeavesWithTheComponent) {

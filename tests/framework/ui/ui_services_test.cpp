@@ -79,6 +79,42 @@ TEST_F(SetSpriteTest, AnImageDestroyedBeforeTheLoadIsSkipped) {
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "图集[common]加载失败"));
 }
 
+// Each SetSprite is one request of the atlas package; the image holds it while it shows one of its sprites,
+// so once the image is gone (or shows something else) nothing holds the atlas and an unload of the unused
+// packages takes it.
+TEST_F(SetSpriteTest, TheImageHoldsTheAtlasOnlyWhileItShowsItsSprite) {
+    const std::string atlas = "uiatlas/common.spriteatlas.pelmor3d";
+    auto* image = NewImage();
+    UIExtension::SetSprite(image, "common", "wide");
+    UIExtension::SetSprite(image, "common", "square");  // served by the same load
+    ASSERT_TRUE(FramesUntil([&] { return image->sprite() != nullptr; }));
+    UIExtension::SetSprite(image, "common", "wide");
+    ASSERT_TRUE(FramesUntil([&] { return image->sprite()->name() == "wide"; }));
+    auto info = module->GetBundleInfo(atlas);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->refCount, 1) << "three requests, one image showing one sprite";
+
+    auto* other = NewImage("Other");
+    UIExtension::SetSprite(other, "common", "square");
+    ASSERT_TRUE(FramesUntil([&] { return other->sprite() != nullptr; }));
+    EXPECT_EQ(info->refCount, 2);
+    other->SetSprite(nullptr);  // the game shows something else
+    EXPECT_EQ(info->refCount, 1);
+
+    Engine::Destroy(image->gameObject());
+    Step();
+    EXPECT_EQ(info->refCount, 0);
+    module->UnloadUnusedBundle();
+    EXPECT_FALSE(AssetBundleManager::GetLoadedAssetBundle(atlas));
+
+    // An image gone before its atlas arrived holds nothing either.
+    auto* late = NewImage("Late");
+    UIExtension::SetSprite(late, "common", "wide");
+    Engine::Destroy(late->gameObject());
+    ASSERT_TRUE(FramesUntil([&] { return module->GetBundleInfo(atlas) != nullptr; }));
+    EXPECT_EQ(module->GetBundleInfo(atlas)->refCount, 0);
+}
+
 TEST_F(SetSpriteTest, APackageWithoutAnAtlasWarnsAndLeavesTheImageAlone) {
     auto* image = NewImage();
     UIExtension::SetSprite(image, "plain", "wide");
