@@ -34,7 +34,8 @@ std::optional<std::string> FsmBase::LoggedFailure(int code, const WebRequestArgs
     if (code != GameFramework::WebRequestManager::kFailure) return std::nullopt;
     const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
     std::string failure = e.ErrorMessage + e.WebRequestUri;
-    CLog::Log(LogTAG::Patch, "PatchSystem:" + failure);
+    // A warning: the failed URL and why is what a failed run's report names as its cause.
+    CLog::Warning("PatchSystem:" + failure);
     return failure;
 }
 
