@@ -115,6 +115,8 @@ private:
     }
 
     void Begin(const StagedFolder& folder, const std::filesystem::path& given) {
+        result_.removedLeftovers.insert(result_.removedLeftovers.end(), folder.removedLeftovers().begin(),
+                                        folder.removedLeftovers().end());
         root_ = folder.staging();
         given_ = given;
         written_.clear();

@@ -142,7 +142,8 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
 std::optional<double> Number(const std::string& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -163,9 +164,11 @@ const std::vector<ValueOption>& ValueOptions() {
              while (o.server.back() == '/') o.server.pop_back();
              return std::nullopt;
          }},
-        {"--content", [](Options& o, const std::string& v) -> Problem { return o.content = v, std::nullopt; }},
+        {"--content",
+         [](Options& o, const std::string& v) -> Problem { return o.content = v, std::nullopt; }},
         {"--data", [](Options& o, const std::string& v) -> Problem { return o.data = v, std::nullopt; }},
-        {"--sandbox", [](Options& o, const std::string& v) -> Problem { return o.sandbox = v, std::nullopt; }},
+        {"--sandbox",
+         [](Options& o, const std::string& v) -> Problem { return o.sandbox = v, std::nullopt; }},
         {"--device", [](Options& o, const std::string& v) -> Problem { return o.device = v, std::nullopt; }},
         {"--game",
          [](Options& o, const std::string& v) -> Problem {
@@ -294,17 +297,19 @@ public:
         const fs::path lock = folder / kLockName;
         box->fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (box->fd_ < 0) {
-            problem = "cannot use the sandbox " + folder.string() + ": cannot create " + lock.string() + ": " +
-                      std::strerror(errno);
+            problem = "cannot use the sandbox " + folder.string() + ": cannot create " + lock.string() +
+                      ": " + std::strerror(errno);
             return nullptr;
         }
         if (::flock(box->fd_, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             std::string holder;
-            if (auto text = Engine::ReadFile(lock); text && !text->empty()) holder = " (process " + *text + ")";
-            problem = error == EWOULDBLOCK ? "the sandbox " + folder.string() + " is in use by another hgame-app" +
-                                                 holder + "; one app runs on a sandbox at a time"
-                                           : "cannot lock " + lock.string() + ": " + std::strerror(error);
+            if (auto text = Engine::ReadFile(lock); text && !text->empty())
+                holder = " (process " + *text + ")";
+            problem = error == EWOULDBLOCK
+                          ? "the sandbox " + folder.string() + " is in use by another hgame-app" + holder +
+                                "; one app runs on a sandbox at a time"
+                          : "cannot lock " + lock.string() + ": " + std::strerror(error);
             return nullptr;
         }
         // Who holds it, for the message of a second app; the lock itself is what counts.
@@ -492,13 +497,17 @@ int Report(const Outcome& outcome, const Options& o, HGameApp::ConsoleView& view
                 break;
             }
             view.Say("hgame-app: the dialog \"" + outcome.dialogTitle + "\" (\"" + outcome.dialogMessage +
-                         "\") came up again after " + std::to_string(outcome.answered) + " retries; giving up",
+                         "\") came up again after " + std::to_string(outcome.answered) +
+                         " retries; giving up",
                      true);
-            view.Say("hgame-app: could not patch the game's content from " + o.server +
-                         " or load its code: " + (cause.text().empty() ? "no error was logged" : cause.text()),
-                     true);
+            view.Say(
+                "hgame-app: could not patch the game's content from " + o.server +
+                    " or load its code: " + (cause.text().empty() ? "no error was logged" : cause.text()),
+                true);
             break;
-        case ExitStatus::SwitchFailed: view.Say("hgame-app: the switch demo stopped: " + demo->failure(), true); break;
+        case ExitStatus::SwitchFailed:
+            view.Say("hgame-app: the switch demo stopped: " + demo->failure(), true);
+            break;
         case ExitStatus::TimedOut:
             view.Say(std::string(demo ? "hgame-app: the switch demo did not end within "
                                       : "hgame-app: the game did not start within ") +
@@ -577,10 +586,11 @@ int main(int argc, char** argv) {
     if (const auto missing = MissingData(o); !missing.empty()) {
         std::string list;
         for (const auto& m : missing) list += (list.empty() ? "" : ", ") + m;
-        return usage("the data folder " + o.data.string() + " lacks " + list +
-                     (fs::is_directory(o.data / "assets/Android" / o.game)
-                          ? std::string(" (build the app, pack the game, or give --data)")
-                          : " (the game \"" + o.game + "\" is not in it; it ships: " + ShippedGames(o.data) + ")"));
+        return usage(
+            "the data folder " + o.data.string() + " lacks " + list +
+            (fs::is_directory(o.data / "assets/Android" / o.game)
+                 ? std::string(" (build the app, pack the game, or give --data)")
+                 : " (the game \"" + o.game + "\" is not in it; it ships: " + ShippedGames(o.data) + ")"));
     }
     const auto scene = Engine::ReadFile(o.data / "HGameStart.scene.json");
     auto screens = nlohmann::json::parse(scene.value_or(""), nullptr, false);
