@@ -34,8 +34,7 @@ std::optional<std::string> FsmBase::LoggedFailure(int code, const WebRequestArgs
     if (code != GameFramework::WebRequestManager::kFailure) return std::nullopt;
     const auto& e = dynamic_cast<const GameFramework::WebRequestFailureEventArgs&>(eventArgs);
     std::string failure = e.ErrorMessage + e.WebRequestUri;
-    // A warning: the failed URL and why is what a failed run's report names as its cause.
-    CLog::Warning("PatchSystem:" + failure);
+    CLog::Log(LogTAG::Patch, "PatchSystem:" + failure);
     return failure;
 }
 

@@ -368,9 +368,9 @@ HotGameStart::HNetErrorUI* OpenDialog() {
     return nullptr;
 }
 
-// What a failure report names as its cause: the first warning or error of the last patch run (or of what
-// followed its result: the code load, the main scene), without colour markup. The later lines of a run
-// are the run's own consequences ("...不进行V2后续流程"), the first one is what went wrong.
+// What a failure report names as its cause: the first failed request, warning or error of the last patch
+// run (or of what followed its result: the code load, the main scene), without colour markup. The later lines
+// of a run are the run's own consequences ("...不进行V2后续流程"), the first one is what went wrong.
 class FailureCause {
 public:
     FailureCause()
@@ -378,11 +378,12 @@ public:
               if (text.find(kRunResult) != std::string::npos) {
                   runText_ = text_.empty() ? runText_ : text_;
                   text_.clear();
-              } else if (level != Engine::LogLevel::Info && text_.empty()) {
+              } else if (text_.empty() && (level != Engine::LogLevel::Info || FailedRequest(text))) {
                   text_ = Engine::RenderColorMarkup(text, false);
-                  // Without the log's time stamp ("[21:21:52:516-23]").
-                  if (text_.starts_with("[") && text_.find(']') != std::string::npos)
-                      text_.erase(0, text_.find(']') + 1);
+                  // Without the log's time stamp and tag ("[21:21:52:516-23][Patch:] ").
+                  for (int prefix = 0;
+                       prefix < 2 && text_.starts_with("[") && text_.find(']') != std::string::npos; ++prefix)
+                      text_.erase(0, text_.find_first_not_of(' ', text_.find(']') + 1));
               }
           })) {}
     ~FailureCause() { Engine::Debug::RemoveSink(sink_); }
@@ -393,6 +394,11 @@ public:
 
 private:
     static constexpr const char* kRunResult = "GameStart:补丁更新完成结果:";
+    // The patch run's line for a request that failed: "PatchSystem:" + why + the URL (at info level).
+    static bool FailedRequest(const std::string& text) {
+        const auto at = text.find("PatchSystem:");
+        return at != std::string::npos && text.find("://", at) != std::string::npos;
+    }
     std::string text_, runText_;
     Engine::Debug::SinkId sink_;
 };

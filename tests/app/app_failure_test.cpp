@@ -65,7 +65,8 @@ TEST_F(AppFailureTest, EveryBadValueIsRefusedAtOnceSayingWhatIsAllowed) {
         {"--sandbox /tmp/x --no-such-option", "unknown option --no-such-option"},
         {"stray", "unexpected argument \"stray\""},
         {"--device /nonexistent/device.json", "cannot read the device profile /nonexistent/device.json"},
-        {"--data /nonexistent/data", "the data folder /nonexistent/data lacks /nonexistent/data/HGameStart.scene.json"},
+        {"--data /nonexistent/data",
+         "the data folder /nonexistent/data lacks /nonexistent/data/HGameStart.scene.json"},
         {"--content /nonexistent/tree", "the content tree /nonexistent/tree is not a folder"},
     };
     for (const auto& c : cases) {
@@ -84,9 +85,10 @@ TEST_F(AppFailureTest, ARunThatEndsAtOnceNeverHangsAndLeavesNoTemporarySandbox) 
     for (int i = 0; i < 50; ++i) {
         // Every other run gets into the frame loop and runs out of time at its first frame.
         const bool frames = i % 2 == 0;
-        const auto run = AppTests::RunApp(frames ? "--timeout 0.001" : "--device /nonexistent/device.json", 60,
-                                          "TMPDIR=" + temp.string());
-        ASSERT_EQ(run.status, frames ? 3 : 2) << "run " << i << (run.status == -1 ? " hung\n" : "\n") << run.output;
+        const auto run = AppTests::RunApp(frames ? "--timeout 0.001" : "--device /nonexistent/device.json",
+                                          60, "TMPDIR=" + temp.string());
+        ASSERT_EQ(run.status, frames ? 3 : 2)
+            << "run " << i << (run.status == -1 ? " hung\n" : "\n") << run.output;
         ASSERT_LT(run.seconds, kQuick) << "run " << i;
     }
     EXPECT_TRUE(fs::is_empty(temp)) << "a temporary sandbox was left behind";
@@ -116,7 +118,8 @@ TEST_F(AppFailureTest, AReadOnlySandboxEndsAtOnceNamingTheFolderAndTheReason) {
     const auto run = App("--sandbox " + folder.string());
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.LastLine().find("cannot use the sandbox " + folder.string()), std::string::npos) << run.output;
+    EXPECT_NE(run.LastLine().find("cannot use the sandbox " + folder.string()), std::string::npos)
+        << run.output;
     EXPECT_NE(run.LastLine().find("Permission denied"), std::string::npos);
 }
 
@@ -128,7 +131,8 @@ TEST_F(AppFailureTest, ASandboxWhoseGameFoldersCannotBeMadeGoesToTheDialogAndNam
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_LT(run.seconds, kQuick);
     EXPECT_EQ(run.Count("answering \"retry\""), 1);
-    EXPECT_NE(run.output.find("the dialog \"网络连接失败\" (\"请检查网络设置后重试\") came up again after 1 retries"),
+    EXPECT_NE(run.output.find(
+                  "the dialog \"网络连接失败\" (\"请检查网络设置后重试\") came up again after 1 retries"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.LastLine().find("the game's folders cannot be made in the sandbox"), std::string::npos)
@@ -158,7 +162,8 @@ TEST_F(AppFailureTest, ARefusedSignatureIsNamedAsTheCauseWithStatusOne) {
     const auto data = CopiedData();
     const auto settings = data / "assets/Android/ProjectSettings.json";
     auto json = nlohmann::json::parse(Engine::ReadFile(settings).value_or("{}"));
-    json["CodeSigningPublicKey"] = ContentPacker::SigningKey::Generate(sandbox / "other.pem", sandbox / "other.pub");
+    json["CodeSigningPublicKey"] =
+        ContentPacker::SigningKey::Generate(sandbox / "other.pem", sandbox / "other.pub");
     TestSupport::WriteTestFile(settings, json.dump());
 
     const auto run = App("--quiet --data " + data.string() + " --retries 0 --sandbox " + Sandbox());
@@ -176,7 +181,8 @@ TEST_F(AppFailureTest, ADataFolderThatLacksWhatTheAppNeedsIsNamedAtOnce) {
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_LT(run.seconds, kQuick);
     EXPECT_NE(run.LastLine().find((data / "Resources.pkg").string()), std::string::npos) << run.output;
-    EXPECT_NE(run.LastLine().find((data / "assets/Android/ProjectSettings.json").string()), std::string::npos);
+    EXPECT_NE(run.LastLine().find((data / "assets/Android/ProjectSettings.json").string()),
+              std::string::npos);
 }
 
 TEST_F(AppFailureTest, ASecondAppOnALockedSandboxExitsAtOnceAndTheLockGoesWithTheFirst) {
@@ -194,8 +200,9 @@ TEST_F(AppFailureTest, ASecondAppOnALockedSandboxExitsAtOnceAndTheLockGoesWithTh
     const auto second = App("--sandbox " + Sandbox());
     EXPECT_EQ(second.status, 2) << second.output;
     EXPECT_LT(second.seconds, kQuick);
-    EXPECT_EQ(second.LastLine(), "hgame-app: the sandbox " + Sandbox() + " is in use by another hgame-app (process " +
-                                     holder + "); one app runs on a sandbox at a time");
+    EXPECT_EQ(second.LastLine(), "hgame-app: the sandbox " + Sandbox() +
+                                     " is in use by another hgame-app (process " + holder +
+                                     "); one app runs on a sandbox at a time");
 
     // However the first ends, the kernel lets go of its lock: the next app runs on the sandbox.
     ::kill(std::stoi(holder), SIGKILL);
