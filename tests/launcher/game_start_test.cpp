@@ -3,6 +3,8 @@
 // through ReStart and the wait for the LAN panel in a test build.
 #include <gtest/gtest.h>
 
+#include "engine/core/component_registry.h"
+#include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/statics.h"
 #include "framework/core/msg_dispatcher.h"
@@ -188,4 +190,55 @@ TEST_F(GameStartTest, ATestBuildWaitsForTheLanPanelsStartAndThenPatchesFromTheLa
     ASSERT_TRUE(WaitForGame());
     EXPECT_EQ(http->RequestCount(VersionPath()), 1);
     EXPECT_EQ(CommonGameModule::Patch::PatchHelper::OssBaseUrl, http->Url("lan/"));
+}
+
+// The sandbox cannot hold the game's folders (here the launcher's own folder is a file): nothing is patched,
+// the user is asked at once, and OK tries the folders again.
+TEST_F(GameStartTest, ASandboxThatCannotHoldTheGamesFoldersShowsTheDialogWhoseOkTriesAgain) {
+    Publish();
+    const auto blocker = persistent / "LocalFile";
+    TestSupport::WriteTestFile(blocker, "not a folder");
+    Boot();
+    ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
+    EXPECT_GE(Count("GameStart: the game's folders cannot be made in the sandbox"), 1);
+    EXPECT_EQ(Count("GameStart:补丁更新完成结果:"), 0) << "no patch run starts without the folders";
+    EXPECT_EQ(http->RequestCount(VersionPath()), 0);
+
+    std::filesystem::remove(blocker);
+    Dialog()->OnClickOk();
+    ASSERT_TRUE(WaitForGame());
+    EXPECT_EQ(Count("GameStart:补丁更新完成结果:1"), 1);
+}
+
+// Patched and loaded, yet the main scene is in no package: the launcher scene stays and the user is asked.
+TEST_F(GameStartTest, AMainSceneThatDoesNotLoadShowsTheDialogInsteadOfWaitingForEver) {
+    description["packages"].erase(1);
+    description["app"]["packages"] = {"data/xrd.pelmor3d"};
+    description["core"]["packages"] = {"data/xrd.pelmor3d"};
+    Publish();
+    Boot();
+    ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
+    EXPECT_GE(Count("GameStart: the main scene MineGameMain did not load; the game is not entered"), 1);
+    EXPECT_FALSE(Entered());
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "HGameStart");
+    EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 1);
+}
+
+// The languages are the scene's, beside the game's name: set as their numbers in the scene's JSON.
+TEST_F(GameStartTest, TheScenesLanguageFieldsAreSetFromItsJson) {
+    struct NoContext : Engine::FieldContext {
+        Engine::GameObject* FindObject(std::string_view) const override { return nullptr; }
+        std::shared_ptr<Engine::Asset> FindAsset(std::string_view, std::string_view) const override {
+            return nullptr;
+        }
+    } context;
+    auto* start = Engine::GameObject::Create("Start")->AddComponent<GameStart>();
+    Engine::ComponentRegistry::ApplyFields(
+        *start, nlohmann::json::parse(R"({"appName": "demo", "langLibrary": 5, "appDefaultLangType": 2})"),
+        context, "Start");
+    EXPECT_EQ(start->appName, "demo");
+    EXPECT_EQ(start->langLibrary,
+              GameFramework::LocalELangLibrary::ZH_CN | GameFramework::LocalELangLibrary::EN);
+    EXPECT_EQ(start->appDefaultLangType, GameFramework::ELangType::EN);
+    EXPECT_EQ(Count("unknown field"), 0);
 }
