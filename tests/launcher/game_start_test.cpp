@@ -3,11 +3,11 @@
 // through ReStart and the wait for the LAN panel in a test build.
 #include <gtest/gtest.h>
 
-#include "engine/core/component_registry.h"
-#include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/statics.h"
 #include "framework/core/msg_dispatcher.h"
+#include "framework/settings/app_setting.h"
+#include "framework/settings/global_data.h"
 #include "framework/ui/transition_anima.h"
 #include "patch/patch_define.h"
 #include "patch/patch_helper.h"
@@ -224,21 +224,19 @@ TEST_F(GameStartTest, AMainSceneThatDoesNotLoadShowsTheDialogInsteadOfWaitingFor
     EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 1);
 }
 
-// The languages are the scene's, beside the game's name: set as their numbers in the scene's JSON.
-TEST_F(GameStartTest, TheScenesLanguageFieldsAreSetFromItsJson) {
-    struct NoContext : Engine::FieldContext {
-        Engine::GameObject* FindObject(std::string_view) const override { return nullptr; }
-        std::shared_ptr<Engine::Asset> FindAsset(std::string_view, std::string_view) const override {
-            return nullptr;
-        }
-    } context;
-    auto* start = Engine::GameObject::Create("Start")->AddComponent<GameStart>();
-    Engine::ComponentRegistry::ApplyFields(
-        *start, nlohmann::json::parse(R"({"appName": "demo", "langLibrary": 5, "appDefaultLangType": 2})"),
-        context, "Start");
-    EXPECT_EQ(start->appName, "demo");
-    EXPECT_EQ(start->langLibrary,
+// The languages are the scene's, beside the game's name: a GameStart the scene's JSON describes is the one
+// that runs, its languages set as their numbers there; the app still names the game.
+TEST_F(GameStartTest, TheLaunchersLanguagesComeFromTheScenesJson) {
+    auto screens = ReadJson(LauncherResources() / "HGameStart.scene.json");
+    screens["roots"].push_back(nlohmann::json::parse(R"({"name": "Start", "components": [
+        {"type": "HotGameStart.GameStart", "fields": {"langLibrary": 5, "appDefaultLangType": 2}}]})"));
+    HotGameStart::RegisterLauncherScene(std::move(screens), "demo");
+    Publish();
+    Boot();
+    ASSERT_TRUE(WaitForGame());
+    EXPECT_EQ(GameFramework::GlobalData::localELangLibrary,
               GameFramework::LocalELangLibrary::ZH_CN | GameFramework::LocalELangLibrary::EN);
-    EXPECT_EQ(start->appDefaultLangType, GameFramework::ELangType::EN);
-    EXPECT_EQ(Count("unknown field"), 0);
+    EXPECT_EQ(GameFramework::GlobalData::appDefaultLangType, GameFramework::ELangType::EN);
+    EXPECT_EQ(GameFramework::AppSetting::MineGameName(), "demo");
+    EXPECT_EQ(Count("GameStart:热更新启动场景"), 1) << "one start chain";
 }
