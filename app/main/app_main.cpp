@@ -158,7 +158,9 @@ const std::vector<ValueOption>& ValueOptions() {
     static const std::vector<ValueOption> options = {
         {"--server",
          [](Options& o, const std::string& v) -> Problem {
-             if (!v.starts_with("http://") && !v.starts_with("https://"))
+             const auto scheme = v.find("://");
+             if ((!v.starts_with("http://") && !v.starts_with("https://")) || v.size() <= scheme + 3 ||
+                 v[scheme + 3] == '/')
                  return "--server takes an http:// or https:// URL, not \"" + v + "\"";
              o.server = v;
              while (o.server.back() == '/') o.server.pop_back();
@@ -344,11 +346,13 @@ private:
 std::vector<std::string> MissingData(const Options& o) {
     std::vector<std::string> missing;
     const fs::path android = o.data / "assets/Android";
-    for (const fs::path& need : {o.data / "HGameStart.scene.json", o.data / "Resources.pkg",
-                                 android / "ProjectSettings.json", android / o.game / "ABFiles.txt"}) {
-        std::error_code ec;
+    std::vector<fs::path> needs = {o.data / "HGameStart.scene.json", o.data / "Resources.pkg",
+                                   android / "ProjectSettings.json"};
+    // A name table ("buildpackege") ships the game under another folder's name: the launcher finds it.
+    std::error_code ec;
+    if (!fs::is_regular_file(android / "buildpackege", ec)) needs.push_back(android / o.game / "ABFiles.txt");
+    for (const auto& need : needs)
         if (!fs::is_regular_file(need, ec)) missing.push_back(need.string());
-    }
     return missing;
 }
 

@@ -56,6 +56,7 @@ TEST_F(AppFailureTest, EveryBadValueIsRefusedAtOnceSayingWhatIsAllowed) {
         {"--play -1", "--play takes a number of seconds from 0"},
         {"--server 127.0.0.1:8080", "--server takes an http:// or https:// URL, not \"127.0.0.1:8080\""},
         {"--server /tmp/tree", "--server takes an http:// or https:// URL"},
+        {"--server http://", "--server takes an http:// or https:// URL"},
         {"--game ../x", "--game takes a plain folder name"},
         {"--game a/b", "--game takes a plain folder name"},
         {"--game nosuch", "the game \"nosuch\" is not in it; it ships: sample, sample2"},
