@@ -4,9 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 #include "tests/app/app_process.h"
 #include "tests/support/content_server.h"
 #include "tests/support/player_fixture.h"
+#include "tests/support/scoped_tmpfs.h"
 #include "tools/code_signing.h"
 
 namespace {
@@ -112,16 +116,58 @@ TEST_F(AppFailureTest, ASandboxThatCannotBeMadeEndsAtOnceNamingTheFolderAndTheRe
 }
 
 TEST_F(AppFailureTest, AReadOnlySandboxEndsAtOnceNamingTheFolderAndTheReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder; the mode cannot refuse it";
     const auto folder = sandbox / "read-only";
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    std::unique_ptr<TestSupport::ScopedTmpfs> disk;
+    std::string reason = "Permission denied";
+    if (::geteuid() == 0) {
+        // Root writes through permission bits: the folder becomes a read-only file system instead.
+        disk = std::make_unique<TestSupport::ScopedTmpfs>(folder, "size=64k");
+        if (!disk->Mounted())
+            GTEST_SKIP() << "root ignores permissions, and no tmpfs mounts: " << disk->Error();
+        ASSERT_TRUE(disk->RemountReadOnly()) << std::strerror(errno);
+        reason = "Read-only file system";
+    } else {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
     const auto run = App("--sandbox " + folder.string());
-    fs::permissions(folder, fs::perms::owner_all);
+    if (!disk) fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.LastLine().find("cannot use the sandbox " + folder.string()), std::string::npos)
-        << run.output;
-    EXPECT_NE(run.LastLine().find("Permission denied"), std::string::npos);
+    EXPECT_LT(run.seconds, kQuick);
+    EXPECT_EQ(run.LastLine(), "hgame-app: cannot use the sandbox " + folder.string() + ": cannot create " +
+                                  (folder / ".hgame-app.lock").string() + ": " + reason);
+}
+
+TEST_F(AppFailureTest, ADiskWithoutInodesEndsAtOnceAndAFullOneIsNamedAsTheCause) {
+    const auto noInodes = sandbox / "no-inodes";
+    const TestSupport::ScopedTmpfs bare(noInodes, "nr_inodes=1");
+    if (!bare.Mounted()) GTEST_SKIP() << "no tmpfs mounts here (root only): " << bare.Error();
+    auto run = App("--sandbox " + noInodes.string());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_LT(run.seconds, kQuick);
+    EXPECT_EQ(run.LastLine(), "hgame-app: cannot use the sandbox " + noInodes.string() + ": cannot create " +
+                                  (noInodes / ".hgame-app.lock").string() + ": No space left on device");
+
+    // A disk filled up to its last byte: the lock file is made, yet the app's process id does not fit in it,
+    // so the app ends before it starts anything.
+    const auto full = sandbox / "full";
+    const TestSupport::ScopedTmpfs small(full, "size=64k");
+    ASSERT_TRUE(small.Mounted()) << small.Error();
+    {
+        std::FILE* filler = std::fopen((full / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        std::setvbuf(filler, nullptr, _IONBF, 0);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        std::fclose(filler);
+    }
+    const auto onFull = full / "sandbox";
+    run = App("--quiet --retries 0 --sandbox " + onFull.string());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_LT(run.seconds, kQuick);
+    EXPECT_EQ(run.LastLine(), "hgame-app: cannot use the sandbox " + onFull.string() + ": cannot write " +
+                                  (onFull / ".hgame-app.lock").string() + ": No space left on device");
 }
 
 TEST_F(AppFailureTest, ASandboxWhoseGameFoldersCannotBeMadeGoesToTheDialogAndNamesTheFolder) {
