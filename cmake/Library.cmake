@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/CodeModule.cmake)
+
 # One library target per folder: its sources are the .cpp files beside its headers. Each is also known as
 # hgame::<name without the hgame_ prefix>, the name the installed package exports, so in-tree users and a
 # game's own build spell it the same; scripts/check-layers reads the DEPS given here.
@@ -47,6 +49,18 @@ function(hgame_library target)
   set_property(GLOBAL APPEND PROPERTY HGAME_LIBRARIES ${target})
 endfunction()
 
+# The code of a program (the app, its sample game): no library and nothing exported, yet its files keep the
+# layering like a library's (scripts/check-layers reads the DEPS) and its headers, in any subfolder, go to
+# the header check. Sets <name>_DEPS for the program's targets to link.
+function(hgame_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set_property(GLOBAL APPEND PROPERTY HGAME_PROGRAMS ${name})
+  set_property(GLOBAL PROPERTY HGAME_PROGRAM_${name}_HEADERS ${headers})
+  set_property(GLOBAL PROPERTY HGAME_PROGRAM_${name}_DEPS ${ARG_DEPS})
+  set(${name}_DEPS ${ARG_DEPS} PARENT_SCOPE)
+endfunction()
+
 # A name for a set of libraries (hgame_engine: every engine library); it owns no files.
 function(hgame_library_group target)
   add_library(${target} INTERFACE)
@@ -68,7 +82,7 @@ function(hgame_test target dir)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()
 
-# Compiles every header of the libraries (and of the tests' support code) alone, one generated source
+# Compiles every header of the libraries, the programs and the tests' support code alone, one generated source
 # each, so a header that leans on what its includer happened to include first fails here. Not part of
 # the default build: `cmake --build --preset dev --target hgame_header_check`.
 function(hgame_header_check_of name)
@@ -96,6 +110,12 @@ function(hgame_header_check)
     if(headers)
       hgame_header_check_of(${library} HEADERS ${headers} LINK ${library})
     endif()
+  endforeach()
+  get_property(programs GLOBAL PROPERTY HGAME_PROGRAMS)
+  foreach(program ${programs})
+    get_property(headers GLOBAL PROPERTY HGAME_PROGRAM_${program}_HEADERS)
+    get_property(deps GLOBAL PROPERTY HGAME_PROGRAM_${program}_DEPS)
+    hgame_header_check_of(${program} HEADERS ${headers} LINK ${deps})
   endforeach()
   if(TARGET hgame_test_support)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.h)

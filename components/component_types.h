@@ -7,7 +7,7 @@ namespace GameFramework {
 // tests call it before anything is made from data. Calling it again does nothing.
 void RegisterComponentTypes();
 
-// Reaches the fields that only the scene editor sets.
+// Reaches the fields that only package JSON sets.
 class ComponentTypeRegistration {
 public:
     static void Install();

@@ -12,7 +12,7 @@ class ModelClick : public Engine::Component, public Engine::IMouseHandler {
 public:
     HGAME_FULL_TYPE_NAME(ModelClick, "GameFramework.ModelClick")
 
-    // Listeners are set in the scene editor.
+    // Listeners come from the scene's package JSON.
     Engine::Event<> pelmorEvent;
     bool needCheck = true;
 

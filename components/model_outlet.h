@@ -1,4 +1,4 @@
-// Named nodes of a model, set in the scene editor and looked up by name.
+// Named nodes of a model, named in the scene's package JSON and looked up by name.
 #pragma once
 #include <map>
 #include <optional>

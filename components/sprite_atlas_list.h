@@ -1,4 +1,4 @@
-// A list of sprite atlases set in the scene editor, so a scene keeps them loaded with it.
+// A list of sprite atlases named in the scene's package JSON, so a scene keeps them loaded with it.
 #pragma once
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
-// The named objects of a UI screen, set in the scene editor and given to the framework's outlet lookup
-// (OutletObjects) through IUIoutlet.
+// The named objects of a UI screen, named in the screen's package JSON and given to the framework's outlet
+// lookup (OutletObjects) through IUIoutlet.
 #pragma once
 #include <vector>
 

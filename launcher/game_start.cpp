@@ -58,7 +58,11 @@ const bool kReset = Engine::Statics::OnReset(
 }  // namespace
 
 void GameStart::Register() {
-    Engine::ComponentRegistry::Register<GameStart>(kFullTypeName).Field("appName", &GameStart::appName);
+    // The languages are the scene's, as the game's name is: a flag set and an enum, stored as their numbers.
+    Engine::ComponentRegistry::Register<GameStart>(kFullTypeName)
+        .Field("appName", &GameStart::appName)
+        .Field("langLibrary", &GameStart::langLibrary)
+        .Field("appDefaultLangType", &GameStart::appDefaultLangType);
 }
 
 std::string GameStart::LanTestBaseUrl(const std::string& game) {
@@ -102,7 +106,20 @@ void GameStart::ResourcesInitOver() {
     IsInitOver = true;
     GameFrameEntry::Start();
     Engine::Debug::Log("GameStart:核心模块初始化完成");
-    GameFramework::GamePath::Instance().FindMineGamePath();
+    EnterPatch();
+}
+
+void GameStart::EnterPatch() {
+    try {
+        GameFramework::GamePath::Instance().FindMineGamePath();
+    } catch (const std::exception& error) {
+        // The sandbox cannot hold the game's folders (read-only, full, not a folder): nothing can be
+        // patched, so the user is asked as after a failed run; OK tries the folders again.
+        Engine::Debug::LogError(std::string("GameStart: the game's folders cannot be made in the sandbox: ") +
+                                error.what());
+        ShowDialog([this] { EnterPatch(); });
+        return;
+    }
     GameFrameEntry::GetModule<GameFramework::LangModule>()->SetLocalLangLibrary(langLibrary,
                                                                                 appDefaultLangType);
 
@@ -165,6 +182,11 @@ void GameStart::ReStartPatchManager(const ManagerPtr& oldManager) {
 }
 
 void GameStart::AskUser(const ManagerPtr& manager) {
+    std::weak_ptr<PatchManager> weak = manager;
+    ShowDialog([this, weak] { ReStartPatchManager(weak.lock()); });
+}
+
+void GameStart::ShowDialog(std::function<void()> onOk) {
     AutoAttempteCount = 0;
     // A failed second pass sits under the black overlay of ReStart: lift it so the dialog can be seen.
     if (patchProcess == PatchProcess::V1) GameFramework::TransitionAnima::I()->Show(nullptr);
@@ -173,10 +195,10 @@ void GameStart::AskUser(const ManagerPtr& manager) {
         Engine::Debug::LogError("GameStart: no HManager to show the network-error dialog");
         return;
     }
+    // OK runs only while this component lives.
     Engine::Ref<GameStart> self(this);
-    std::weak_ptr<PatchManager> weak = manager;
-    screens->ShowNetErrorUI([self, weak] {
-        if (self) self->ReStartPatchManager(weak.lock());
+    screens->ShowNetErrorUI([self, onOk = std::move(onOk)] {
+        if (self) onOk();
     });
 }
 
@@ -228,11 +250,19 @@ void GameStart::loadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>&
 void GameStart::ShowMineGameMain() {
     // This component is gone once the main scene replaces the launcher's: the callback keeps what it needs.
     const PatchProcess process = patchProcess;
+    Engine::Ref<GameStart> self(this);
     GameFramework::ResLoadHelper::LoadScene(
         kMainSceneName,
-        [process](const std::shared_ptr<GameFramework::ResourcesInfo>& info) {
+        [process, self](const std::shared_ptr<GameFramework::ResourcesInfo>& info) {
+            if (!info) {
+                // The launcher scene still stands: the user is asked, and OK tries the scene again.
+                Engine::Debug::LogError(std::string("GameStart: the main scene ") + kMainSceneName +
+                                        " did not load; the game is not entered");
+                if (self) self->ShowDialog([self] { self->ShowMineGameMain(); });
+                return;
+            }
             // The scene stands built: its package need not stay held for it.
-            if (info) info->Release();
+            info->Release();
             if (process == PatchProcess::V1) GameFramework::TransitionAnima::I()->Show(nullptr);
         },
         false, nullptr);

@@ -2,6 +2,7 @@
 // with automatic restarts and the network-error dialog, loads the game's code once per process and hands
 // over to the game's main scene; ReStart brings the game back here for a second pass.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,8 @@ private:
     void VersionMonduleInitOver();
     void AssetbundleModuleInitOver();
     void ResourcesInitOver();
+    // The game's folders in the sandbox, the languages, then the loading screen and the patch run.
+    void EnterPatch();
     void StartPatchManager(CommonGameModule::Patch::PatchProcess process);
     bool IsLanTestMode() const;
     void ReStartPatchManager(const ManagerPtr& oldManager);
@@ -67,6 +70,8 @@ private:
     void ShowMineGameMain();
     // A failed run (or code load) past the automatic restarts: the dialog, whose OK starts a new series.
     void AskUser(const ManagerPtr& manager);
+    // The network-error dialog (the retry counter starts again); OK runs onOk while this component lives.
+    void ShowDialog(std::function<void()> onOk);
 };
 
 }  // namespace HotGameStart

@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
 #include "launcher/game_start.h"
 #include "launcher/launcher_component_types.h"
 
@@ -20,7 +21,12 @@ void RegisterLauncherScene(nlohmann::json screens, std::string appName) {
             Engine::ObjectTree::BuildScene(
                 screens, package ? package->Resolver() : Engine::ObjectTree::AssetResolver{},
                 GameStart::kSceneName);
-            Engine::GameObject::Create("GameStart")->AddComponent<GameStart>()->appName = appName;
+            // The scene may describe its GameStart (its languages, say); the app names the game either way.
+            GameStart* start = nullptr;
+            for (auto* go : Engine::World::Current().AllObjects())
+                if (!start && !go->IsDestroyed()) start = go->GetComponent<GameStart>();
+            if (!start) start = Engine::GameObject::Create("GameStart")->AddComponent<GameStart>();
+            start->appName = appName;
         });
 }
 

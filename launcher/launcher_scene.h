@@ -7,7 +7,8 @@
 namespace HotGameStart {
 
 // Registers the scene "HGameStart": screens built from screens (the scene data of HGameStart.scene.json),
-// then an object "GameStart" holding the start chain's component for the game appName.
+// and the start chain's component for the game appName: the one the data describes (with its languages),
+// else one on a new object "GameStart".
 void RegisterLauncherScene(nlohmann::json screens, std::string appName);
 
 }  // namespace HotGameStart

@@ -20,6 +20,8 @@ public:
     // The project settings beside it: <streaming>/<platform>/ProjectSettings.json.
     std::string ProjectSettingsFile() const;
     static std::string ResourcesPackage();
+    // The launcher scene's screens (the app reads it from the data folder's root before anything else).
+    static constexpr const char* kStartScene = "HGameStart.scene.json";
 
     // Server tree. versionRoot + packageName + "/" + versionName + "/": the folder of "AppVersionInfo.txt".
     std::string VersionFolder() const;

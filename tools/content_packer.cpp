@@ -115,6 +115,8 @@ private:
     }
 
     void Begin(const StagedFolder& folder, const std::filesystem::path& given) {
+        result_.removedLeftovers.insert(result_.removedLeftovers.end(), folder.removedLeftovers().begin(),
+                                        folder.removedLeftovers().end());
         root_ = folder.staging();
         given_ = given;
         written_.clear();
@@ -130,7 +132,8 @@ private:
     std::vector<Scope> DataScopes() const {
         return {{"assets/", true, ""},
                 {"StreamingAssets/", true, ""},
-                {"", false, ContentLayout::ResourcesPackage()}};
+                {"", false, ContentLayout::ResourcesPackage()},
+                {"", false, ContentLayout::kStartScene}};
     }
     std::vector<Scope> ServerScopes() const {
         std::vector<Scope> scopes{{layout_.VersionFolder(), false, ""}};
@@ -315,6 +318,24 @@ private:
                   GameFramework::FileCrypto::EncryptText(d_.game + "|" + d_.shippedFolder));
         if (d_.resources) Write(ContentLayout::ResourcesPackage(), Build("", *d_.resources, "resources"));
         if (d_.projectSettings) WriteProjectSettings();
+        WriteStartScene();
+    }
+
+    // The app refuses a data folder without the launcher scene: the pack writes it or says it is missing.
+    void WriteStartScene() {
+        if (!d_.startScene) {
+            result_.warnings.push_back(std::string("startScene: not given, so the data folder holds no ") +
+                                       ContentLayout::kStartScene +
+                                       " and the app refuses it (the launcher's resources hold one)");
+            return;
+        }
+        const auto path = o_.source / *d_.startScene;
+        const auto text = Engine::ReadFile(path);
+        if (!text) throw PackError("startScene: cannot read " + path.string());
+        const auto scene = nlohmann::json::parse(*text, nullptr, false);
+        if (!scene.is_object() || !scene.contains("roots"))
+            throw PackError("startScene: " + path.string() + " is no scene (a JSON object with \"roots\")");
+        Write(ContentLayout::kStartScene, *text);
     }
 
     void WriteProjectSettings() {

@@ -46,6 +46,8 @@ struct PackResult {
     // core and common folders. Paths below the source folder never count. Removed when removeStale was set.
     std::vector<std::filesystem::path> stale;
     bool staleRemoved = false;
+    // What interrupted packs left beside the destinations (hidden staging folders), removed by this one.
+    std::vector<std::filesystem::path> removedLeftovers;
 };
 
 // Builds the whole output beside each destination folder and moves it into place only once complete: a

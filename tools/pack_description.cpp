@@ -339,7 +339,7 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
     Reader r(json, "",
              {"game", "packageName", "versionName", "platform", "shippedFolder", "encipherManifests",
               "versionRoot", "cdnRoot", "versionInfo", "signing", "packages", "resources", "app", "core",
-              "common", "gameManifest", "projectSettings"});
+              "common", "gameManifest", "projectSettings", "startScene"});
     d.game = r.String("game");
     CheckPlain(d.game, "game", false);
     d.packageName = r.String("packageName");
@@ -424,6 +424,10 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
         std::string error;
         if (!GameFramework::ProjectSettings::Parse(ps->dump(), error)) Fail("projectSettings", error);
         d.projectSettings = *ps;
+    }
+    if (r.Find("startScene")) {
+        d.startScene = r.String("startScene");
+        CheckRelative(*d.startScene, "startScene", false, false);
     }
 
     ReadDestination(r, Destination::App, d);

@@ -69,6 +69,8 @@ struct PackDescription {
     // The project settings file's language members (GameFramework::ProjectSettings); the packer adds the
     // signing key's public key.
     std::optional<nlohmann::json> projectSettings;
+    // The launcher scene's file (below the source folder), written to the data folder as the start scene.
+    std::optional<std::string> startScene;
 
     const DestinationPlan& Plan(Destination d) const;
     DestinationPlan& Plan(Destination d);

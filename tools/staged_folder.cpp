@@ -2,9 +2,11 @@
 #include "tools/staged_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -29,7 +31,41 @@ fs::path FreeSibling(const fs::path& target, const std::string& tag) {
     }
 }
 
+// The process id in the name of a sibling that a pack made beside target (".<name>.pack-<pid>-<n>" or
+// ".<name>.old-<pid>-<n>"); 0 for any other name.
+pid_t PackerPid(const std::string& sibling, const std::string& targetName) {
+    for (const std::string tag : {".pack-", ".old-"}) {
+        const std::string prefix = "." + targetName + tag;
+        if (!sibling.starts_with(prefix)) continue;
+        const char* from = sibling.data() + prefix.size();
+        const char* end = sibling.data() + sibling.size();
+        pid_t pid = 0;
+        const auto [at, error] = std::from_chars(from, end, pid);
+        if (error != std::errc() || pid <= 0 || at == end || *at != '-') return 0;
+        unsigned n = 0;
+        const auto [last, nError] = std::from_chars(at + 1, end, n);
+        return nError == std::errc() && last == end ? pid : 0;
+    }
+    return 0;
+}
+
+bool Alive(pid_t pid) { return pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH); }
+
 }  // namespace
+
+void StagedFolder::RemoveLeftovers() {
+    std::error_code ec;
+    const std::string name = target_.filename().string();
+    for (fs::directory_iterator it(target_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t pid = PackerPid(it->path().filename().string(), name);
+        // A live pack's folders are its own (another pack of the same output is running now).
+        if (pid == 0 || Alive(pid)) continue;
+        std::error_code op;
+        fs::remove_all(it->path(), op);
+        if (op) Fail("cannot remove " + it->path().string() + ", left by an interrupted pack", op);
+        removedLeftovers_.push_back(it->path());
+    }
+}
 
 fs::path StagedFolder::Normalise(const fs::path& folder) {
     std::error_code ec;
@@ -44,6 +80,7 @@ StagedFolder::StagedFolder(fs::path target) : target_(Normalise(target)) {
     std::error_code ec;
     fs::create_directories(target_.parent_path(), ec);
     if (ec) Fail("cannot create " + target_.parent_path().string(), ec);
+    RemoveLeftovers();
     // A crashed pack may have left a staging folder of the same process id; never reuse one.
     for (;;) {
         staging_ = FreeSibling(target_, "pack");

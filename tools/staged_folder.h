@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ContentPacker {
 
@@ -17,6 +18,10 @@ public:
     ~StagedFolder();
     StagedFolder(const StagedFolder&) = delete;
     StagedFolder& operator=(const StagedFolder&) = delete;
+
+    // What dead packs left beside target (their staging and parking folders), removed before this one
+    // stages: an interrupted pack cannot clean up after itself.
+    const std::vector<std::filesystem::path>& removedLeftovers() const { return removedLeftovers_; }
 
     // Where the new output is written.
     const std::filesystem::path& staging() const { return staging_; }
@@ -34,10 +39,12 @@ public:
 
 private:
     void Mirror();
+    void RemoveLeftovers();
 
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool committed_ = false;
+    std::vector<std::filesystem::path> removedLeftovers_;
 };
 
 }  // namespace ContentPacker

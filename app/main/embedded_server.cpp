@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace HGameApp {
@@ -19,8 +20,14 @@ EmbeddedServer::EmbeddedServer(const std::filesystem::path& root)
     server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no loopback port is free for the content server");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        finished_ = true;
+    });
     // The socket listens from bind_to_any_port on: requests made before the thread runs wait in its queue.
+    // Yet a stop only reaches a listen loop that has begun (before that it does nothing, and the loop would
+    // then wait in accept for ever): the server is handed out once the loop runs, or once it has ended.
+    while (!server_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 EmbeddedServer::~EmbeddedServer() {

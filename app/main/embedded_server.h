@@ -1,6 +1,7 @@
 // The app's own content server for a run without one: a static HTTP server on the loopback interface,
 // serving a content tree as any web server or CDN would (byte ranges included), on its own thread.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
 

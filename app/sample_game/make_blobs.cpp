@@ -1,5 +1,5 @@
-// Build-time helper of the demo content: writes the metadata blobs that "Data/XRD" carries, one per name the
-// launcher loads, into the folder given.
+// hgame-metadata-blobs: writes the metadata blobs that a game's code package "Data/XRD" carries, one per name
+// the launcher loads, into the folder given (the demo content's build uses it, and so does a game's).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,19 +8,21 @@
 #include "launcher/ato_setting.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: hgame-sample-blobs OUT_DIR\n";
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: hgame-metadata-blobs OUT_DIR [GAME]   (GAME names the blobs' owner; default: "
+                     "SampleGame)\n";
         return 2;
     }
+    const std::string game = argc == 3 ? argv[2] : "SampleGame";
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     for (const auto& name : HotGameStart::ATOSetting::AOTMetaAssemblyABNames()) {
         std::ofstream file(out / name, std::ios::binary);
-        const auto bytes = Engine::CodeModuleLoader::MakeAotMetadata("SampleGame." + name,
-                                                                     "metadata of the sample game: " + name);
+        const auto bytes =
+            Engine::CodeModuleLoader::MakeAotMetadata(game + "." + name, "metadata of " + game + ": " + name);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!file) {
-            std::cerr << "hgame-sample-blobs: cannot write " << (out / name) << "\n";
+            std::cerr << "hgame-metadata-blobs: cannot write " << (out / name) << "\n";
             return 1;
         }
     }

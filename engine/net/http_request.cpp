@@ -360,11 +360,20 @@ struct HttpRequest::Impl {
             if (!Invoke(q, [&] { q.onData_(q, std::string_view(data, length)); })) return 0;
             return q.isDone() ? 0 : length;
         } catch (const std::exception& e) {
-            End(q, HttpRequestState::Failed, e.what());
+            FailFromCallback(q, e.what());
         } catch (...) {
-            End(q, HttpRequestState::Failed, "unknown exception");
+            FailFromCallback(q, "unknown exception");
         }
         return 0;
+    }
+
+    // Ends the request from inside libcurl's callback, which must not throw: building the error text can.
+    static void FailFromCallback(HttpRequest& q, const char* what) noexcept {
+        try {
+            End(q, HttpRequestState::Failed, what);
+        } catch (...) {
+            // No memory left even for the text: the transfer stops on the 0 returned, and ends as failed.
+        }
     }
 
     static size_t Header(char* data, size_t size, size_t count, void* user) noexcept {

@@ -1,4 +1,4 @@
-// Reading editor-set listeners from data and sending their messages.
+// Reading the listeners package JSON sets and sending their messages.
 #include "engine/ui/persistent_calls.h"
 
 #include "engine/core/component_registry.h"

@@ -1,4 +1,4 @@
-// Listeners that the scene editor sets on a component's event field, read from package data:
+// Listeners that package JSON sets on a component's event field:
 // [{"target": "Path", "method": "OnClickQuit", "argument": "..."}]. Each raise sends the method with its
 // fixed argument to the target object (GameObject::SendMessage) while that object lives.
 #pragma once

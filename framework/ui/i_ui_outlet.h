@@ -9,7 +9,7 @@
 
 namespace GameFramework {
 
-// One named outlet: the name code looks it up by, the component type the scene editor showed, the object.
+// One named outlet: the name code looks it up by, the component type the package JSON names, the object.
 struct OutletInfo {
     std::string Name;
     std::string ComponentType;

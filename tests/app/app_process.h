@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,15 @@ namespace AppTests {
 struct AppResult {
     int status = -1;
     std::string output;
+    double seconds = 0;  // how long the run took, wall clock
+
+    // The output's last line (without its line end).
+    std::string LastLine() const {
+        std::string text = output;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        const auto cut = text.rfind('\n');
+        return cut == std::string::npos ? text : text.substr(cut + 1);
+    }
 
     bool Has(std::string_view fragment) const { return output.find(fragment) != std::string::npos; }
     // Where the fragment first shows in the output; npos when it does not.
@@ -49,18 +59,21 @@ struct AppResult {
     }
 };
 
-// hgame-app --plain with args, giving up on the game after timeout seconds.
-inline AppResult RunApp(const std::string& args, int timeout = 60) {
-    const std::string command = "timeout 90 '" + std::string(HGAME_APP_COMMAND) + "' --plain --timeout " +
-                                std::to_string(timeout) + " " + args + " 2>&1";
+// hgame-app --plain with args, giving up on the game after timeout seconds; env goes before the command
+// ("TMPDIR=/x"). The run is killed (status -1) after 90 s, so a hang fails a test instead of stalling it.
+inline AppResult RunApp(const std::string& args, int timeout = 60, const std::string& env = "") {
+    const std::string command = env + " timeout -s KILL 90 '" + std::string(HGAME_APP_COMMAND) +
+                                "' --plain --timeout " + std::to_string(timeout) + " " + args + " 2>&1";
     AppResult run;
+    const auto start = std::chrono::steady_clock::now();
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buf{};
     size_t n = 0;
     while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
     const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = WIFEXITED(raw) && WEXITSTATUS(raw) != 137 ? WEXITSTATUS(raw) : -1;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return run;
 }
 

@@ -1,5 +1,5 @@
 // The scene components created from package data: a game scene in a package carrying every component with
-// every field the scene editor sets, and a table of bad field values that keep their defaults with one
+// every field package JSON sets, and a table of bad field values that keep their defaults with one
 // error line each.
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ namespace {
 constexpr const char* kAtlas = R"({"name": "common", "texture": {"name": "common_tex", "width": 64,
     "height": 64}, "sprites": [{"name": "dot", "rect": [0, 0, 8, 8]}]})";
 
-// Takes the messages that editor-set listeners send.
+// Takes the messages that listeners set in package JSON send.
 class Listener : public Engine::Component {
 public:
     std::vector<std::string> calls;

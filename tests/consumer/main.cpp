@@ -1,5 +1,7 @@
 // A program that uses the installed package: a player with one component, a frame run, a line through
 // CLog; exits non-zero when any of it did not happen.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,7 +36,9 @@ int main() {
     player.Step();
 
     const bool ok = greeter->updates == 1 && log.Contains("[GameTAG1:] </color>hello from frame");
-    for (const auto& line : log.Lines()) std::printf("%s\n", line.text.c_str());
+    // The lines as the engine's console shows them: colour markup as colours on a terminal, else dropped.
+    for (const auto& line : log.Lines())
+        std::printf("%s\n", Engine::RenderColorMarkup(line.text, isatty(STDOUT_FILENO) != 0).c_str());
     std::printf("hgame consumer: %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

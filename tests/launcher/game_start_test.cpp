@@ -6,6 +6,8 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/statics.h"
 #include "framework/core/msg_dispatcher.h"
+#include "framework/settings/app_setting.h"
+#include "framework/settings/global_data.h"
 #include "framework/ui/transition_anima.h"
 #include "patch/patch_define.h"
 #include "patch/patch_helper.h"
@@ -188,4 +190,53 @@ TEST_F(GameStartTest, ATestBuildWaitsForTheLanPanelsStartAndThenPatchesFromTheLa
     ASSERT_TRUE(WaitForGame());
     EXPECT_EQ(http->RequestCount(VersionPath()), 1);
     EXPECT_EQ(CommonGameModule::Patch::PatchHelper::OssBaseUrl, http->Url("lan/"));
+}
+
+// The sandbox cannot hold the game's folders (here the launcher's own folder is a file): nothing is patched,
+// the user is asked at once, and OK tries the folders again.
+TEST_F(GameStartTest, ASandboxThatCannotHoldTheGamesFoldersShowsTheDialogWhoseOkTriesAgain) {
+    Publish();
+    const auto blocker = persistent / "LocalFile";
+    TestSupport::WriteTestFile(blocker, "not a folder");
+    Boot();
+    ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
+    EXPECT_GE(Count("GameStart: the game's folders cannot be made in the sandbox"), 1);
+    EXPECT_EQ(Count("GameStart:补丁更新完成结果:"), 0) << "no patch run starts without the folders";
+    EXPECT_EQ(http->RequestCount(VersionPath()), 0);
+
+    std::filesystem::remove(blocker);
+    Dialog()->OnClickOk();
+    ASSERT_TRUE(WaitForGame());
+    EXPECT_EQ(Count("GameStart:补丁更新完成结果:1"), 1);
+}
+
+// Patched and loaded, yet the main scene is in no package: the launcher scene stays and the user is asked.
+TEST_F(GameStartTest, AMainSceneThatDoesNotLoadShowsTheDialogInsteadOfWaitingForEver) {
+    description["packages"].erase(1);
+    description["app"]["packages"] = {"data/xrd.pelmor3d"};
+    description["core"]["packages"] = {"data/xrd.pelmor3d"};
+    Publish();
+    Boot();
+    ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
+    EXPECT_GE(Count("GameStart: the main scene MineGameMain did not load; the game is not entered"), 1);
+    EXPECT_FALSE(Entered());
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "HGameStart");
+    EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 1);
+}
+
+// The languages are the scene's, beside the game's name: a GameStart the scene's JSON describes is the one
+// that runs, its languages set as their numbers there; the app still names the game.
+TEST_F(GameStartTest, TheLaunchersLanguagesComeFromTheScenesJson) {
+    auto screens = ReadJson(LauncherResources() / "HGameStart.scene.json");
+    screens["roots"].push_back(nlohmann::json::parse(R"({"name": "Start", "components": [
+        {"type": "HotGameStart.GameStart", "fields": {"langLibrary": 5, "appDefaultLangType": 2}}]})"));
+    HotGameStart::RegisterLauncherScene(std::move(screens), "demo");
+    Publish();
+    Boot();
+    ASSERT_TRUE(WaitForGame());
+    EXPECT_EQ(GameFramework::GlobalData::localELangLibrary,
+              GameFramework::LocalELangLibrary::ZH_CN | GameFramework::LocalELangLibrary::EN);
+    EXPECT_EQ(GameFramework::GlobalData::appDefaultLangType, GameFramework::ELangType::EN);
+    EXPECT_EQ(GameFramework::AppSetting::MineGameName(), "demo");
+    EXPECT_EQ(Count("GameStart:热更新启动场景"), 1) << "one start chain";
 }

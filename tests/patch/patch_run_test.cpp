@@ -272,16 +272,18 @@ TEST_F(PatchRunTest, AnEmptyCommonManifestIsStagedButGivesNoCommonManifest) {
 }
 
 TEST_F(PatchRunTest, TheCommonManifestsFailuresEndTheDownloadSide) {
+    // The failing status, not a whole Fault: GCC at -O3 takes the copies of a Fault's strings in this
+    // table for uninitialised (a false positive that -Werror turns into a failed Release build).
     struct Case {
         const char* what;
-        TestSupport::ContentServer::Fault fault;
+        int status;
         std::optional<std::string> body;
         ErrorCode down;
     };
     const std::vector<Case> cases = {
-        {"request fails", {.status = 500}, std::nullopt, ErrorCode::HttpError},
-        {"does not parse", {}, "3|x\na|a1|m|ten\n", ErrorCode::CommonPatchReadException},
-        {"repeated name", {}, "3|x\na|a1|m|1\na|a2|m|1\n", ErrorCode::CommonPatchReadException},
+        {"request fails", 500, std::nullopt, ErrorCode::HttpError},
+        {"does not parse", 0, "3|x\na|a1|m|ten\n", ErrorCode::CommonPatchReadException},
+        {"repeated name", 0, "3|x\na|a1|m|1\na|a2|m|1\n", ErrorCode::CommonPatchReadException},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,7 +293,7 @@ TEST_F(PatchRunTest, TheCommonManifestsFailuresEndTheDownloadSide) {
         if (c.body)
             http->AddFile(CommonPath(), *c.body);
         else
-            http->SetFault(CommonPath(), c.fault);
+            http->SetFault(CommonPath(), {.status = c.status});
         RunToEnd(PatchProcess::V2);
         EXPECT_EQ(codes, std::vector<int>{0});
         EXPECT_EQ(End().down, c.down);

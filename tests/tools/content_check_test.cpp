@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -249,6 +250,16 @@ TEST_F(PackCommandTest, PackListAndVerifyAnswerWithTheirExitCodes) {
          0,
          {"7 file(s) and 2 signature(s) checked; no problems"}},
         {"verify with the key's text", "verify " + where + " --public-key " + publicKey, 0, {"no problems"}},
+        {"verify with a key file that is not there",
+         "verify " + where + " --public-key " + Q(sandbox / "keys/missing.pub"),
+         1,
+         {"cannot read the public key file " + (sandbox / "keys/missing.pub").string() +
+          ": No such file or directory"}},
+        {"keygen",
+         "keygen " + Q(sandbox / "keys/new.pem") + " " + Q(sandbox / "keys/new.pub"),
+         0,
+         {"public key (written to " + (sandbox / "keys/new.pub").string() +
+          "; the app's settings hold it): "}},
         {"verify without a key",
          "verify " + where,
          1,
@@ -277,4 +288,30 @@ TEST_F(PackCommandTest, PackListAndVerifyAnswerWithTheirExitCodes) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("versionNmae: unknown key (did you mean 'versionName'?)"), std::string::npos)
         << run.output;
+}
+
+TEST_F(PackCommandTest, WhatAKilledPackLeftIsRemovedByTheNextPackWhichSaysSo) {
+    const auto file = TestSupport::WriteTestFile(sandbox / "pack.json", description.dump());
+    const std::string where = Q(file) + " --out " + Q(sandbox / "tree") + " --source " + Q(source);
+    ASSERT_EQ(Command("pack " + where).status, 0);
+    // A dead process's staging and parking folders, and one of a pack that runs now (this process).
+    const fs::path dead = sandbox / "tree/.data.pack-999999999-0";
+    const fs::path parked = sandbox / "tree/.server.old-999999999-3";
+    const fs::path live = sandbox / ("tree/.server.pack-" + std::to_string(::getpid()) + "-0");
+    const fs::path other = sandbox / "tree/.data.pack-notes";
+    for (const auto& folder : {dead, parked, live, other})
+        TestSupport::WriteTestFile(folder / "assets/x.bin", std::string(1000, 'x'));
+
+    const auto run = Command("pack " + where);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(parked));
+    EXPECT_TRUE(fs::exists(live)) << "a live pack's folder is its own";
+    EXPECT_TRUE(fs::exists(other)) << "only the packer's own names are leftovers";
+    EXPECT_NE(run.output.find("removed the leftover of an interrupted pack: " + dead.string()),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("removed the leftover of an interrupted pack: " + parked.string()),
+              std::string::npos);
+    EXPECT_EQ(Command("pack " + where).output.find("leftover"), std::string::npos) << "reported once";
 }

@@ -12,6 +12,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/application.h"
+#include "engine/core/local_file.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/code_signature.h"
 #include "framework/files/file_manager.h"
@@ -454,4 +455,21 @@ TEST_F(PackerTest, DescriptionFileNamesItselfInErrorsAndAnchorsTheKeyPathAtItsFo
             EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(PackerTest, TheStartSceneGoesToTheDataFolderOrItsAbsenceIsSaid) {
+    Pack();
+    EXPECT_EQ(Engine::ReadFile(dataPath / "HGameStart.scene.json"), R"({"roots": [{"name": "HManager"}]})");
+
+    description.erase("startScene");
+    const auto warnings = Pack().warnings;
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+        return w.find("startScene: not given, so the data folder holds no HGameStart.scene.json") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(warnings);
+
+    description["startScene"] = "ui/loading.json";  // JSON, but no scene
+    EXPECT_THROW(Pack(), ContentPacker::PackError);
+    description["startScene"] = "ui/none.json";
+    EXPECT_THROW(Pack(), ContentPacker::PackError);
 }

@@ -38,6 +38,7 @@ protected:
                     {"name": "Scenes/Hub.scene", "type": "Scene", "file": "ui/hub.scene.json"}]},
                 {"name": "ui/common.pelmor3d", "entries": [{"name": "readme", "text": "shared art"}]}
             ],
+            "startScene": "ui/start.scene.json",
             "resources": {"entries": [{"name": "HLoadingUI", "type": "Prefab", "file": "ui/loading.json"}]},
             "app": {"version": 1, "packages": ["ui/loading.pelmor3d", "data/xrd.pelmor3d"]},
             "core": {"version": 7, "url": "core/", "encrypted": true,
@@ -56,6 +57,7 @@ protected:
         TestSupport::WriteTestFile(source / "meta/aaa1.bin", "metadata blob");
         TestSupport::WriteTestFile(source / "ui/loading.json", R"({"name": "HLoadingUI", "components": []})");
         TestSupport::WriteTestFile(source / "ui/hub.scene.json", R"({"roots": [{"name": "UICanvas"}]})");
+        TestSupport::WriteTestFile(source / "ui/start.scene.json", R"({"roots": [{"name": "HManager"}]})");
     }
 
     // Packs into the player's data folder (so the app's own path functions find the result) and out/server.

@@ -1,5 +1,6 @@
 // hgame-pack: the content packer's command line (docs/CONTENT_PACKER.md).
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -101,6 +102,8 @@ int RunPack(const std::vector<std::string>& args) {
     options.privateKey = a.key;
     options.removeStale = a.removeStale;
     const auto result = ContentPacker::Pack(d, options);
+    for (auto& left : result.removedLeftovers)
+        std::cerr << "removed the leftover of an interrupted pack: " << left.string() << "\n";
     for (auto& w : result.warnings) std::cerr << "warning: " << w << "\n";
     for (auto& f : result.files) std::cout << f.md5 << "  " << f.size << "  " << f.path.string() << "\n";
     for (auto& s : result.stale)
@@ -140,11 +143,15 @@ int RunVerify(const std::vector<std::string>& args) {
     if (!a.Parse(args, {"--out", "--data", "--server", "--public-key"})) return Usage("verify: " + a.problem);
     const auto d = ContentPacker::LoadDescription(*a.description);
     std::optional<std::string> key = a.publicKey;
-    // The key file as keygen writes it, or the key's text itself.
-    std::error_code ec;
-    if (key && fs::is_regular_file(*key, ec)) {
+    // The key's text itself (64 hexadecimal digits), or the key file as keygen writes it.
+    const bool keyText =
+        key && key->size() == 64 && key->find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    if (key && !keyText) {
+        errno = 0;
         key = Engine::ReadFile(*key);
-        if (!key) throw std::runtime_error("cannot read the public key file " + *a.publicKey);
+        if (!key)
+            throw std::runtime_error("cannot read the public key file " + *a.publicKey + ": " +
+                                     std::strerror(errno ? errno : ENOENT));
     }
     const auto result = ContentPacker::VerifyContent(d, a.data.value_or(""), a.server.value_or(""), key);
     for (const auto& p : result.problems) std::cout << "problem: " << p << "\n";
@@ -171,7 +178,8 @@ int main(int argc, char** argv) {
         if (command == "verify") return RunVerify(args);
         if (command == "keygen") {
             if (args.size() != 2) return Usage("keygen needs PRIVATE.pem and PUBLIC.txt");
-            std::cout << ContentPacker::SigningKey::Generate(args[0], args[1]) << "\n";
+            std::cout << "public key (written to " << args[1] << "; the app's settings hold it): "
+                      << ContentPacker::SigningKey::Generate(args[0], args[1]) << "\n";
             return 0;
         }
         if (command == "pubkey") {

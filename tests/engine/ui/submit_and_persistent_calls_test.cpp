@@ -1,4 +1,5 @@
-// Submit events to the selected object, selection by presses, and editor-set listeners on any event field.
+// Submit events to the selected object, selection by presses, and listeners set in package JSON on any event
+// field.
 #include <gtest/gtest.h>
 
 #include <string>

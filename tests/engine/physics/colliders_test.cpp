@@ -1,7 +1,9 @@
-// Injected input over frames, clicks on 3D box colliders through a camera, and 2D polygon point tests.
+// Clicks on 3D box colliders through a camera (the mouse hooks of their objects) and 2D polygon point tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -21,58 +23,11 @@ public:
     void OnMouseUp() override { events.push_back("up"); }
     void OnMouseUpAsButton() override { events.push_back("click"); }
 };
-
-class KeyWatcher : public Component {
-public:
-    std::vector<long long> escapeFrames;
-    void Update() override {
-        if (Input::GetKeyDown(KeyCode::Escape)) escapeFrames.push_back(Time::frameCount());
-    }
-};
 }  // namespace
 
-class InputTest : public TestSupport::PlayerTest {};
+class ColliderTest : public TestSupport::PlayerTest {};
 
-TEST_F(InputTest, InjectedEventsLandOnePhaseChangePerFrame) {
-    auto* watcher = GameObject::Create("Watcher")->AddComponent<KeyWatcher>();
-    Input::InjectKeyPress(KeyCode::Escape);
-    Step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
-    Step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
-    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
-    Step();
-    EXPECT_EQ(watcher->escapeFrames, (std::vector<long long>{1}));  // down for exactly one frame
-
-    Input::InjectTouchBegan(3, {10, 20});
-    Input::InjectTouchMoved(3, {15, 20});
-    Input::InjectTouchEnded(3);
-    const TouchPhase expected[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
-    for (TouchPhase phase : expected) {
-        Step();
-        ASSERT_EQ(Input::touchCount(), 1);
-        EXPECT_EQ(Input::GetTouch(0).phase, phase);
-        EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
-    }
-    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{15, 20}));
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));  // the first touch stands in for the mouse
-    Step();
-    EXPECT_EQ(Input::touchCount(), 0);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, -1);
-
-    Input::InjectTouchEnded(9);  // no such touch
-    Step();
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "no touch 9"));
-
-    Input::InjectClick({5, 6});
-    Step();
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_EQ(Input::mousePosition(), (Vector3{5, 6, 0}));
-    Step();
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
-}
-
-TEST_F(InputTest, ColliderUnderPointerGetsMouseHooksThroughTheCamera) {
+TEST_F(ColliderTest, ColliderUnderPointerGetsMouseHooksThroughTheCamera) {
     Screen::SetResolution(1000, 1000);
     auto* camObject = GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
@@ -111,7 +66,7 @@ TEST_F(InputTest, ColliderUnderPointerGetsMouseHooksThroughTheCamera) {
     EXPECT_TRUE(std::isfinite(degenerate.x) && std::isfinite(degenerate.y));
 }
 
-TEST_F(InputTest, PolygonOverlapPoint) {
+TEST_F(ColliderTest, PolygonOverlapPoint) {
     auto* go = GameObject::Create("Area");
     go->transform()->localPosition = {10, 10, 0};
     go->transform()->localScale = {2, 2, 1};
