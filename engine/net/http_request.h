@@ -96,7 +96,7 @@ public:
     // The first response header of that name (case-insensitive), of the final response.
     std::optional<std::string> ResponseHeader(std::string_view name) const;
 
-    struct Impl;  // the transfer machinery in http_request.cpp
+    struct Impl;  // the transfer machinery, engine/net/http_io_loop.h
     friend struct HttpQueueAccess;
 
 private:
