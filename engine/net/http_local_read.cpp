@@ -54,12 +54,16 @@ void HttpRequest::Impl::StartLocal(HttpRequest& q) {
     q.local_ = true;
     const auto path = q.url_.empty() ? std::nullopt : LocalPathOfUrl(q.url_);
     if (!path) return End(q, HttpRequestState::Failed, "Unsupported URL: " + q.url_);
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, as a FIFO with no writer or a device would otherwise hold the main thread for
+    // ever; only a regular file is read (the flag changes nothing for one).
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) ::close(fd);
+        const bool opened = fd >= 0;
+        if (opened) ::close(fd);
         q.status_ = 404;
-        return End(q, HttpRequestState::Failed, "Couldn't open file " + path->string());
+        return End(q, HttpRequestState::Failed,
+                   "Couldn't open file " + path->string() + (opened ? ": not a regular file" : ""));
     }
     q.localFd_ = fd;
     const std::int64_t size = info.st_size;

@@ -199,11 +199,14 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
         slot.pending = std::move(spare_.back());
         spare_.pop_back();
         spareBytes_ -= slot.pending.capacity();
+        heldBytes_ += slot.pending.capacity();
     }
     // In pieces no larger than the stream's bound, so one large update never grows a buffer past it.
     while (size > 0) {
         const std::size_t take = std::min(size, limits_.streamPending - slot.pending.size());
+        const std::size_t before = slot.pending.capacity();
         slot.pending.insert(slot.pending.end(), data, data + take);
+        heldBytes_ += slot.pending.capacity() - before;
         slot.length += take;
         pendingTotal_ += take;
         data += take;
@@ -303,7 +306,10 @@ void Md5Lanes::Hash(std::int64_t until) {
         if (owner[j] >= 0) put(j);
 
     // Each stream keeps what was not hashed, at the front of the same buffer; one still holding a whole
-    // block is listed again.
+    // block is listed again. Once the buffers held pass the bound (many streams fed side by side, each
+    // keeping the capacity it grew to), a stream left with its tail alone keeps it in a buffer of its size
+    // and gives the large one back.
+    const bool overBound = heldBytes_ + spareBytes_ > Bound();
     for (const std::uint32_t index : work_) {
         Slot& slot = slots_[index];
         const auto hashed = std::exchange(slot.hashed, 0);
@@ -312,6 +318,13 @@ void Md5Lanes::Hash(std::int64_t until) {
         if (slot.pending.size() >= kBlock) {
             slot.listed = true;
             ready_.push_back(index);
+        } else if (overBound && slot.pending.capacity() > kBlock) {
+            std::vector<std::uint8_t> tail;
+            tail.reserve(kBlock);
+            tail.assign(slot.pending.begin(), slot.pending.end());
+            std::swap(tail, slot.pending);
+            heldBytes_ -= tail.capacity() - slot.pending.capacity();
+            KeepSpare(std::move(tail));
         }
     }
 }
@@ -351,16 +364,20 @@ void Md5Lanes::Close(Stream stream) {
 
 void Md5Lanes::Release(Slot& slot, std::uint32_t index) {
     pendingTotal_ -= slot.pending.size();
-    slot.pending.clear();
-    // Spares are kept up to what the open streams may hold pending together; beyond that memory goes back.
-    const std::size_t capacity = slot.pending.capacity();
-    if (capacity > 0 && spareBytes_ + capacity <= limits_.totalPending + limits_.streamPending) {
-        spare_.push_back(std::move(slot.pending));
-        spareBytes_ += capacity;
-    }
-    std::vector<std::uint8_t>().swap(slot.pending);
+    heldBytes_ -= slot.pending.capacity();
+    KeepSpare(std::exchange(slot.pending, {}));
     slot.open = false;
     free_.push_back(index);
+}
+
+void Md5Lanes::KeepSpare(std::vector<std::uint8_t> buffer) {
+    // Spares are kept while all buffers together stay within the bound; beyond that memory goes back.
+    buffer.clear();
+    const std::size_t capacity = buffer.capacity();
+    if (capacity > 0 && heldBytes_ + spareBytes_ + capacity <= Bound()) {
+        spare_.push_back(std::move(buffer));
+        spareBytes_ += capacity;
+    }
 }
 
 void Md5Lanes::Reset() {
@@ -377,6 +394,7 @@ void Md5Lanes::Reset() {
     std::vector<std::uint32_t>().swap(work_);
     std::vector<std::vector<std::uint8_t>>().swap(spare_);
     spareBytes_ = 0;
+    heldBytes_ = 0;
     pendingTotal_ = 0;
     counters_ = {};
 }
