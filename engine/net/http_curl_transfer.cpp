@@ -158,6 +158,7 @@ void HttpRequest::Impl::FinishCurl(HttpRequest& q, CURLcode code) {
     curl_easy_getinfo(static_cast<CURL*>(q.easy_), CURLINFO_RESPONSE_CODE, &status);
     q.status_ = static_cast<int>(status);
     if (code == CURLE_OK) return End(q, HttpRequestState::Succeeded, "");
+    q.timedOut_ = code == CURLE_OPERATION_TIMEDOUT;
     std::string error = q.errorBuffer_ && q.errorBuffer_[0] ? q.errorBuffer_ : curl_easy_strerror(code);
     End(q, HttpRequestState::Failed, std::move(error));
 }

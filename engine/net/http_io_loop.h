@@ -99,6 +99,9 @@ auto InCurl(F&& call) {
 struct HttpQueueAccess {
     static void Send(HttpRequest& q, const std::shared_ptr<HttpTransferQueue>& queue, int priority);
     static void Ended(HttpRequest& q);
+    static void ChangePriority(HttpRequest& q, int priority);
+    // Takes q out of the queue's waiting list; null when it is not there.
+    static RequestPtr TakeWaiting(HttpTransferQueue& queue, const HttpRequest& q);
     static void StartWaiting(HttpTransferQueue& queue);
     static void AbortWaiting(HttpTransferQueue& queue);
     static void ForgetRunning(HttpTransferQueue& queue) { queue.running_ = 0; }

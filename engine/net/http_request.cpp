@@ -118,6 +118,8 @@ void HttpRequest::SendIn(const std::shared_ptr<HttpTransferQueue>& queue, int pr
         Impl::Launch(*this);
 }
 
+void HttpRequest::SetQueuePriority(int priority) { HttpQueueAccess::ChangePriority(*this, priority); }
+
 void HttpRequest::Abort() {
     if (state_ == HttpRequestState::Created) {
         state_ = HttpRequestState::Aborted;

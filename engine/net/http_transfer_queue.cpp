@@ -20,17 +20,32 @@ void HttpQueueAccess::Ended(HttpRequest& q) {
     q.queue_.reset();
     if (!queue) return;
     if (std::exchange(q.queued_, false)) {
-        const auto [first, last] = queue->waiting_.equal_range(q.queuePriority_);
-        for (auto it = first; it != last; ++it) {
-            if (it->second.get() != &q) continue;
-            queue->waiting_.erase(it);  // the caller holds a reference: q lives on
-            break;
-        }
+        TakeWaiting(*queue, q);  // the caller holds a reference: q lives on
         return;
     }
     // Sent into the queue and no longer waiting there: it held one of the running slots.
     --queue->running_;
     StartWaiting(*queue);
+}
+
+void HttpQueueAccess::ChangePriority(HttpRequest& q, int priority) {
+    const auto queue = q.queue_.lock();
+    if (!queue || !q.queued_ || q.queuePriority_ == priority) return;
+    if (auto self = TakeWaiting(*queue, q)) {
+        q.queuePriority_ = priority;
+        queue->waiting_.emplace(priority, std::move(self));
+    }
+}
+
+RequestPtr HttpQueueAccess::TakeWaiting(HttpTransferQueue& queue, const HttpRequest& q) {
+    const auto [first, last] = queue.waiting_.equal_range(q.queuePriority_);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.get() != &q) continue;
+        auto taken = std::move(it->second);
+        queue.waiting_.erase(it);
+        return taken;
+    }
+    return nullptr;
 }
 
 void HttpQueueAccess::StartWaiting(HttpTransferQueue& queue) {

@@ -119,7 +119,9 @@ bool DownloadManager::HaveDownTask(const std::string& downloadUri, int& serialId
 }
 
 bool DownloadManager::ChangeDownTaskPriority(int serialId, int priority) {
-    return m_TaskPool->ChangePriority(serialId, priority);
+    if (!m_TaskPool->ChangePriority(serialId, priority)) return false;
+    m_Prepared.ChangePriority(serialId, priority);
+    return true;
 }
 
 std::vector<std::shared_ptr<const DownloadTask>> DownloadManager::GetAllDownloadInfos() const {

@@ -38,6 +38,11 @@ void PreparedDownloads::Refill(const std::list<std::shared_ptr<DownloadTask>>& w
     std::erase_if(m_Prepared, [&](const auto& entry) { return !kept.count(entry.first); });
 }
 
+void PreparedDownloads::ChangePriority(int serialId, int priority) {
+    const auto it = m_Prepared.find(serialId);
+    if (it != m_Prepared.end() && it->second->Request) it->second->Request->SetQueuePriority(priority);
+}
+
 std::unique_ptr<PreparedDownload> PreparedDownloads::Take(int serialId) {
     const auto it = m_Prepared.find(serialId);
     if (it == m_Prepared.end()) return nullptr;
@@ -57,6 +62,9 @@ std::unique_ptr<PreparedDownload> PreparedDownloads::Prepare(const DownloadTask&
         prepared->Owner = std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>();
         prepared->Request = HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt,
                                                                  prepared->File.fd, prepared->Owner);
+        // Started in a slot before any agent owns it, the transfer has a time of its own, counted from when
+        // it leaves the queue as the agent's is: a stalled one never holds its slot past the task's Timeout.
+        if (task.Timeout > 0) prepared->Request->SetTimeout(task.Timeout);
         prepared->Request->SendIn(m_Queue, task.Priority());
     } catch (const std::exception&) {
         // Left to the agent, which reports the failure when it starts the task.

@@ -53,6 +53,8 @@ public:
     void Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count);
     std::unique_ptr<PreparedDownload> Take(int serialId);
     void Drop(int serialId) { m_Prepared.erase(serialId); }
+    // A task given a new priority takes its prepared transfer along to its new place in the queue.
+    void ChangePriority(int serialId, int priority);
     void DropAll() { m_Prepared.clear(); }
     int Count() const { return static_cast<int>(m_Prepared.size()); }
 
