@@ -12,6 +12,9 @@
 namespace Engine {
 namespace {
 
+// Hash's `until` when a bound was reached: like a flush, but see keepBlocks.
+constexpr std::int64_t kRelieve = -2;
+
 static_assert(std::endian::native == std::endian::little, "MD5 words are read in the machine's own order");
 
 constexpr std::size_t kBlock = 64;
@@ -215,7 +218,8 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
             slot.listed = true;
             ready_.push_back(index);
         }
-        if (slot.pending.size() >= limits_.streamPending || pendingTotal_ >= limits_.totalPending) Flush();
+        if (slot.pending.size() >= limits_.streamPending || pendingTotal_ >= limits_.totalPending)
+            Hash(kRelieve);
     }
 }
 
@@ -243,6 +247,10 @@ void Md5Lanes::Hash(std::int64_t until) {
     std::int64_t owner[kLanes];  // the slot each lane hashes, -1 while idle
     std::fill(owner, owner + kLanes, -1);
     const bool all = until < 0;
+    // Relieving the bounds, the last (at most kAloneAtMost) streams left without company keep a quarter of
+    // the smaller bound pending, to be hashed beside the next blocks of the others rather than alone.
+    const std::size_t keepBlocks =
+        until == kRelieve ? std::min(limits_.streamPending, limits_.totalPending) / 4 / kBlock : 0;
     bool untilDone = false;
     // A lane gives its state back, and how far into its buffer it got.
     const auto put = [&](int j) {
@@ -277,11 +285,12 @@ void Md5Lanes::Hash(std::int64_t until) {
                 if (owner[j] < 0 || (!all && owner[j] != until)) continue;
                 std::array<std::uint32_t, 4> state;
                 for (int w = 0; w < 4; ++w) state[w] = lanes.word[w][j];
-                CompressAlone(state, data[j], left[j]);
+                const std::size_t blocks = left[j] > keepBlocks ? left[j] - keepBlocks : 0;
+                CompressAlone(state, data[j], blocks);
                 for (int w = 0; w < 4; ++w) lanes.word[w][j] = state[w];
-                counters_.scalarBlocks += left[j];
-                data[j] += left[j] * kBlock;
-                left[j] = 0;
+                counters_.scalarBlocks += blocks;
+                data[j] += blocks * kBlock;
+                left[j] -= blocks;
                 put(j);
             }
             break;
