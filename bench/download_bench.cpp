@@ -405,7 +405,7 @@ double Max(const std::vector<Result>& v, double Result::*field) {
 }
 
 void PrintRow(int round, const char* client, const Result& r, bool frames) {
-    std::printf("%-5d %-34s %8.3f %8.3f %8.1f", round, client, r.wall, r.cpu,
+    std::printf("%-5d %-40s %8.3f %8.3f %8.1f", round, client, r.wall, r.cpu,
                 static_cast<double>(r.peakKiB) / 1024.0);
     if (frames)
         std::printf(" %8.1f %8.1f %8.1f %8.1f", r.longestInterval * 1e3, r.p99Interval * 1e3,
@@ -473,7 +473,13 @@ int main(int argc, char** argv) {
         std::vector<Result> big, set, web;
     };
     std::vector<AtRate> ours(rates.size());
-    std::vector<Result> bigCurl, setCurl;
+    // md5sum over curl's files: the download path hashes what it writes, so curl + md5sum is its like.
+    std::vector<Result> bigCurl, setCurl, bigMd5, setMd5;
+    const auto md5sum = [&](const std::vector<fs::path>& files) {
+        std::vector<std::string> args{"md5sum"};
+        for (const auto& f : files) args.push_back(f.string());
+        return RunCurl(args, (root / "md5sum.log").string());
+    };
     const auto label = [](const char* what, double fps) {
         char text[64];
         std::snprintf(text, sizeof text, "%s @%g fps", what, fps);
@@ -485,6 +491,8 @@ int main(int argc, char** argv) {
                                   (root / "curl-big.log").string()));
         bigCurl.back().failures += CountBad(bigSource, bigOutput);
         PrintRow(r, "curl -o, one file", bigCurl.back(), false);
+        bigMd5.push_back(md5sum(bigOutput));
+        PrintRow(r, "md5sum of curl's file", bigMd5.back(), false);
         RemoveFiles(bigOutput);
     };
     const auto curlSet = [&](int r) {
@@ -492,6 +500,8 @@ int main(int argc, char** argv) {
         setCurl.push_back(RunCurlParallel(setUrls, setOutputs, root / "curl.cfg"));
         setCurl.back().failures += CountBad(setSources, setOutputs);
         PrintRow(r, "curl --parallel-max 20, set", setCurl.back(), false);
+        setMd5.push_back(md5sum(setOutputs));
+        PrintRow(r, "md5sum of curl's set", setMd5.back(), false);
         RemoveFiles(setOutputs);
     };
     for (int r = 1; r <= rounds; ++r) {
@@ -522,7 +532,7 @@ int main(int argc, char** argv) {
     nginx.Stop();
 
     bool ok = true;
-    for (const auto* list : {&bigCurl, &setCurl})
+    for (const auto* list : {&bigCurl, &setCurl, &bigMd5, &setMd5})
         for (const auto& result : *list) ok = ok && result.failures == 0;
     for (const auto& at : ours)
         for (const auto* list : {&at.big, &at.set, &at.web})
@@ -531,15 +541,21 @@ int main(int argc, char** argv) {
     const double bigTotal = static_cast<double>(bigMiB), setTotal = static_cast<double>(files) * fileMiB;
     std::printf("\ncurl: one file %.3f s (%.0f MiB/s), set %.3f s (%.0f MiB/s)\n", curlBigWall,
                 bigTotal / curlBigWall, curlSetWall, setTotal / curlSetWall);
+    const double md5Big = Median(bigMd5, &Result::wall), md5Set = Median(setMd5, &Result::wall);
+    std::printf("curl + md5sum (what the hashed download does): one file %.3f s, set %.3f s\n",
+                curlBigWall + md5Big, curlSetWall + md5Set);
     for (size_t k = 0; k < rates.size(); ++k) {
         const auto& at = ours[k];
         const double big = Median(at.big, &Result::wall), set = Median(at.set, &Result::wall);
         std::printf(
-            "%g fps: one file %.3f s (%.0f MiB/s), ratio %.2f (goal <= 1.1); set %.3f s (%.0f MiB/s), ratio "
-            "%.2f (goal <= 1.1); longest frame %.1f ms, worst p99 %.1f ms (goal <= 20), longest step %.1f "
+            "%g fps: one file %.3f s (%.0f MiB/s), ratio %.2f (goal <= 1.1), %.2f of curl + md5sum; set %.3f "
+            "s "
+            "(%.0f MiB/s), ratio %.2f (goal <= 1.1), %.2f of curl + md5sum; longest frame %.1f ms, worst p99 "
+            "%.1f ms (goal <= 20), longest step %.1f "
             "ms; "
             "web request %.3f s, peak %.0f MiB\n",
-            rates[k], big, bigTotal / big, big / curlBigWall, set, setTotal / set, set / curlSetWall,
+            rates[k], big, bigTotal / big, big / curlBigWall, big / (curlBigWall + md5Big), set,
+            setTotal / set, set / curlSetWall, set / (curlSetWall + md5Set),
             std::max(Max(at.big, &Result::longestInterval), Max(at.set, &Result::longestInterval)) * 1e3,
             std::max(Max(at.big, &Result::p99Interval), Max(at.set, &Result::p99Interval)) * 1e3,
             std::max(Max(at.big, &Result::longestStep), Max(at.set, &Result::longestStep)) * 1e3,

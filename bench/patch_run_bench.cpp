@@ -404,11 +404,12 @@ int main(int argc, char** argv) {
             std::string each;
             for (const double r : ratios) each += (each.empty() ? "" : ", ") + Fixed(r);
             std::printf(
-                "%d packages x %zu bytes at %g fps: median wall %.2f s, curl + md5sum %.2f s (%.0f MiB/s), "
-                "median ratio %s (%s); longest frame %.1f ms, peak +%.1f MiB over idle (worst of %zu "
-                "rounds)\n",
-                count, size, rates[k], median(walls), median(curls),
-                count * double(size) / 1048576 / std::max(1e-9, median(curls)),
+                "%d packages x %zu bytes at %g fps: median wall %.2f s (%.0f MiB/s), curl + md5sum %.2f s "
+                "(%.0f MiB/s), median ratio %s (%s); longest frame %.1f ms, peak +%.1f MiB over idle (worst "
+                "of "
+                "%zu rounds)\n",
+                count, size, rates[k], median(walls), count * double(size) / 1048576 / median(walls),
+                median(curls), withCurl ? count * double(size) / 1048576 / median(curls) : 0.0,
                 withCurl ? Fixed(median(ratios)).c_str() : "-", each.c_str(),
                 *std::max_element(frames.begin(), frames.end()),
                 *std::max_element(peaks.begin(), peaks.end()), measured[k].size());

@@ -89,7 +89,7 @@ public:
     bool isPost() const { return post_; }
     int status() const { return status_; }               // 0 until a response (or local answer) arrived
     const std::string& error() const { return error_; }  // empty unless failed or aborted
-    // Failed because its SetTimeout (or SetConnectTimeout) ran out.
+    // Failed because one of its time-outs ran out (SetTimeout, SetConnectTimeout, SetLowSpeedTimeout).
     bool timedOut() const { return timedOut_; }
     const std::string& body() const { return body_; }  // whole body unless streamed with OnData
     // Moves the body out once the request ended (body() is empty afterwards): a large one is never copied.
