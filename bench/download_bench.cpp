@@ -1,7 +1,8 @@
 // Downloads from a real nginx on loopback through DownloadManager under Player::Run, against curl in the same
 // run: one 200 MiB file (curl -o) and 256 files of 4 MiB (curl --parallel --parallel-max 20), then the
-// 200 MiB file as one web request. Prints wall times, the longest and 99th-percentile frame, peak memory.
-// Usage: download_bench [rounds] [--big MiB] [--files N] [--file-mib MiB]
+// 200 MiB file as one web request, each at 30, 60 and 120 frames a second. Prints wall times, the longest
+// and 99th-percentile frame, peak memory, and how far the wall time moves with the frame rate.
+// Usage: download_bench [rounds] [--big MiB] [--files N] [--file-mib MiB] [--fps N]...
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -104,18 +105,20 @@ void Summarise(const Frames& frames, Result& result) {
     result.p99Step = Percentile(frames.steps, 0.99);
 }
 
-// Runs frames at 60 per second on the real clock until done(), recording each frame.
-void RunFrames(Engine::Player& player, const std::function<bool()>& done, Frames& frames) {
+// Runs frames at fps per second on the real clock until done(), recording each frame.
+void RunFrames(Engine::Player& player, const std::function<bool()>& done, Frames& frames, double fps) {
     std::optional<SteadyClock::time_point> last;
-    player.Run([&] {
-        const auto now = SteadyClock::now();
-        if (last) {
-            frames.intervals.push_back(std::chrono::duration<double>(now - *last).count());
-            frames.steps.push_back(player.lastStepSeconds());
-        }
-        last = now;
-        return !done();
-    });
+    player.Run(
+        [&] {
+            const auto now = SteadyClock::now();
+            if (last) {
+                frames.intervals.push_back(std::chrono::duration<double>(now - *last).count());
+                frames.steps.push_back(player.lastStepSeconds());
+            }
+            last = now;
+            return !done();
+        },
+        fps);
 }
 
 std::unique_ptr<Engine::Player> NewPlayer(const fs::path& folder) {
@@ -127,7 +130,7 @@ std::unique_ptr<Engine::Player> NewPlayer(const fs::path& folder) {
     return std::make_unique<Engine::Player>(options);
 }
 
-Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::path>& outputs) {
+Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::path>& outputs, double fps) {
     auto player = NewPlayer(outputs.front().parent_path());
     auto* manager = GameFramework::DownloadManager::Instance();
     const int total = static_cast<int>(urls.size());
@@ -150,14 +153,14 @@ Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::pa
     for (size_t i = 0; i < urls.size(); ++i) manager->AddDownload(outputs[i].string(), urls[i]);
     Frames frames;
     RunFrames(
-        *player, [&] { return finished == total; }, frames);
+        *player, [&] { return finished == total; }, frames, fps);
     result.cpu = ThreadCpuSeconds() - cpu;
     result.peakKiB = StatusKiB("VmHWM") - rssBefore;
     Summarise(frames, result);
     return result;
 }
 
-Result RunWebRequest(const std::string& url, size_t expectedSize, const fs::path& folder) {
+Result RunWebRequest(const std::string& url, size_t expectedSize, const fs::path& folder, double fps) {
     auto player = NewPlayer(folder);
     auto* manager = GameFramework::WebRequestManager::Instance();
     Result result;
@@ -179,7 +182,7 @@ Result RunWebRequest(const std::string& url, size_t expectedSize, const fs::path
     });
     Frames frames;
     RunFrames(
-        *player, [&] { return finished; }, frames);
+        *player, [&] { return finished; }, frames, fps);
     result.cpu = ThreadCpuSeconds() - cpu;
     result.peakKiB = StatusKiB("VmHWM") - rssBefore;
     Summarise(frames, result);
@@ -402,7 +405,7 @@ double Max(const std::vector<Result>& v, double Result::*field) {
 }
 
 void PrintRow(int round, const char* client, const Result& r, bool frames) {
-    std::printf("%-5d %-34s %8.3f %8.3f %8.1f", round, client, r.wall, r.cpu,
+    std::printf("%-5d %-40s %8.3f %8.3f %8.1f", round, client, r.wall, r.cpu,
                 static_cast<double>(r.peakKiB) / 1024.0);
     if (frames)
         std::printf(" %8.1f %8.1f %8.1f %8.1f", r.longestInterval * 1e3, r.p99Interval * 1e3,
@@ -415,6 +418,7 @@ void PrintRow(int round, const char* client, const Result& r, bool frames) {
 int main(int argc, char** argv) {
     int rounds = 3, files = 256;
     size_t bigMiB = 200, fileMiB = 4;
+    std::vector<double> rates;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--big" && i + 1 < argc)
@@ -423,9 +427,12 @@ int main(int argc, char** argv) {
             files = std::atoi(argv[++i]);
         else if (a == "--file-mib" && i + 1 < argc)
             fileMiB = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--fps" && i + 1 < argc)
+            rates.push_back(std::max(1.0, std::atof(argv[++i])));
         else
             rounds = std::max(1, std::atoi(a.c_str()));
     }
+    if (rates.empty()) rates = {30, 60, 120};
     files = std::max(files, 1);
     ::signal(SIGPIPE, SIG_IGN);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, StopOnSignal);
@@ -456,72 +463,116 @@ int main(int argc, char** argv) {
     std::vector<std::string> setUrls;
     for (int f = 0; f < files; ++f) setUrls.push_back(nginx.Url("set/" + Name("f", static_cast<size_t>(f))));
 
-    std::printf("nginx on 127.0.0.1: 1 file of %zu MiB; %d files of %zu MiB (20 at once); %d rounds\n",
+    std::printf("nginx on 127.0.0.1: 1 file of %zu MiB; %d files of %zu MiB (20 at once); %d rounds at",
                 bigMiB, files, fileMiB, rounds);
-    std::printf("%-5s %-34s %8s %8s %8s %8s %8s %8s %8s %4s\n", "round", "client", "wall s", "cpu s",
+    for (const double fps : rates) std::printf(" %g", fps);
+    std::printf(" fps\n%-5s %-40s %8s %8s %8s %8s %8s %8s %8s %4s\n", "round", "client", "wall s", "cpu s",
                 "peak MiB", "frame ms", "p99 ms", "step ms", "p99 ms", "bad");
-    std::vector<Result> bigOurs, bigCurl, setOurs, setCurl, web;
-    for (int r = 1; r <= rounds; ++r) {
-        RemoveFiles(bigOutput);
-        bigOurs.push_back(RunManager(bigUrl, bigOutput));
-        bigOurs.back().failures += CountBad(bigSource, bigOutput);
-        PrintRow(r, "DownloadManager, one file", bigOurs.back(), true);
+    // Ours per frame rate; curl's once a round, taking turns with ours in which starts the round.
+    struct AtRate {
+        std::vector<Result> big, set, web;
+    };
+    std::vector<AtRate> ours(rates.size());
+    // md5sum over curl's files: the download path hashes what it writes, so curl + md5sum is its like.
+    std::vector<Result> bigCurl, setCurl, bigMd5, setMd5;
+    const auto md5sum = [&](const std::vector<fs::path>& files) {
+        std::vector<std::string> args{"md5sum"};
+        for (const auto& f : files) args.push_back(f.string());
+        return RunCurl(args, (root / "md5sum.log").string());
+    };
+    const auto label = [](const char* what, double fps) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s @%g fps", what, fps);
+        return std::string(text);
+    };
+    const auto curlBig = [&](int r) {
         RemoveFiles(bigOutput);
         bigCurl.push_back(RunCurl({"curl", "-s", "-f", "-o", bigOutput[0].string(), bigUrl[0]},
                                   (root / "curl-big.log").string()));
         bigCurl.back().failures += CountBad(bigSource, bigOutput);
         PrintRow(r, "curl -o, one file", bigCurl.back(), false);
+        bigMd5.push_back(md5sum(bigOutput));
+        PrintRow(r, "md5sum of curl's file", bigMd5.back(), false);
         RemoveFiles(bigOutput);
-
-        RemoveFiles(setOutputs);
-        setOurs.push_back(RunManager(setUrls, setOutputs));
-        setOurs.back().failures += CountBad(setSources, setOutputs);
-        PrintRow(r, "DownloadManager, set", setOurs.back(), true);
+    };
+    const auto curlSet = [&](int r) {
         RemoveFiles(setOutputs);
         setCurl.push_back(RunCurlParallel(setUrls, setOutputs, root / "curl.cfg"));
         setCurl.back().failures += CountBad(setSources, setOutputs);
         PrintRow(r, "curl --parallel-max 20, set", setCurl.back(), false);
+        setMd5.push_back(md5sum(setOutputs));
+        PrintRow(r, "md5sum of curl's set", setMd5.back(), false);
         RemoveFiles(setOutputs);
-
-        web.push_back(RunWebRequest(bigUrl[0], bigSize, out));
-        PrintRow(r, "WebRequestManager, one body", web.back(), true);
+    };
+    for (int r = 1; r <= rounds; ++r) {
+        const bool curlFirst = r % 2 == 1;
+        if (curlFirst) curlBig(r);
+        for (size_t k = 0; k < rates.size(); ++k) {
+            RemoveFiles(bigOutput);
+            ours[k].big.push_back(RunManager(bigUrl, bigOutput, rates[k]));
+            ours[k].big.back().failures += CountBad(bigSource, bigOutput);
+            PrintRow(r, label("DownloadManager, one file", rates[k]).c_str(), ours[k].big.back(), true);
+            RemoveFiles(bigOutput);
+        }
+        if (!curlFirst) curlBig(r);
+        if (curlFirst) curlSet(r);
+        for (size_t k = 0; k < rates.size(); ++k) {
+            RemoveFiles(setOutputs);
+            ours[k].set.push_back(RunManager(setUrls, setOutputs, rates[k]));
+            ours[k].set.back().failures += CountBad(setSources, setOutputs);
+            PrintRow(r, label("DownloadManager, set", rates[k]).c_str(), ours[k].set.back(), true);
+            RemoveFiles(setOutputs);
+        }
+        if (!curlFirst) curlSet(r);
+        for (size_t k = 0; k < rates.size(); ++k) {
+            ours[k].web.push_back(RunWebRequest(bigUrl[0], bigSize, out, rates[k]));
+            PrintRow(r, label("WebRequestManager, one body", rates[k]).c_str(), ours[k].web.back(), true);
+        }
     }
     nginx.Stop();
 
     bool ok = true;
-    for (const auto* list : {&bigOurs, &bigCurl, &setOurs, &setCurl, &web})
+    for (const auto* list : {&bigCurl, &setCurl, &bigMd5, &setMd5})
         for (const auto& result : *list) ok = ok && result.failures == 0;
-    const double bigRatio = Median(bigOurs, &Result::wall) / Median(bigCurl, &Result::wall);
-    const double setRatio = Median(setOurs, &Result::wall) / Median(setCurl, &Result::wall);
-    std::printf(
-        "\nmedian wall, one file: DownloadManager %.3f s (%.0f MiB/s), curl %.3f s: ratio %.2f "
-        "(goal <= 1.25)\n",
-        Median(bigOurs, &Result::wall), static_cast<double>(bigMiB) / Median(bigOurs, &Result::wall),
-        Median(bigCurl, &Result::wall), bigRatio);
-    std::printf(
-        "median wall, set:      DownloadManager %.3f s (%.0f MiB/s), curl %.3f s: ratio %.2f "
-        "(goal <= 1.1)\n",
-        Median(setOurs, &Result::wall),
-        static_cast<double>(static_cast<size_t>(files) * fileMiB) / Median(setOurs, &Result::wall),
-        Median(setCurl, &Result::wall), setRatio);
-    std::printf(
-        "longest frame (start to start) over all download rounds: %.1f ms, worst p99 %.1f ms "
-        "(goal <= 20); longest step %.1f ms\n",
-        std::max(Max(bigOurs, &Result::longestInterval), Max(setOurs, &Result::longestInterval)) * 1e3,
-        std::max(Max(bigOurs, &Result::p99Interval), Max(setOurs, &Result::p99Interval)) * 1e3,
-        std::max(Max(bigOurs, &Result::longestStep), Max(setOurs, &Result::longestStep)) * 1e3);
-    std::printf(
-        "web request of %zu MiB: median wall %.3f s, longest frame %.1f ms, peak memory %.0f MiB "
-        "(%.2fx the body)\n",
-        bigMiB, Median(web, &Result::wall), Max(web, &Result::longestInterval) * 1e3,
-        static_cast<double>(
-            std::max_element(web.begin(), web.end(), [](auto& a, auto& b) { return a.peakKiB < b.peakKiB; })
-                ->peakKiB) /
-            1024.0,
-        static_cast<double>(
-            std::max_element(web.begin(), web.end(), [](auto& a, auto& b) { return a.peakKiB < b.peakKiB; })
-                ->peakKiB) /
-            1024.0 / static_cast<double>(bigMiB));
+    for (const auto& at : ours)
+        for (const auto* list : {&at.big, &at.set, &at.web})
+            for (const auto& result : *list) ok = ok && result.failures == 0;
+    const double curlBigWall = Median(bigCurl, &Result::wall), curlSetWall = Median(setCurl, &Result::wall);
+    const double bigTotal = static_cast<double>(bigMiB), setTotal = static_cast<double>(files) * fileMiB;
+    std::printf("\ncurl: one file %.3f s (%.0f MiB/s), set %.3f s (%.0f MiB/s)\n", curlBigWall,
+                bigTotal / curlBigWall, curlSetWall, setTotal / curlSetWall);
+    const double md5Big = Median(bigMd5, &Result::wall), md5Set = Median(setMd5, &Result::wall);
+    std::printf("curl + md5sum (what the hashed download does): one file %.3f s, set %.3f s\n",
+                curlBigWall + md5Big, curlSetWall + md5Set);
+    for (size_t k = 0; k < rates.size(); ++k) {
+        const auto& at = ours[k];
+        const double big = Median(at.big, &Result::wall), set = Median(at.set, &Result::wall);
+        std::printf(
+            "%g fps: one file %.3f s (%.0f MiB/s), ratio %.2f (goal <= 1.1), %.2f of curl + md5sum; set %.3f "
+            "s "
+            "(%.0f MiB/s), ratio %.2f (goal <= 1.1), %.2f of curl + md5sum; longest frame %.1f ms, worst p99 "
+            "%.1f ms (goal <= 20), longest step %.1f "
+            "ms; "
+            "web request %.3f s, peak %.0f MiB\n",
+            rates[k], big, bigTotal / big, big / curlBigWall, big / (curlBigWall + md5Big), set,
+            setTotal / set, set / curlSetWall, set / (curlSetWall + md5Set),
+            std::max(Max(at.big, &Result::longestInterval), Max(at.set, &Result::longestInterval)) * 1e3,
+            std::max(Max(at.big, &Result::p99Interval), Max(at.set, &Result::p99Interval)) * 1e3,
+            std::max(Max(at.big, &Result::longestStep), Max(at.set, &Result::longestStep)) * 1e3,
+            Median(at.web, &Result::wall),
+            static_cast<double>(std::max_element(at.web.begin(), at.web.end(),
+                                                 [](auto& a, auto& b) { return a.peakKiB < b.peakKiB; })
+                                    ->peakKiB) /
+                1024.0);
+    }
+    if (rates.size() > 1) {
+        // The lowest rate against the highest: the wall time may not depend on the frame rate.
+        const auto spread = [&](std::vector<Result> AtRate::*list) {
+            return Median(ours.front().*list, &Result::wall) / Median(ours.back().*list, &Result::wall);
+        };
+        std::printf("wall at %g fps over %g fps: one file %.2f, set %.2f (goal within 0.9 to 1.1)\n",
+                    rates.front(), rates.back(), spread(&AtRate::big), spread(&AtRate::set));
+    }
     fs::remove_all(root);
     return ok ? 0 : 1;
 }

@@ -1,13 +1,17 @@
 // A whole patch run (download, verify, record, cover) against nginx, side by side with curl --parallel
 // of the same files followed by md5sum; reports the time ratio, peak memory over the idle app, and the
-// frame times of a 60 fps frame loop during the run. Content made by the project's packer.
-//   patch_run_bench [--keep] [--no-curl] [--rounds N] [sets...]
+// frame times of the frame loop during the run, at 30, 60 and 120 frames a second. Content made by the
+// project's packer.
+//   patch_run_bench [--keep] [--no-curl] [--rounds N] [--fps N]... [sets...]
 //     sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
+//     --fps N    runs the patch at N frames a second (repeatable; default 30, 60 and 120)
 //     --keep     keeps the packed content in the temp folder and reuses it on the next run (packing 10k
 //                packages takes a while); the last run's state is moved aside, deleted after the runs
 //     --no-curl  skips the curl + md5sum side (no ratio then); for profiling the patch run alone
-//     --rounds N each set is measured N times (default 3), curl and the patch run taking turns, and the
-//                median ratio is reported: on a shared machine one round's ratio moves with the load
+//     --rounds N each set is measured N times (default 3) at each frame rate, curl and the patch run taking
+//                turns in which goes first, and the median ratio is reported: on a shared machine one
+//                round's ratio moves with the load. A round whose run did not end with Code 1 and every
+//                package fetched fails the bench.
 // The patch run's child pid is printed before it starts (for perf report --pid) and its CPU seconds
 // (user + sys) are on the result line: a steadier figure than wall time on a busy machine.
 #include <sys/resource.h>
@@ -106,21 +110,22 @@ bool PackContent(const fs::path& root, int count, std::size_t size) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vector<std::string>& files) {
-    const fs::path out = root / "curl";
+double CurlAndMd5(const fs::path& work, const NginxServer& nginx, const std::vector<std::string>& files) {
+    const fs::path out = work / "curl";
     fs::create_directories(out);
     {
-        std::ofstream cfg(root / "curl.cfg");
+        std::ofstream cfg(work / "curl.cfg");
         for (std::size_t i = 0; i < files.size(); ++i)
             cfg << "url = \"" << nginx.Url("cdn/core/7/" + files[i]) << "\"\noutput = \""
                 << (out / files[i]).string() << "\"\n";
     }
-    std::ofstream list(root / "md5.list");
+    std::ofstream list(work / "md5.list");
     for (const auto& f : files) list << (out / f).string() << "\n";
     list.close();
     const auto start = Clock::now();
-    const std::string cmd = "curl -s --parallel --parallel-max 20 -K " + (root / "curl.cfg").string() +
-                            " && xargs -a " + (root / "md5.list").string() + " md5sum > /dev/null";
+    const std::string cmd = "curl -s --parallel --parallel-max 20 -K " + (work / "curl.cfg").string() +
+                            " 2> " + (work / "curl.log").string() + " && xargs -a " +
+                            (work / "md5.list").string() + " md5sum > /dev/null";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "curl/md5sum failed\n");
     const double seconds = Seconds(start);
     // curl leaves its files unsynced: their writeback must not fall into the patch run's time (the disk
@@ -134,7 +139,7 @@ double CurlAndMd5(const fs::path& root, const NginxServer& nginx, const std::vec
 // therefore go only after the patch run, and with --keep a run's leftovers are moved aside (a rename frees
 // nothing) into "trash", deleted once every set is measured: a run started within a minute or so of another
 // one's end still pays for those deletions.
-const char* const kRunLeftovers[] = {"persistent", "nginx", "curl", "curl.cfg", "md5.list"};
+const char* const kRunLeftovers[] = {"persistent", "nginx", "curl", "curl.cfg", "curl.log", "md5.list"};
 
 void MoveLeftoversAside(const fs::path& root) {
     const fs::path trash = root / "trash" / std::to_string(Clock::now().time_since_epoch().count());
@@ -147,19 +152,20 @@ struct RunResult {
     double seconds = 0, longestFrameMs = 0, p99FrameMs = 0;
     long idleKiB = 0, peakKiB = 0;
     int code = -1, frames = 0;
+    int fetched = 0, failedDownloads = 0;                 // downloads that succeeded and failed
     int firstDownloadFrame = -1, lastDownloadFrame = -1;  // frames that saw the first and last download end
     int longestFrame = -1;
     // From one frame's start to the next: a wait that overran (a slow file sync in it) shows here.
     double longestIntervalMs = 0, p99IntervalMs = 0;
 };
 
-// One patch run in this process, its frame loop paced at 60 frames a second.
-RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
+// One patch run in this process, its frame loop paced at fps frames a second; its sandbox below work.
+RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer& nginx, double fps) {
     RunResult r;
     Engine::Statics::ResetAll();
     Engine::PlayerOptions options;
     options.dataPath = root / "data";
-    options.persistentDataPath = root / "persistent";
+    options.persistentDataPath = work / "persistent";
     fs::create_directories(options.persistentDataPath);
     options.clock = std::make_shared<Engine::RealClock>();
     Engine::Player player(options);
@@ -186,11 +192,14 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
         [&r, &frames](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) {
             if (r.firstDownloadFrame < 0) r.firstDownloadFrame = static_cast<int>(frames.size());
             r.lastDownloadFrame = static_cast<int>(frames.size());
+            ++r.fetched;
         });
+    GameFramework::DownloadManager::Instance()->DownloadFailure.Add(
+        [&r](Engine::Object*, const GameFramework::DownloadFailureEventArgs&) { ++r.failedDownloads; });
     const auto start = Clock::now();
     manager->StartBackDownPatch();
     manager.reset();
-    const auto frame = std::chrono::duration<double>(1.0 / 60);
+    const auto frame = std::chrono::duration<double>(1.0 / fps);
     auto next = Clock::now();
     std::vector<double> intervals;
     auto previousBegin = Clock::now();
@@ -199,7 +208,7 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
         if (!frames.empty())
             intervals.push_back(std::chrono::duration<double, std::milli>(begin - previousBegin).count());
         previousBegin = begin;
-        player.Step(1.0 / 60);
+        player.Step(1.0 / fps);
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         next += std::chrono::duration_cast<Clock::duration>(frame);
         if (next <= Clock::now()) next = Clock::now();
@@ -226,11 +235,18 @@ RunResult PatchRun(const fs::path& root, const NginxServer& nginx) {
     return r;
 }
 
-// One round: nginx started afresh, curl + md5sum, then the patch run in a child (its peak memory is its
-// own). Prints the round's line; the ratio, or none when something failed.
-std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t size, double packed,
-                                   bool withCurl) {
-    NginxServer nginx(root / "server", root / "nginx");
+// What one round measured: the patch run's wall time and the curl side's (0 without it).
+struct Round {
+    double seconds = 0, curl = 0;
+    double longestFrameMs = 0, peakOverIdleMiB = 0;
+};
+
+// One round: nginx started afresh, curl + md5sum and the patch run in a child (its peak memory is its own),
+// in the order asked. Prints the round's line; none when something failed, the run included: it must end
+// with Code 1 and every package fetched.
+std::optional<Round> MeasureRound(const fs::path& root, const fs::path& work, int count, std::size_t size,
+                                  double packed, bool withCurl, bool curlFirst, double fps) {
+    NginxServer nginx(root / "server", work / "nginx");
     if (!nginx.Running()) {
         std::fprintf(stderr, "nginx did not start: %s\n", nginx.ErrorLog().c_str());
         return std::nullopt;
@@ -238,13 +254,13 @@ std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t 
     std::vector<std::string> files;
     for (const auto& f : fs::directory_iterator(root / "server/cdn/core/7"))
         if (f.path().filename() != "ABFiles.txt") files.push_back(f.path().filename().string());
-    const double curl = withCurl ? CurlAndMd5(root, nginx, files) : 0;
+    double curl = withCurl && curlFirst ? CurlAndMd5(work, nginx, files) : 0;
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return std::nullopt;
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeFd[0]);
-        const RunResult r = PatchRun(root, nginx);
+        const RunResult r = PatchRun(root, work, nginx, fps);
         const auto written = write(pipeFd[1], &r, sizeof r);
         _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
     }
@@ -257,22 +273,34 @@ std::optional<double> MeasureRound(const fs::path& root, int count, std::size_t 
     rusage childUsage{};
     wait4(pid, &status, 0, &childUsage);
     if (got != static_cast<ssize_t>(sizeof r)) return std::nullopt;
+    if (withCurl && !curlFirst) {
+        // The run's files were synced by the run itself; the curl side starts on a quiet disk all the same.
+        ::sync();
+        curl = CurlAndMd5(work, nginx, files);
+    }
     const auto cpuSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     const double user = cpuSeconds(childUsage.ru_utime), sys = cpuSeconds(childUsage.ru_stime);
-    const double ratio = withCurl ? r.seconds / curl : 0;
     char ratioText[64] = "no curl run";
-    if (withCurl) std::snprintf(ratioText, sizeof ratioText, "ratio %.2f", ratio);
+    if (withCurl) std::snprintf(ratioText, sizeof ratioText, "ratio %.2f", r.seconds / curl);
     std::printf(
-        "%d packages x %zu bytes (%.0f MiB, packed in %.1f s): patch run %.2f s (code %d), CPU %.2f s "
-        "(user %.2f, sys %.2f, %.0f us a package), curl --parallel 20 + md5sum %.2f s, %s; memory idle "
-        "%ld KiB, peak %ld KiB (+%.1f MiB); %d frames (downloads ended in frames %d to %d), longest %.1f "
-        "ms (frame %d), p99 %.1f ms; frame to frame longest %.1f ms, p99 %.1f ms\n",
-        count, size, count * double(size) / 1048576, packed, r.seconds, r.code, user + sys, user, sys,
-        (user + sys) * 1e6 / count, curl, ratioText, r.idleKiB, r.peakKiB, (r.peakKiB - r.idleKiB) / 1024.0,
-        r.frames, r.firstDownloadFrame, r.lastDownloadFrame, r.longestFrameMs, r.longestFrame, r.p99FrameMs,
-        r.longestIntervalMs, r.p99IntervalMs);
+        "%d packages x %zu bytes (%.0f MiB, packed in %.1f s) at %g fps, %s first: patch run %.2f s (code "
+        "%d, "
+        "%d fetched, %d failed), CPU %.2f s (user %.2f, sys %.2f, %.0f us a package), curl --parallel 20 + "
+        "md5sum %.2f s (%.0f MiB/s), %s; memory idle %ld KiB, peak %ld KiB (+%.1f MiB); %d frames (downloads "
+        "ended in frames %d to %d), longest %.1f ms (frame %d), p99 %.1f ms; frame to frame longest %.1f ms, "
+        "p99 %.1f ms\n",
+        count, size, count * double(size) / 1048576, packed, fps, curlFirst ? "curl" : "patch run", r.seconds,
+        r.code, r.fetched, r.failedDownloads, user + sys, user, sys, (user + sys) * 1e6 / count, curl,
+        curl > 0 ? count * double(size) / 1048576 / curl : 0.0, ratioText, r.idleKiB, r.peakKiB,
+        (r.peakKiB - r.idleKiB) / 1024.0, r.frames, r.firstDownloadFrame, r.lastDownloadFrame,
+        r.longestFrameMs, r.longestFrame, r.p99FrameMs, r.longestIntervalMs, r.p99IntervalMs);
     std::fflush(stdout);
-    return ratio;
+    if (r.code != 1 || r.fetched < count || r.failedDownloads > 0) {
+        std::fprintf(stderr,
+                     "the patch run did not end with Code 1 and every package fetched: the round fails\n");
+        return std::nullopt;
+    }
+    return Round{r.seconds, curl, r.longestFrameMs, (r.peakKiB - r.idleKiB) / 1024.0};
 }
 
 // Of sorted values.
@@ -295,6 +323,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<std::pair<int, std::size_t>> sets;
+    std::vector<double> rates;
     bool keep = false, withCurl = true;
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {
@@ -307,6 +336,10 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
             continue;
         }
+        if (a == "--fps" && i + 1 < argc) {
+            rates.push_back(std::max(1.0, std::atof(argv[++i])));
+            continue;
+        }
         if (a == "--no-curl") {
             withCurl = false;
             continue;
@@ -314,42 +347,85 @@ int main(int argc, char** argv) {
         sets.emplace_back(std::stoi(a.substr(0, a.find('x'))), std::stoul(a.substr(a.find('x') + 1)));
     }
     if (sets.empty()) sets = {{2000, 512 * 1024}, {10000, 64 * 1024}};
-    std::vector<fs::path> roots;
+    if (rates.empty()) rates = {30, 60, 120};
+    // Every folder a run writes is its own (the process id in its name), so two runs never meet; only the
+    // packed content of --keep is shared, packed aside and renamed into place.
+    const std::string pid = std::to_string(getpid());
     for (const auto& [count, size] : sets) {
+        const std::string set = std::to_string(count) + "x" + std::to_string(size);
         const fs::path root = fs::temp_directory_path() /
-                              ("hgame-patch-bench-" + std::to_string(count) + "x" + std::to_string(size));
-        const fs::path packedMark = root / "packed";
+                              (keep ? "hgame-patch-bench-" + set : "hgame-patch-bench-" + pid + "-" + set);
+        const fs::path work = fs::temp_directory_path() / ("hgame-patch-bench-run-" + pid + "-" + set);
         double packed = 0;
-        if (keep && fs::exists(packedMark)) {
-            // Only what a run leaves behind goes; the app's data and the server's files stay as packed.
-            MoveLeftoversAside(root);
-        } else {
-            fs::remove_all(root);
-            fs::create_directories(root);
+        if (!keep || !fs::exists(root / "packed")) {
+            const fs::path packing =
+                fs::temp_directory_path() / ("hgame-patch-bench-packing-" + pid + "-" + set);
+            fs::remove_all(packing);
+            fs::create_directories(packing);
             const auto packStart = Clock::now();
-            if (!PackContent(root, count, size)) return 1;
+            if (!PackContent(packing, count, size)) return 1;
             packed = Seconds(packStart);
-            std::ofstream{packedMark};
+            std::ofstream{packing / "packed"};
+            std::error_code ec;
+            fs::remove_all(root, ec);
+            fs::rename(packing, root, ec);
+            if (ec) fs::remove_all(packing);  // another run put its own in place meanwhile
         }
-        std::vector<double> ratios;
+        fs::create_directories(work);
+        std::vector<std::vector<Round>> measured(rates.size());
         for (int round = 1; round <= rounds; ++round) {
-            if (round > 1) MoveLeftoversAside(root);
-            const auto ratio = MeasureRound(root, count, size, packed, withCurl);
-            if (!ratio) return 1;
-            if (withCurl) ratios.push_back(*ratio);
+            for (std::size_t k = 0; k < rates.size(); ++k) {
+                MoveLeftoversAside(work);
+                // curl and the patch run take turns in which goes first.
+                const bool curlFirst = (round + static_cast<int>(k)) % 2 == 1;
+                const auto result =
+                    MeasureRound(root, work, count, size, packed, withCurl, curlFirst, rates[k]);
+                if (!result) {
+                    fs::remove_all(work);
+                    if (!keep) fs::remove_all(root);
+                    return 1;
+                }
+                measured[k].push_back(*result);
+            }
         }
-        if (ratios.size() > 1) {
-            std::sort(ratios.begin(), ratios.end());
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return Median(values);
+        };
+        for (std::size_t k = 0; k < rates.size(); ++k) {
+            std::vector<double> ratios, walls, curls, frames, peaks;
+            for (const auto& r : measured[k]) {
+                walls.push_back(r.seconds);
+                curls.push_back(r.curl);
+                frames.push_back(r.longestFrameMs);
+                peaks.push_back(r.peakOverIdleMiB);
+                if (withCurl) ratios.push_back(r.seconds / r.curl);
+            }
             std::string each;
             for (const double r : ratios) each += (each.empty() ? "" : ", ") + Fixed(r);
-            std::printf("%d packages x %zu bytes: median ratio %s over %zu rounds (%s)\n", count, size,
-                        Fixed(Median(ratios)).c_str(), ratios.size(), each.c_str());
-            std::fflush(stdout);
+            std::printf(
+                "%d packages x %zu bytes at %g fps: median wall %.2f s (%.0f MiB/s), curl + md5sum %.2f s "
+                "(%.0f MiB/s), median ratio %s (%s); longest frame %.1f ms, peak +%.1f MiB over idle (worst "
+                "of "
+                "%zu rounds)\n",
+                count, size, rates[k], median(walls), count * double(size) / 1048576 / median(walls),
+                median(curls), withCurl ? count * double(size) / 1048576 / median(curls) : 0.0,
+                withCurl ? Fixed(median(ratios)).c_str() : "-", each.c_str(),
+                *std::max_element(frames.begin(), frames.end()),
+                *std::max_element(peaks.begin(), peaks.end()), measured[k].size());
         }
+        if (rates.size() > 1) {
+            const auto wallAt = [&](std::size_t k) {
+                std::vector<double> walls;
+                for (const auto& r : measured[k]) walls.push_back(r.seconds);
+                return median(walls);
+            };
+            std::printf("%d packages x %zu bytes: wall at %g fps over %g fps %.2f (goal within 0.9 to 1.1)\n",
+                        count, size, rates.front(), rates.back(), wallAt(0) / wallAt(rates.size() - 1));
+        }
+        std::fflush(stdout);
+        fs::remove_all(work);
         if (!keep) fs::remove_all(root);
-        roots.push_back(root);
     }
-    if (keep)
-        for (const auto& root : roots) fs::remove_all(root / "trash");
     return 0;
 }

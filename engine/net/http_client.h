@@ -1,5 +1,4 @@
 // The frame loop's view of the HTTP layer: pump transfers without blocking, or sleep until one has news.
-// Both live in http_request.cpp, beside the transfers they drive.
 #pragma once
 #include <functional>
 #include <string>

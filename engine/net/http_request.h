@@ -74,6 +74,9 @@ public:
     // transfer of the queue ends and no waiting one of higher priority is ahead. Waiting counts as sent:
     // Abort takes the request out of the queue. A null queue sends at once.
     void SendIn(const std::shared_ptr<HttpTransferQueue>& queue, int priority = 0);
+    // A request still waiting in its queue moves to its place for the new priority (behind the waiting ones
+    // of equal priority); one running keeps its slot, and one sent without a queue is not affected.
+    void SetQueuePriority(int priority);
     // Stops the transfer; no callback runs afterwards. Safe inside the request's own callbacks.
     void Abort();
 
@@ -86,7 +89,9 @@ public:
     bool isPost() const { return post_; }
     int status() const { return status_; }               // 0 until a response (or local answer) arrived
     const std::string& error() const { return error_; }  // empty unless failed or aborted
-    const std::string& body() const { return body_; }    // whole body unless streamed with OnData
+    // Failed because one of its time-outs ran out (SetTimeout, SetConnectTimeout, SetLowSpeedTimeout).
+    bool timedOut() const { return timedOut_; }
+    const std::string& body() const { return body_; }  // whole body unless streamed with OnData
     // Moves the body out once the request ended (body() is empty afterwards): a large one is never copied.
     std::string TakeBody() { return std::exchange(body_, std::string()); }
     std::int64_t bytesReceived() const { return received_; }
@@ -96,7 +101,7 @@ public:
     // The first response header of that name (case-insensitive), of the final response.
     std::optional<std::string> ResponseHeader(std::string_view name) const;
 
-    struct Impl;  // the transfer machinery in http_request.cpp
+    struct Impl;  // the transfer machinery, engine/net/http_io_loop.h
     friend struct HttpQueueAccess;
 
 private:
@@ -135,6 +140,7 @@ private:
     bool hashBody_ = false;
     std::uint64_t md5Stream_ = 0;  // the body's Md5Lanes stream while it is being hashed; 0 for none
     std::string bodyMd5_;
+    bool timedOut_ = false;
     std::weak_ptr<HttpTransferQueue> queue_;  // the queue it was sent into, until it ends
     bool queued_ = false;                     // waiting in queue_; else running in one of its slots
     int queuePriority_ = 0;

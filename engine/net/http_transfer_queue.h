@@ -1,6 +1,6 @@
 // A bound on how many transfers run at once. Requests sent into a full queue wait in priority order and
 // start the moment a running one ends, also in the wait between frames, so a long list of small downloads
-// needs no frame to start each next one. It lives in http_request.cpp, beside the transfers it starts.
+// needs no frame to start each next one.
 #pragma once
 #include <functional>
 #include <map>

@@ -12,6 +12,9 @@
 namespace Engine {
 namespace {
 
+// Hash's `until` when a bound was reached: like a flush, but see keepBlocks.
+constexpr std::int64_t kRelieve = -2;
+
 static_assert(std::endian::native == std::endian::little, "MD5 words are read in the machine's own order");
 
 constexpr std::size_t kBlock = 64;
@@ -199,11 +202,14 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
         slot.pending = std::move(spare_.back());
         spare_.pop_back();
         spareBytes_ -= slot.pending.capacity();
+        heldBytes_ += slot.pending.capacity();
     }
     // In pieces no larger than the stream's bound, so one large update never grows a buffer past it.
     while (size > 0) {
         const std::size_t take = std::min(size, limits_.streamPending - slot.pending.size());
+        const std::size_t before = slot.pending.capacity();
         slot.pending.insert(slot.pending.end(), data, data + take);
+        heldBytes_ += slot.pending.capacity() - before;
         slot.length += take;
         pendingTotal_ += take;
         data += take;
@@ -212,7 +218,8 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
             slot.listed = true;
             ready_.push_back(index);
         }
-        if (slot.pending.size() >= limits_.streamPending || pendingTotal_ >= limits_.totalPending) Flush();
+        if (slot.pending.size() >= limits_.streamPending || pendingTotal_ >= limits_.totalPending)
+            Hash(kRelieve);
     }
 }
 
@@ -240,6 +247,10 @@ void Md5Lanes::Hash(std::int64_t until) {
     std::int64_t owner[kLanes];  // the slot each lane hashes, -1 while idle
     std::fill(owner, owner + kLanes, -1);
     const bool all = until < 0;
+    // Relieving the bounds, the last (at most kAloneAtMost) streams left without company keep a quarter of
+    // the smaller bound pending, to be hashed beside the next blocks of the others rather than alone.
+    const std::size_t keepBlocks =
+        until == kRelieve ? std::min(limits_.streamPending, limits_.totalPending) / 4 / kBlock : 0;
     bool untilDone = false;
     // A lane gives its state back, and how far into its buffer it got.
     const auto put = [&](int j) {
@@ -274,11 +285,12 @@ void Md5Lanes::Hash(std::int64_t until) {
                 if (owner[j] < 0 || (!all && owner[j] != until)) continue;
                 std::array<std::uint32_t, 4> state;
                 for (int w = 0; w < 4; ++w) state[w] = lanes.word[w][j];
-                CompressAlone(state, data[j], left[j]);
+                const std::size_t blocks = left[j] > keepBlocks ? left[j] - keepBlocks : 0;
+                CompressAlone(state, data[j], blocks);
                 for (int w = 0; w < 4; ++w) lanes.word[w][j] = state[w];
-                counters_.scalarBlocks += left[j];
-                data[j] += left[j] * kBlock;
-                left[j] = 0;
+                counters_.scalarBlocks += blocks;
+                data[j] += blocks * kBlock;
+                left[j] -= blocks;
                 put(j);
             }
             break;
@@ -303,7 +315,10 @@ void Md5Lanes::Hash(std::int64_t until) {
         if (owner[j] >= 0) put(j);
 
     // Each stream keeps what was not hashed, at the front of the same buffer; one still holding a whole
-    // block is listed again.
+    // block is listed again. Once the buffers held pass the bound (many streams fed side by side, each
+    // keeping the capacity it grew to), a stream left with its tail alone keeps it in a buffer of its size
+    // and gives the large one back.
+    const bool overBound = heldBytes_ + spareBytes_ > Bound();
     for (const std::uint32_t index : work_) {
         Slot& slot = slots_[index];
         const auto hashed = std::exchange(slot.hashed, 0);
@@ -312,6 +327,13 @@ void Md5Lanes::Hash(std::int64_t until) {
         if (slot.pending.size() >= kBlock) {
             slot.listed = true;
             ready_.push_back(index);
+        } else if (overBound && slot.pending.capacity() > kBlock) {
+            std::vector<std::uint8_t> tail;
+            tail.reserve(kBlock);
+            tail.assign(slot.pending.begin(), slot.pending.end());
+            std::swap(tail, slot.pending);
+            heldBytes_ -= tail.capacity() - slot.pending.capacity();
+            KeepSpare(std::move(tail));
         }
     }
 }
@@ -351,16 +373,20 @@ void Md5Lanes::Close(Stream stream) {
 
 void Md5Lanes::Release(Slot& slot, std::uint32_t index) {
     pendingTotal_ -= slot.pending.size();
-    slot.pending.clear();
-    // Spares are kept up to what the open streams may hold pending together; beyond that memory goes back.
-    const std::size_t capacity = slot.pending.capacity();
-    if (capacity > 0 && spareBytes_ + capacity <= limits_.totalPending + limits_.streamPending) {
-        spare_.push_back(std::move(slot.pending));
-        spareBytes_ += capacity;
-    }
-    std::vector<std::uint8_t>().swap(slot.pending);
+    heldBytes_ -= slot.pending.capacity();
+    KeepSpare(std::exchange(slot.pending, {}));
     slot.open = false;
     free_.push_back(index);
+}
+
+void Md5Lanes::KeepSpare(std::vector<std::uint8_t> buffer) {
+    // Spares are kept while all buffers together stay within the bound; beyond that memory goes back.
+    buffer.clear();
+    const std::size_t capacity = buffer.capacity();
+    if (capacity > 0 && heldBytes_ + spareBytes_ + capacity <= Bound()) {
+        spare_.push_back(std::move(buffer));
+        spareBytes_ += capacity;
+    }
 }
 
 void Md5Lanes::Reset() {
@@ -377,6 +403,7 @@ void Md5Lanes::Reset() {
     std::vector<std::uint32_t>().swap(work_);
     std::vector<std::vector<std::uint8_t>>().swap(spare_);
     spareBytes_ = 0;
+    heldBytes_ = 0;
     pendingTotal_ = 0;
     counters_ = {};
 }

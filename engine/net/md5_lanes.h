@@ -54,7 +54,9 @@ public:
     void Reset();
 
     std::size_t PendingBytes() const { return pendingTotal_; }
-    // Bytes of buffer held, by open streams and kept spare for the next ones.
+    // Bytes of buffer held, by open streams and kept spare for the next ones. Spares are kept only within
+    // totalPending + streamPending of buffer in all, and once a flush left the streams their tails alone,
+    // the buffers held stay within that bound and a block for each stream open.
     std::size_t BufferBytes() const;
     bool UsesAvx2() const { return avx2_; }
     const Counters& counters() const { return counters_; }
@@ -77,6 +79,9 @@ private:
     // Hashes pending blocks in the lanes: all of them (until < 0), or until that slot has none left.
     void Hash(std::int64_t until);
     void Append(Slot& slot, std::uint32_t index, const std::uint8_t* data, std::size_t size);
+    // Keeps an emptied buffer for the next stream while the buffers stay within the bound, else frees it.
+    void KeepSpare(std::vector<std::uint8_t> buffer);
+    std::size_t Bound() const { return limits_.totalPending + limits_.streamPending; }
 
     Limits limits_;
     bool avx2_ = false;
@@ -88,6 +93,7 @@ private:
     // many streams opened once (queued downloads) never hold memory after they end.
     std::vector<std::vector<std::uint8_t>> spare_;
     std::size_t spareBytes_ = 0;
+    std::size_t heldBytes_ = 0;  // capacity of the open streams' buffers
     std::size_t pendingTotal_ = 0;
     Counters counters_;
 };

@@ -56,7 +56,7 @@ int DownloadManager::AddDownload(const std::string& downloadPath, const std::str
     auto task = std::make_shared<DownloadTask>(++g_serial, downloadPath, downloadUri, priority, m_FlushSize,
                                                m_Timeout, std::move(userData), write);
     m_TaskPool->AddTask(task);
-    m_DownloadUriMap.try_emplace(downloadUri, task);
+    m_DownloadUriMap.try_emplace(task->DownloadUri, task);
     return task->SerialId();
 }
 
@@ -119,7 +119,9 @@ bool DownloadManager::HaveDownTask(const std::string& downloadUri, int& serialId
 }
 
 bool DownloadManager::ChangeDownTaskPriority(int serialId, int priority) {
-    return m_TaskPool->ChangePriority(serialId, priority);
+    if (!m_TaskPool->ChangePriority(serialId, priority)) return false;
+    m_Prepared.ChangePriority(serialId, priority);
+    return true;
 }
 
 std::vector<std::shared_ptr<const DownloadTask>> DownloadManager::GetAllDownloadInfos() const {

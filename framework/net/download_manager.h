@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +90,9 @@ private:
     DownloadCounter m_DownloadCounter;
     int m_FlushSize = 1024 * 1024;
     float m_Timeout = 300.f;
-    std::unordered_map<std::string, std::shared_ptr<DownloadTask>> m_DownloadUriMap;
+    // Keyed by the mapped task's own DownloadUri, which lives as long as the entry holds the task: a queue
+    // of many downloads keeps one copy of each URI.
+    std::unordered_map<std::string_view, std::shared_ptr<DownloadTask>> m_DownloadUriMap;
     AgentHelperFactory m_AgentHelperFactory;
     std::shared_ptr<Engine::HttpTransferQueue> m_TransferQueue;
     PreparedDownloads m_Prepared;

@@ -114,7 +114,9 @@ void HttpDownloadAgentHelper::Report() {
         DownloadAgentHelperCompleteEventArgs e(request->bytesReceived(), request->bodyMd5());
         DownloadAgentHelperComplete.Raise(this, e);
     } else {
-        DownloadAgentHelperErrorEventArgs e(request->status() == 416, request->error());
+        // A transfer that ran out of its own time fails as the agent's time-out does.
+        DownloadAgentHelperErrorEventArgs e(request->status() == 416,
+                                            request->timedOut() ? "Timeout" : request->error());
         DownloadAgentHelperError.Raise(this, e);
     }
 }

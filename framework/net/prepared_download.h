@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <list>
 #include <map>
 #include <memory>
@@ -48,19 +49,29 @@ public:
     explicit PreparedDownloads(std::shared_ptr<Engine::HttpTransferQueue> queue)
         : m_Queue(std::move(queue)) {}
 
-    // Keeps up to count prepared among the first waiting tasks; one whose task fell far behind or left the
-    // queue goes.
+    // Keeps at least count prepared among the first waiting tasks, and more while agents take them over
+    // faster (twice as many as were taken since the last refill, up to kMost): many small downloads end
+    // within one wait, and the frame that takes them over must leave as many ready for the next. One whose
+    // task fell far behind or left the queue goes. Preparing (a file made for each) stops for the frame
+    // after kPrepareTime.
     void Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count);
     std::unique_ptr<PreparedDownload> Take(int serialId);
     void Drop(int serialId) { m_Prepared.erase(serialId); }
+    // A task given a new priority takes its prepared transfer along to its new place in the queue.
+    void ChangePriority(int serialId, int priority);
     void DropAll() { m_Prepared.clear(); }
     int Count() const { return static_cast<int>(m_Prepared.size()); }
 
 private:
     std::unique_ptr<PreparedDownload> Prepare(const DownloadTask& task) const;
 
+    static constexpr int kMost = 512;  // each holds an open file
+    static constexpr std::chrono::microseconds kPrepareTime{3000};
+
     std::shared_ptr<Engine::HttpTransferQueue> m_Queue;
     std::map<int, std::unique_ptr<PreparedDownload>> m_Prepared;  // by task serial id
+    int m_Target = 0;  // how many to keep prepared, grown by takes, shrinking slowly
+    int m_TakenSinceRefill = 0;
 };
 
 }  // namespace GameFramework

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -464,6 +467,49 @@ TEST_F(HttpRequestTest, LargeLocalFileIsReadAcrossFrames) {
     EXPECT_EQ(request->ResponseHeader("Content-Length"), std::to_string(content.size()));
 }
 
+// What is not a regular file fails at once, whichever way its URL names it, whether the body goes to memory
+// or to a file: a FIFO without a writer would block an open for ever, a device would never end.
+TEST_F(HttpRequestTest, LocalUrlsRefuseFifosFoldersAndDevicesAtOnce) {
+    const auto assets = dataPath / "assets";
+    std::filesystem::create_directories(assets / "folder");
+    ASSERT_EQ(::mkfifo((assets / "fifo").c_str(), 0600), 0) << std::strerror(errno);
+    std::filesystem::create_symlink("/dev/zero", assets / "device");
+    // Should an open block on the FIFO, a writer comes after a second and lets it go, so the test fails on
+    // the time taken rather than hanging.
+    std::atomic<bool> stop = false;
+    std::thread rescuer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        while (!stop) {
+            const int fd = ::open((assets / "fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const int sink = ::open((persistent / "sink").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(sink, 0);
+    for (const std::string name : {"fifo", "folder", "device"}) {
+        const std::string path = (assets / name).string();
+        for (const std::string& url :
+             {path, "file://" + path, "jar:file://" + dataPath.string() + "!/assets/" + name}) {
+            for (const bool toFile : {false, true}) {
+                SCOPED_TRACE(url + (toFile ? " into a file" : " into memory"));
+                const auto started = std::chrono::steady_clock::now();
+                auto request = HttpRequest::Get(url);
+                if (toFile) request->WriteBodyTo(sink);
+                Run(request);
+                EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+                EXPECT_FALSE(request->succeeded());
+                EXPECT_EQ(request->status(), 404);
+                EXPECT_EQ(request->error().rfind("Couldn't open file ", 0), 0u) << request->error();
+                EXPECT_EQ(request->bytesReceived(), 0);
+            }
+        }
+    }
+    stop = true;
+    rescuer.join();
+    ::close(sink);
+}
+
 // ---- the app's idle wait -------------------------------------------------------------------------------
 
 TEST_F(HttpRequestTest, PlayerRunWaitsIdleWhileATransferTrickles) {
@@ -737,8 +783,11 @@ TEST_F(HttpRequestTest, ParallelHashedDownloadsEachKeepTheirOwnDigest) {
     letGo = requests[11];
     requests[11].reset();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The request let go counts among them: it runs on without an outside owner, and only once it ended
+    // and was told may the engine have dropped its own reference.
     const auto allDone = [&] {
-        return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return !r || r->isDone(); });
+        return letGo.expired() &&
+               std::all_of(requests.begin(), requests.end(), [](const auto& r) { return !r || r->isDone(); });
     };
     while (!allDone() && std::chrono::steady_clock::now() < until) {
         Step();

@@ -63,6 +63,29 @@ TEST_F(HttpTransferQueueTest, AtMostCapacityRunAndTheRestStartByPriorityThenInOr
 
 // The point of the queue: the next transfer starts as soon as one ends, inside the wait, with no frame in
 // between; what ended is still told at the next pump only.
+// A waiting request given a new priority moves to its place (behind the waiting ones of that priority); a
+// running one keeps its slot, and a second change or one after the start does nothing harmful.
+TEST_F(HttpTransferQueueTest, ANewPriorityMovesAWaitingRequestToItsPlace) {
+    for (const char* path : {"/slow", "/a", "/b", "/c", "/d"}) server.AddFile(path, path);
+    server.SetFault("/slow", {.stall = std::chrono::milliseconds(200)});
+    const auto queue = HttpTransferQueue::Create(1);
+    std::vector<std::shared_ptr<HttpRequest>> requests = {Request("/slow"), Request("/a"), Request("/b"),
+                                                          Request("/c"), Request("/d")};
+    for (const auto& r : requests) r->SendIn(queue, 0);
+    requests[0]->SetQueuePriority(9);  // running: stays where it is
+    requests[4]->SetQueuePriority(3);
+    requests[3]->SetQueuePriority(3);  // behind "/d", which got there first
+    requests[2]->SetQueuePriority(-1);
+    requests[2]->SetQueuePriority(-1);
+    EXPECT_EQ(queue->WaitingCount(), 4);
+    ASSERT_TRUE(StepUntilReal([&] { return completed.size() == requests.size(); }));
+    const std::vector<std::string> order = {"/slow", "/d", "/c", "/a", "/b"};
+    EXPECT_EQ(Arrivals(), order);
+    requests[1]->SetQueuePriority(5);  // ended: nothing to move
+    EXPECT_EQ(queue->WaitingCount(), 0);
+    EXPECT_EQ(queue->RunningCount(), 0);
+}
+
 TEST_F(HttpTransferQueueTest, AWaitingTransferStartsInTheWaitAndIsToldAtThePump) {
     const auto queue = HttpTransferQueue::Create(1);
     std::vector<std::shared_ptr<HttpRequest>> requests;

@@ -241,6 +241,31 @@ TEST_P(Md5LanesTest, EndedStreamsGiveTheirBuffersBack) {
     EXPECT_EQ(lanes.BufferBytes(), 0u);
 }
 
+// Many streams fed side by side and then ended together hold no more buffer than the bound (what may be
+// pending in all, and one stream's own bound) once their blocks are hashed, beside a tail's block for each
+// stream still open; the spares they leave stay within the bound too.
+TEST_P(Md5LanesTest, ManyStreamsEndingTogetherStayWithinTheBufferBound) {
+    const std::size_t total = 256 * 1024, stream = 64 * 1024;
+    Md5Lanes lanes(Limits(total, stream));
+    const std::string body = Bytes(150 * 1024 + 9, 4);
+    const auto expected = Reference(body);
+    for (const std::size_t count : {40, 3, 64}) {
+        SCOPED_TRACE(count);
+        std::vector<Md5Lanes::Stream> streams;
+        for (std::size_t i = 0; i < count; ++i) streams.push_back(lanes.Open());
+        for (std::size_t at = 0; at < body.size(); at += 16 * 1024)
+            for (const auto s : streams)
+                lanes.Update(s, body.data() + at, std::min<std::size_t>(16 * 1024, body.size() - at));
+        lanes.Flush();
+        EXPECT_LE(lanes.BufferBytes(), total + stream + count * 64);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(lanes.Final(streams[i]), expected);
+            ASSERT_LE(lanes.BufferBytes(), total + stream + (count - i - 1) * 64);
+        }
+        EXPECT_LE(lanes.BufferBytes(), total + stream);
+    }
+}
+
 // Handles used wrongly: a second Close, a handle kept past Close, Final or Reset, and two callers feeding
 // one stream (their bytes follow each other in call order).
 TEST_P(Md5LanesTest, StaleHandlesNeverReachAnotherStream) {

@@ -85,6 +85,17 @@ protected:
         const auto until = std::chrono::steady_clock::now() + span;
         StepUntilReal([&] { return std::chrono::steady_clock::now() >= until; }, 30);
     }
+    // Frames whose delta is the real time since the last, waiting between them as the app does.
+    bool StepOnTheRealClockUntil(const std::function<bool()>& done, std::chrono::seconds span) {
+        const auto deadline = std::chrono::steady_clock::now() + span;
+        for (auto last = std::chrono::steady_clock::now(); !done() && last < deadline;) {
+            Engine::Http::WaitForActivity(0.005);
+            const auto now = std::chrono::steady_clock::now();
+            Step(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        return done();
+    }
     static fs::path Temporary(const fs::path& path) { return path.string() + ".download"; }
     // Served a quarter MiB at a time, so a download is seen partway through.
     void ServeSlowly(const std::string& path, const std::string& body) {
@@ -748,16 +759,80 @@ TEST_F(DownloadManagerTest, ATransferWaitingInTheQueueDoesNotUseUpItsTimeout) {
                std::find(journal.lines.begin(), journal.lines.end(), "success " + std::to_string(urgent)) !=
                    journal.lines.end();
     };
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (auto last = std::chrono::steady_clock::now(); !ended() && last < deadline;) {
-        Engine::Http::WaitForActivity(0.005);
-        const auto now = std::chrono::steady_clock::now();
-        Step(std::chrono::duration<double>(now - last).count());
-        last = now;
-    }
-    ASSERT_TRUE(ended());
+    ASSERT_TRUE(StepOnTheRealClockUntil(ended, 10s));
     EXPECT_EQ(journal.errors.count(urgent), 0u) << journal.errors[urgent];
     EXPECT_EQ(Engine::ReadFile(persistent / "urgent"), "u");
+}
+
+// A raised task's prepared transfer moves ahead in the transfer queue at once: with twenty downloads
+// running, twenty-nine queued to a server that sends a byte a second and a healthy one queued last, the
+// healthy one raised takes the first slot that frees instead of waiting out the stalled ones' time-out.
+TEST_F(DownloadManagerTest, ARaisedDownloadTakesTheFirstFreeSlotAheadOfStalledOnes) {
+    manager->SetTimeout(10.f);
+    server.AddFile("/running", Pattern(8 * 1024));
+    server.SetFault("/running", {.trickleBytes = 1024, .trickleInterval = 100ms});
+    server.AddFile("/stalled", Pattern(100));
+    server.SetFault("/stalled", {.trickleBytes = 1, .trickleInterval = 1000ms});
+    server.AddFile("/healthy", "healthy");
+    for (int i = 0; i < 20; ++i)
+        manager->AddDownload((persistent / ("running" + std::to_string(i))).string(), server.Url("/running"));
+    for (int i = 0; i < 29; ++i)
+        manager->AddDownload((persistent / ("stalled" + std::to_string(i))).string(), server.Url("/stalled"));
+    const int healthy = manager->AddDownload((persistent / "healthy").string(), server.Url("/healthy"));
+    Step();
+    ASSERT_EQ(manager->WorkingAgentCount(), 20);
+    ASSERT_TRUE(manager->ChangeDownTaskPriority(healthy, 20));
+    const auto started = std::chrono::steady_clock::now();
+    const std::string success = "success " + std::to_string(healthy);
+    // Frames on the real clock, so the time-outs mean real seconds.
+    ASSERT_TRUE(StepOnTheRealClockUntil(
+        [&] {
+            return journal.errors.count(healthy) ||
+                   std::find(journal.lines.begin(), journal.lines.end(), success) != journal.lines.end();
+        },
+        9s));
+    EXPECT_EQ(journal.errors.count(healthy), 0u) << journal.errors[healthy];
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+    EXPECT_EQ(Engine::ReadFile(persistent / "healthy"), "healthy");
+    manager->RemoveAllDownloads();
+}
+
+// A prepared transfer that started in a freed slot and whose task was then passed over holds that slot no
+// longer than the task's Timeout: the download that went ahead of it gets the slot then, not when some other
+// transfer happens to end, and the passed-over task fails with "Timeout" once an agent takes it.
+TEST_F(DownloadManagerTest, AStalledPreparedTransferFreesItsSlotAtItsTimeout) {
+    server.AddFile("/quick", "q");
+    server.SetFault("/quick", {.stall = 300ms});
+    server.AddFile("/long", "l");
+    server.SetFault("/long", {.stall = 6000ms});
+    server.AddFile("/stalled", Pattern(100));
+    server.SetFault("/stalled", {.trickleBytes = 1, .trickleInterval = 1000ms});
+    server.AddFile("/ahead", "ahead");
+    manager->SetWorkingTaskCapacity(2);
+    manager->SetTimeout(30.f);
+    manager->AddDownload((persistent / "quick").string(), server.Url("/quick"));
+    manager->AddDownload((persistent / "long").string(), server.Url("/long"));
+    manager->SetTimeout(1.f);
+    const int stalled = manager->AddDownload((persistent / "stalled").string(), server.Url("/stalled"));
+    manager->SetTimeout(30.f);
+    Step();
+    ASSERT_EQ(manager->PreparedCount(), 1);
+    // "/quick" ends in a wait and the prepared transfer takes its slot; a task added before the next frame
+    // goes ahead of the stalled one, so the agent "/quick" frees takes that instead.
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         server.RequestCount("/stalled") == 0 && std::chrono::steady_clock::now() < until;)
+        Engine::Http::WaitForActivity(0.005);
+    ASSERT_EQ(server.RequestCount("/stalled"), 1);
+    const auto started = std::chrono::steady_clock::now();
+    const int ahead = manager->AddDownload((persistent / "ahead").string(), server.Url("/ahead"), 10);
+    const std::string success = "success " + std::to_string(ahead);
+    ASSERT_TRUE(StepOnTheRealClockUntil(
+        [&] { return std::find(journal.lines.begin(), journal.lines.end(), success) != journal.lines.end(); },
+        9s));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    ASSERT_TRUE(StepOnTheRealClockUntil([&] { return journal.errors.count(stalled) > 0; }, 9s));
+    EXPECT_EQ(journal.errors[stalled], "Timeout");
+    manager->RemoveAllDownloads();
 }
 
 // What an earlier run left at "<path>.download" (a stale file, or a link to a file elsewhere) is replaced
