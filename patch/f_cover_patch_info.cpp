@@ -144,7 +144,10 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     const auto manager = Manager();
     const int s = VersionOf(manager->CorePatchManifest);
     const int t = VersionOf(manager->TempCorePatchManifest);
-    if (s >= t) return false;
+    // At the same version the staged set repairs a sandbox whose manifest local files do not answer (its
+    // packages went, or it is not the text the server now gives for that version).
+    const bool repairs = s == t && !manager->CoreManifestAnswered();
+    if (s > t || (s == t && !repairs)) return false;
     CLog::Log(LogTAG::Patch, "PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:" + std::to_string(t) +
                                  ">" + std::to_string(s));
     manager->CorePatchManifest = manager->TempCorePatchManifest;

@@ -88,12 +88,9 @@ std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
     std::vector<PatchElement> list;
     const auto& remote = manager->TempCorePatchManifest;
     if (!remote) return list;
-    const auto& app = manager->AppPatchManifest;
     for (const auto entry : remote->DicPatchInfo()) {
-        if (manager->PatchCache && manager->PatchCache->ContainsByMD5(entry)) continue;
+        if (manager->AnsweredLocally(entry)) continue;
         if (manager->TempPatchCache && manager->TempPatchCache->ContainsByMD5(entry)) continue;
-        if (app && app->ContainsByMD5(entry)) continue;
-        if (app && app->CheckVer(entry) != 1) continue;
         if (!GameFramework::IsPlainName(entry.ObfuscatorName)) {
             // The name becomes a path in the sandbox: a remote manifest must not reach outside it.
             CLog::Error("PatchSystem:[" + std::string(entry.EName) + "] has the stored file name [" +

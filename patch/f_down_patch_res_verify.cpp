@@ -69,8 +69,8 @@ F_DownPatchRes::Progress F_DownPatchRes::StepCheck(Check& check, const GameFrame
         if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
         // Nothing can vouch for these bytes any more. The stored name was checked to be plain when selected.
         std::error_code ec;
-        std::filesystem::remove(PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName + kUnverified,
-                                ec);
+        std::filesystem::remove(
+            PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName + kUnverified, ec);
         return Progress::Done;
     }
     if (check.stage == Check::Stage::Syncing) {

@@ -107,6 +107,13 @@ public:
     // True exactly when GetAssetBundleInfo of the lower-cased name answers with a local file.
     bool CheckHaveLocalAsset(const std::string& bundleName) override;
 
+    // Whether a local file answers the core manifest entry: the main cache's record with its own file, or
+    // the app's copy (the same MD5, or a version at least the entry's, which is never fetched).
+    bool AnsweredLocally(const GameFramework::PatchElementView& entry) const;
+    // Whether every entry of the sandbox core manifest is answered locally (true without one); warns
+    // naming the first package that is not. Asks the cache and the package folder, never hashes.
+    bool CoreManifestAnswered() const;
+
     // This manager's machines, null once destroyed.
     FsmPtr CoverPatchFsm() const;
     FsmPtr DownPatchFsm() const;

@@ -178,6 +178,7 @@ void PatchManager::CacheDownloadPatchFile(const std::string& bundleName) {
     if (!PatchCache) PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
     try {
         PatchCache->CacheDownloadPatchFile(e);
+        PatchCache->Vouch(e.MD5);
     } catch (const std::exception& ex) {
         CLog::Error(std::string(ex.what()));
     }

@@ -136,6 +136,10 @@ TEST_F(GameStartTest, ReStartReturnsToTheLauncherCoversAndEntersAgainWithoutLoad
         !std::filesystem::exists(manifests + "Mainfest.fest"))
         std::filesystem::copy_file(manifests + "Temp/Common.fest", manifests + "Common.fest");
 
+    // The versions the first pass read; the second pass reads no version record of its own.
+    const std::string clientVersion = GameStart::RemoteClientVersion,
+                      appVersion = GameStart::RemoteAppVersion;
+    EXPECT_FALSE(clientVersion.empty() || appVersion.empty());
     GameStart::ReStart();
     ASSERT_TRUE(WaitForGame(2)) << "the second pass never entered the game";
     StepUntilReal([] { return !GameFramework::TransitionAnima::I()->IsFading(); }, 5);
@@ -148,8 +152,8 @@ TEST_F(GameStartTest, ReStartReturnsToTheLauncherCoversAndEntersAgainWithoutLoad
     EXPECT_EQ(Count("GameStart:热更新启动场景"), 2);
     EXPECT_EQ(Count("GameStart:补丁更新完成结果:1"), 2);
     EXPECT_EQ(http->RequestCount(VersionPath()), 1) << "the second pass covers what was staged, offline";
-    EXPECT_EQ(GameStart::RemoteClientVersion, "");
-    EXPECT_EQ(GameStart::RemoteAppVersion, "");
+    EXPECT_EQ(GameStart::RemoteClientVersion, clientVersion);
+    EXPECT_EQ(GameStart::RemoteAppVersion, appVersion);
     EXPECT_EQ(GameFramework::TransitionAnima::I()->State(), GameFramework::TransitionAnimaType::Show);
 }
 
