@@ -163,6 +163,14 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
 bool F_CoverPatchInfo::CoverCommonPatchManifest(PatchCoverCommit& commit) {
     const auto manager = Manager();
     if (VersionOf(manager->CommonMainfest) >= VersionOf(manager->TempCommonMainfest)) return false;
+    // A staged manifest above what the server offers is not the server's (a damaged or foreign file).
+    if (const int offered = manager->RemoteVersion.CommonResVersion;
+        offered > 0 && VersionOf(manager->TempCommonMainfest) > offered) {
+        CLog::Warning("PatchSystem：the staged manifest " + PatchDefine::Path_TempCommonMainfestFile() +
+                      " has version " + std::to_string(VersionOf(manager->TempCommonMainfest)) +
+                      ", above the server's " + std::to_string(offered) + "; it is not covered");
+        return false;
+    }
     CLog::Log(LogTAG::Patch, "PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑");
     manager->CommonMainfest = manager->TempCommonMainfest;
     commit.Replace(PatchDefine::CommonMainfestFile, manager->TempCommonPatchTxt);

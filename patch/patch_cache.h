@@ -133,7 +133,7 @@ private:
     std::map<std::string, int, std::less<>> m_StoredNames;
     // Keys read from disk, and the newest write time of the cache file and journal they came from.
     std::set<std::string, std::less<>> m_FromDisk;
-    std::filesystem::file_time_type m_Stamp{};
+    std::filesystem::file_time_type m_Stamp = std::filesystem::file_time_type::min();
 };
 
 }  // namespace CommonGameModule::Patch

@@ -28,6 +28,14 @@ namespace CommonGameModule::Patch {
 // may drop the last reference (or build the next manager) safely.
 // After a successful run the manager is the resources module's package-location service: it answers
 // from the app manifest, the sandbox core and common manifests and the main cache.
+//
+// The machines run in this order (they are created with the common manifest state before the download):
+//   download (V2): F_ReadLocalPatchInfo -> F_RemoteVersion -> F_GetRemoteCorePatch -> F_DownPatchRes
+//                  -> F_GetRemoteCommonPatch -> F_DownPatchOver -> DownOver
+//                  (an up-to-date, locally answered core skips to F_GetRemoteCommonPatch; a failure goes
+//                  to F_DownPatchOver through UpdatePatchFail)
+//   cover:         [F_ReadLocalPatchInfo (V1)] -> F_CoverPatchInfo -> F_EnterGame -> ExecuteUpdateOver
+//   DownOver starts the cover machine in V2, or ends a failed run with code 0; V1 starts at the cover.
 class PatchManager : public std::enable_shared_from_this<PatchManager>,
                      public GameFramework::IBundleServices {
     struct Key {};
