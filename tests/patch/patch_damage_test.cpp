@@ -38,7 +38,8 @@ protected:
             const std::string path = packages + std::string(entry.ObfuscatorName);
             if (!std::filesystem::exists(path)) return std::string(entry.EName) + " missing";
             std::int64_t size = 0;
-            if (GameFramework::MD5Utils::MD5File(path, size) != entry.MD5) return std::string(entry.EName) + " wrong";
+            if (GameFramework::MD5Utils::MD5File(path, size) != entry.MD5)
+                return std::string(entry.EName) + " wrong";
         }
         return "";
     }
@@ -97,13 +98,14 @@ TEST_F(PatchDamageTest, EveryDamagedSandboxFileIsRepairedOrNamedByTheRerun) {
              bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
              TestSupport::WriteTestFile(f, bytes);
          }},
-        {"another file's bytes",
-         [](const std::filesystem::path& f, const std::string& other) { TestSupport::WriteTestFile(f, other); }},
+        {"another file's bytes", [](const std::filesystem::path& f,
+                                    const std::string& other) { TestSupport::WriteTestFile(f, other); }},
     };
     std::string matrix = "damage matrix (rerun code, outcome):\n";
     for (size_t i = 0; i < files.size(); ++i) {
         const auto& file = files[i];
-        const std::string name = std::filesystem::relative(file, std::filesystem::canonical(manifests)).string();
+        const std::string name =
+            std::filesystem::relative(file, std::filesystem::canonical(manifests)).string();
         matrix += "  " + name + ":";
         for (const auto& damage : damages) {
             SCOPED_TRACE(name + " " + damage.what);
