@@ -122,6 +122,11 @@ public:
     // naming the first package that is not. Asks the cache and the package folder, never hashes.
     bool CoreManifestAnswered() const;
 
+    // A package the game refused to use (its code's signature did not verify): every main-cache record
+    // stored under its file and the file itself go, so the next run fetches it again or the app's copy
+    // answers. A cache that cannot be saved is logged; its records are gone from memory all the same.
+    void DiscardPackage(const std::string& bundleName);
+
     // This manager's machines, null once destroyed.
     FsmPtr CoverPatchFsm() const;
     FsmPtr DownPatchFsm() const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/strings.h"
+#include "framework/files/file_manager.h"
 #include "framework/files/md5_utils.h"
 #include "framework/log/c_log.h"
 #include "framework/settings/app_setting.h"
@@ -157,6 +158,27 @@ bool PatchManager::CheckContentIntegrity(const std::string& fileName, const std:
     CLog::Log(LogTAG::Patch,
               "FileName:[" + fileName + "] 文件MS5=[" + digest + "]  清单里面的MD5[" + md5 + "]");
     return digest == md5;
+}
+
+void PatchManager::DiscardPackage(const std::string& bundleName) {
+    const std::string name = Engine::AsciiLower(bundleName);
+    std::optional<PatchElementView> e;
+    if (CorePatchManifest) e = CorePatchManifest->Find(name);
+    if (!e && CommonMainfest) e = CommonMainfest->Find(name);
+    if (!e || !PatchCache) return;
+    std::vector<PatchElement> drop;
+    for (const auto& record : PatchCache->DicPatchInfo())
+        if (record.ObfuscatorName == e->ObfuscatorName) drop.push_back(record);
+    CLog::Warning("PatchSystem：[" + name + "] was refused; its sandbox copy " +
+                  std::string(e->ObfuscatorName) + " goes and is fetched again");
+    try {
+        PatchCache->RemoveCashPatchFiles(drop);
+    } catch (const std::exception& ex) {
+        CLog::Error(std::string(ex.what()));
+    }
+    // Even without a record: the refused bytes must not stay where the next run would look.
+    if (const auto path = PatchDefine::PackagePath(e->ObfuscatorName))
+        GameFramework::FileManager::Instance().DelFile(*path);
 }
 
 void PatchManager::CacheDownloadPatchFile(const std::string& bundleName) {

@@ -120,6 +120,46 @@ TEST_F(GameStartTest, ARefusedCodeModuleKeepsTheGameClosedAndShowsTheDialog) {
     }
 }
 
+// A refused code package does not stay the sandbox's copy: once the server offers a good one at the same
+// version, the user's retry and the next start both fetch it and enter the game.
+TEST_F(GameStartTest, ARefusedCodePackageIsFetchedAgainOnceTheServerIsRepaired) {
+    const auto sign = [&](bool on) {
+        for (auto& entry : description["packages"][0]["entries"])
+            if (entry["name"] == "acs.bytes") entry["sign"] = on;
+    };
+    // Only the server has the code package: the sandbox copy is the one that must heal.
+    description["app"]["packages"] = {"scene/minegamemain.pelmor.pelmor3d"};
+    for (const bool retryInProcess : {true, false}) {
+        SCOPED_TRACE(retryInProcess ? "the dialog's retry" : "the next start");
+        std::filesystem::remove_all(sandbox / "persistent");
+        sign(false);
+        std::filesystem::remove_all(dataPath);
+        Publish();
+        scenes.clear();
+        log->Clear();
+        Engine::Statics::ResetAll();
+        host = TestSupport::ScriptedDeviceHost::Install();
+        PrepareApp();
+        Boot();
+        ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
+        EXPECT_FALSE(Entered());
+        // The same version, now signed: only the code package's bytes and digest change.
+        sign(true);
+        std::filesystem::remove_all(dataPath);
+        Publish();
+        if (retryInProcess) {
+            Dialog()->OnClickOk();
+        } else {
+            Engine::Statics::ResetAll();
+            host = TestSupport::ScriptedDeviceHost::Install();
+            PrepareApp();
+            Boot();
+        }
+        ASSERT_TRUE(WaitForGame()) << "the repaired package never loaded";
+        EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 1);
+    }
+}
+
 TEST_F(GameStartTest, ReStartReturnsToTheLauncherCoversAndEntersAgainWithoutLoadingTheCodeAgain) {
     Publish();
     Boot();
