@@ -104,12 +104,7 @@ TEST_F(GameStartTest, ARefusedCodeModuleKeepsTheGameClosedAndShowsTheDialog) {
             json["CodeSigningPublicKey"] = publicKey;
             TestSupport::WriteTestFile(settings, json.dump());
         }
-        scenes.clear();
-        log->Clear();
-        Engine::Statics::ResetAll();
-        host = TestSupport::ScriptedDeviceHost::Install();
-        PrepareApp();
-        Boot();
+        StartAgain();
         ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
         StepFrames(10);
         EXPECT_FALSE(Entered());
@@ -135,12 +130,7 @@ TEST_F(GameStartTest, ARefusedCodePackageIsFetchedAgainOnceTheServerIsRepaired) 
         sign(false);
         std::filesystem::remove_all(dataPath);
         Publish();
-        scenes.clear();
-        log->Clear();
-        Engine::Statics::ResetAll();
-        host = TestSupport::ScriptedDeviceHost::Install();
-        PrepareApp();
-        Boot();
+        StartAgain();
         ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
         EXPECT_FALSE(Entered());
         // The same version, now signed: only the code package's bytes and digest change.
@@ -150,10 +140,7 @@ TEST_F(GameStartTest, ARefusedCodePackageIsFetchedAgainOnceTheServerIsRepaired) 
         if (retryInProcess) {
             Dialog()->OnClickOk();
         } else {
-            Engine::Statics::ResetAll();
-            host = TestSupport::ScriptedDeviceHost::Install();
-            PrepareApp();
-            Boot();
+            StartAgain();
         }
         ASSERT_TRUE(WaitForGame()) << "the repaired package never loaded";
         EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 1);
