@@ -186,16 +186,21 @@ bool F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
         CLog::Warning("PatchSystem:清单文件不全，不进行资源优化");
         return false;
     }
+    // A record is kept by its MD5: two entries of one content share it, and the one it was written for may
+    // be gone while the other still needs it. A file stays while a remaining record or a current manifest
+    // entry names it: two packages of one content share a stored name, and a package's new version may be
+    // stored under its old name.
+    std::set<std::string, std::less<>> needed, named;
+    for (const auto* manifest : {core.get(), common.get()})
+        for (const auto entry : manifest->DicPatchInfo()) {
+            needed.emplace(entry.MD5);
+            named.emplace(entry.ObfuscatorName);
+        }
     std::vector<PatchElement> drop;
     for (const auto& record : cache->DicPatchInfo())
-        if (!core->ContainsByMD5(record) && !common->ContainsByMD5(record)) drop.push_back(record);
+        if (!needed.contains(record.MD5)) drop.push_back(record);
     if (drop.empty()) return false;
     cache->RemoveRecords(drop);
-    // A file stays while a remaining record or a current manifest entry names it: two packages of one
-    // content share a stored name, and a package's new version may be stored under its old name.
-    std::set<std::string, std::less<>> named;
-    for (const auto* manifest : {core.get(), common.get()})
-        for (const auto entry : manifest->DicPatchInfo()) named.emplace(entry.ObfuscatorName);
     std::set<std::string, std::less<>> deleted;
     for (const auto& record : drop) {
         if (named.contains(record.ObfuscatorName) || cache->NamesFile(record.ObfuscatorName)) continue;

@@ -76,6 +76,20 @@ TEST_F(PatchCoverTest, ANewerStagedCoreIsCoveredItsRecordsMovedAndOnlyUnnamedFil
     EXPECT_EQ(seen.at(0).core->ResourceVersion, 12);
 }
 
+// Two entries of one content share one record: when the entry it was written for goes, the other keeps it.
+TEST_F(PatchCoverTest, ARecordStaysWhileAnotherEntryOfItsContentNeedsIt) {
+    fs::remove_all(manifests);
+    for (const char* f : {"two_a", "two_b"}) TestSupport::WriteTestFile(packages + f, "same bytes");
+    WriteSandbox("Mainfest.fest", "11|c\na|two_a|mtwo|10|11\nb|two_b|mtwo|10|11\n");
+    WriteSandbox("Temp/Mainfest.fest", "12|c\nb|two_b|mtwo|10|11\n");
+    WriteSandbox("Common.fest", "3|m\n");
+    WriteSandbox("PatchCache.Cache", Records({{"a", "two_a", "mtwo"}}));
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1}) << "b lost its record";
+    EXPECT_TRUE(MainCache()->ContainsKey("mtwo"));
+    EXPECT_TRUE(fs::exists(packages + "two_b"));
+}
+
 TEST_F(PatchCoverTest, EqualVersionsCoverNothingAndPruneNothing) {
     WriteSandbox("Temp/Mainfest.fest", "11|c\n");
     RunToEnd(PatchProcess::V1);
