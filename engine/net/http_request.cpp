@@ -224,6 +224,10 @@ struct HttpRequest::Impl {
         if (declared > 0) q.body_.reserve(static_cast<size_t>(std::min<std::int64_t>(declared, kMaxReserve)));
     }
 
+    static std::string TooLong(const HttpRequest& q) {
+        return "the body of " + q.url_ + " exceeds " + std::to_string(q.maxBody_) + " bytes";
+    }
+
     static void ClearCallbacks(HttpRequest& q) {
         q.onResponse_ = nullptr;
         q.onData_ = nullptr;
@@ -348,6 +352,10 @@ struct HttpRequest::Impl {
                 return length;
             }
             if (!q.onData_) {
+                if (q.maxBody_ > 0 && q.received_ + static_cast<std::int64_t>(length) > q.maxBody_) {
+                    End(q, HttpRequestState::Failed, TooLong(q));
+                    return 0;
+                }
                 if (q.received_ == 0) ReserveBody(q);
                 Digest(q, data, length);
                 q.body_.append(data, length);
@@ -496,6 +504,8 @@ struct HttpRequest::Impl {
         while (q.localRemaining_ > 0 && budget > 0 && !q.isDone()) {
             const std::int64_t want = std::min(kLocalChunk, q.localRemaining_);
             const bool inMemory = !q.onData_ && q.bodyFd_ < 0;
+            if (inMemory && q.maxBody_ > 0 && q.received_ + q.localRemaining_ > q.maxBody_)
+                return End(q, HttpRequestState::Failed, TooLong(q));
             char* target;
             if (!inMemory) {
                 scratch.resize(static_cast<size_t>(want));
@@ -801,6 +811,12 @@ HttpRequest& HttpRequest::SetLowSpeedTimeout(long bytesPerSecond, double seconds
     Impl::RequireUnsent(*this);
     lowSpeedLimit_ = bytesPerSecond;
     lowSpeedTime_ = seconds;
+    return *this;
+}
+
+HttpRequest& HttpRequest::SetMaxBodyBytes(std::int64_t bytes) {
+    Impl::RequireUnsent(*this);
+    maxBody_ = std::max<std::int64_t>(0, bytes);
     return *this;
 }
 

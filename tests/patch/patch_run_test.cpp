@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "framework/files/file_crypto.h"
+#include "framework/net/web_request_manager.h"
 #include "framework/settings/user_data_prefs.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -364,6 +365,33 @@ TEST_F(PatchRunTest, AFailedCoreManifestEndsTheRunWithCodeZeroCoversNothingAndAR
         ASSERT_TRUE(End().core);
         EXPECT_EQ(End().core->ResourceVersion, 7);
         EXPECT_EQ(ReadSandbox("Mainfest.fest"), good);
+    }
+}
+
+// A version record or manifest longer than the web requests' limit fails with its URL, never filling memory.
+TEST_F(PatchRunTest, ABodyPastTheResponseLimitFailsTheRunWithALineNamingIt) {
+    struct Case {
+        const char* what;
+        std::string path;
+        ErrorCode down;
+    };
+    const std::string padding(8192, ' ');
+    for (const auto& c : {Case{"version record", VersionPath(), ErrorCode::HttpError},
+                          Case{"core manifest", CorePath(), ErrorCode::None},
+                          Case{"common manifest", CommonPath(), ErrorCode::HttpError}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(manifests);
+        ForgetRuns();
+        const std::string healthy = Read(server() / c.path);
+        http->AddFile(c.path, healthy + padding);
+        GameFramework::WebRequestManager::Instance()->SetMaxResponseBytes(4096);
+        RunToEnd(PatchProcess::V2);
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_EQ(End().down, c.down);
+        EXPECT_TRUE(
+            log->Contains(LogLevel::Info, "the body of " + http->Url(c.path) + " exceeds 4096 bytes"));
+        EXPECT_FALSE(SandboxHas("Mainfest.fest")) << "nothing is covered";
+        http->AddFile(c.path, healthy);
     }
 }
 
