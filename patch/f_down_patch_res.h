@@ -14,6 +14,7 @@
 #include "framework/files/md5_utils.h"
 #include "framework/manifest/patch_element.h"
 #include "framework/manifest/patch_manifest.h"
+#include "framework/net/download_path_claim.h"
 #include "patch/down_patch_info.h"
 #include "patch/fsm_base.h"
 
@@ -48,6 +49,9 @@ private:
         PatchElement element;
         std::string transferMd5;  // the digest the transfer kept of the bytes it wrote, or empty
         std::unique_ptr<GameFramework::MD5FileHasher> hasher;
+        // The final name, held from the rename until the record is journaled: no other download (one of
+        // the resources module's) writes it meanwhile.
+        std::unique_ptr<GameFramework::DownloadPathClaim> finalClaim;
         bool verified = false;
     };
 
@@ -72,7 +76,8 @@ private:
     // Digest of the bytes (read back only when the transfer kept none) against the manifest entry; a match
     // queues the sync of the file and waits for it.
     Progress HashCheck(Check& check, const GameFramework::PatchElementView& entry, double start);
-    // The file's sync was told: a synced file is renamed over its final name; anything else goes.
+    // The file's sync was told: a synced file is renamed over its final name (once no other download
+    // writes that name: until then it waits); anything else goes.
     void PlaceSynced(Check& check, bool synced);
     // Moves the placed files through their folder's sync, their journal records and the journal's sync;
     // what a round ends with joins done.

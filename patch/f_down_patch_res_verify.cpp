@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/net/http_client.h"
 #include "framework/log/c_log.h"
+#include "framework/net/download_agent.h"
 #include "patch/f_down_patch_res.h"
 #include "patch/patch_define.h"
 #include "patch/patch_manager.h"
@@ -75,6 +76,12 @@ F_DownPatchRes::Progress F_DownPatchRes::StepCheck(Check& check, const GameFrame
     }
     if (check.stage == Check::Stage::Syncing) {
         const bool ok = synced->second;
+        if (ok && !check.finalClaim) {
+            check.finalClaim = GameFramework::DownloadPathClaim::TryTake(
+                PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName,
+                GameFramework::DownloadAgent::kTemporaryExtension);
+            if (!check.finalClaim) return Progress::Waits;  // a download of the resources module writes it
+        }
         m_SyncResults.erase(synced);
         PlaceSynced(check, ok);
         return Progress::Done;
@@ -122,6 +129,9 @@ void F_DownPatchRes::PlaceSynced(Check& check, bool synced) {
         if (ec) {
             CLog::Warning("PatchSystem:[" + name + "] cannot be put in place: " + ec.message());
             check.verified = false;
+        } else if (const auto& cache = Manager()->PatchCache) {
+            // The file now holds these bytes: a record of other content under its name no longer vouches.
+            cache->ForgetOtherContent(check.element.ObfuscatorName, check.element.MD5);
         }
     } else {
         CLog::Warning("PatchSystem:[" + name + "] could not be synced to disk");

@@ -206,6 +206,15 @@ bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
     return removed;
 }
 
+bool PatchCache::ForgetOtherContent(std::string_view obfuscatorName, std::string_view md5) {
+    if (!NamesFile(obfuscatorName)) return false;
+    std::vector<std::string> other;
+    for (const auto& record : m_Records)
+        if (record.ObfuscatorName == obfuscatorName && record.MD5 != md5) other.push_back(record.MD5);
+    for (const auto& key : other) Erase(key);
+    return !other.empty();
+}
+
 bool PatchCache::NamesFile(std::string_view obfuscatorName) const {
     return m_StoredNames.find(obfuscatorName) != m_StoredNames.end();
 }

@@ -78,6 +78,9 @@ public:
     // same MD5 then does too.
     bool AddRecords(const std::vector<PatchElement>& Elements);
     bool RemoveRecords(const std::vector<PatchElement>& Elements);
+    // The file of that name now holds the content of md5: every record of other content stored under it is
+    // forgotten (in memory; the next full save drops it from the file). Returns whether any was.
+    bool ForgetOtherContent(std::string_view obfuscatorName, std::string_view md5);
     // Whether any record stores its package under that file name.
     bool NamesFile(std::string_view obfuscatorName) const;
 

@@ -199,7 +199,14 @@ void PatchManager::CacheDownloadPatchFile(const std::string& bundleName) {
     CLog::Log(LogTAG::Patch, line);
     if (!PatchCache) PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
     try {
+        // The file holds these bytes now: no record of other content may name it, here or among the
+        // verified packages waiting for a cover (whose file is rewritten without them).
+        const bool forgot = PatchCache->ForgetOtherContent(e.ObfuscatorName, e.MD5);
+        if (TempPatchCache && TempPatchCache->ForgetOtherContent(e.ObfuscatorName, e.MD5))
+            TempPatchCache->SaveCache();
+        const bool known = PatchCache->ContainsKey(e.MD5);
         PatchCache->CacheDownloadPatchFile(e);
+        if (forgot && known) PatchCache->SaveCache();
         PatchCache->Vouch(e.MD5);
     } catch (const std::exception& ex) {
         CLog::Error(std::string(ex.what()));
