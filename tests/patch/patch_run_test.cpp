@@ -110,6 +110,18 @@ TEST_F(PatchRunTest, AV2RunOnAFreshInstallReadsFetchesAndEntersOnce) {
     EXPECT_LT(LineIndex("PatchSystem：静默下载完成"), LineIndex(EnterLine("F_CoverPatchInfo")));
 }
 
+// Runs that never pass V1 still make the fetched common manifest current: the next one fetches no manifest.
+TEST_F(PatchRunTest, ASecondV2RunFetchesNeitherManifestAgain) {
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(ReadSandbox("Common.fest"), Read(server() / CommonPath()));
+    ForgetRuns();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(http->RequestCount(CorePath()), 1);
+    EXPECT_EQ(http->RequestCount(CommonPath()), 1);
+}
+
 TEST_F(PatchRunTest, AV2RunWhoseVersionRequestFailsEndsOnceWithCodeZeroAndKeepsTheTempCache) {
     WriteSandbox("Temp/PatchCache.Cache", "[]");
     http->SetFault(VersionPath(), {.status = 404});
