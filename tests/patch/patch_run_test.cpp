@@ -566,6 +566,20 @@ TEST_F(PatchRunTest, AV1RunReadsCoversAndEntersWithoutTheNetwork) {
     manager->DestroyAllFsm();
 }
 
+// A later pass cannot fetch: a package of the current core manifest that went is a failure naming it, never
+// a success served from nowhere (the next first pass fetches it again).
+TEST_F(PatchRunTest, AV1RunOverACorePackageThatWentFailsNamingIt) {
+    WriteSandbox("Mainfest.fest", "7|core\ngone|gone7|mgone|10|7\n");
+    WriteSandbox(
+        "PatchCache.Cache",
+        R"([{"EName":"gone","ObfuscatorName":"gone7","MD5":"mgone","Size":10,"Version":7,"IsEncrypAB":false}])");
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_TRUE(log->Contains(LogLevel::Warning,
+                              "the core package [gone] (gone7) of version 7 has no verified local file"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "the core manifest is not answered by local files"));
+}
+
 // A V1 manager's download machine stages for a later run and raises nothing.
 TEST_F(PatchRunTest, AV1BackgroundDownloadRaisesNothingAndDropsItsStagedDataFromMemory) {
     WriteSandbox("Mainfest.fest", "7|core\n");
