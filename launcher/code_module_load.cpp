@@ -28,7 +28,8 @@ std::string CodeModuleLoad::PublicKey() {
 }
 
 bool CodeModuleLoad::LoadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>& info,
-                                 std::string_view publicKey) {
+                                 std::string_view publicKey, bool* refused) {
+    if (refused) *refused = false;
     const auto& package = info ? info->MyAssetBundle : nullptr;
     Engine::Debug::Log(std::string("GameStart:DLL AB资源包加载完成：") +
                        (package ? package->ToString() : ""));
@@ -72,6 +73,7 @@ bool CodeModuleLoad::LoadDLLOver(const std::shared_ptr<GameFramework::ResourcesI
         const auto signature = info->LoadAsset<Engine::TextAsset>(signatureName);
         if (!signature) {
             Fail("the code module " + name + " carries no signature " + signatureName);
+            if (refused) *refused = true;
             return false;
         }
         if (publicKey.empty()) {
@@ -80,6 +82,7 @@ bool CodeModuleLoad::LoadDLLOver(const std::shared_ptr<GameFramework::ResourcesI
         }
         if (!GameFramework::CodeSignature::Verify(module->text(), signature->text(), publicKey)) {
             Fail("the signature of the code module " + name + " does not verify; the module is refused");
+            if (refused) *refused = true;
             return false;
         }
         const auto loaded = Engine::CodeModuleLoader::LoadModule(module->bytes(), name);

@@ -25,9 +25,10 @@ public:
     // one follows), then each code module, verified against publicKey before it is loaded. True only when
     // every module was loaded: false (with an error line) for a missing package record, a missing blob, a
     // missing or bad signature, or a module the loader refused. Nothing is loaded again by a later call
-    // except what failed, so a retry can complete the load.
+    // except what failed, so a retry can complete the load. refused, when given, says whether the package's
+    // own code was refused (a missing or bad signature): then its bytes are of no use to any retry.
     static bool LoadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>& info,
-                            std::string_view publicKey);
+                            std::string_view publicKey, bool* refused = nullptr);
 };
 
 }  // namespace HotGameStart

@@ -234,12 +234,22 @@ void GameStart::PatchUpdateOverEventHandler(const ManagerPtr& sender,
 
 void GameStart::loadDLLOver(const std::shared_ptr<GameFramework::ResourcesInfo>& info,
                             const ManagerPtr& manager) {
-    const bool loaded = CodeModuleLoad::LoadDLLOver(info, CodeModuleLoad::PublicKey());
+    bool refused = false;
+    const bool loaded = CodeModuleLoad::LoadDLLOver(info, CodeModuleLoad::PublicKey(), &refused);
     // The code has been read out of its package (or refused): the package need not stay held.
     if (info) info->Release();
     if (!loaded) {
         // The game is not entered; the user may try again, which patches and loads anew.
         Engine::Debug::LogError("GameStart: the game's code did not load; the game is not entered");
+        if (refused) {
+            // The refused bytes must not answer again: the package is unloaded and its sandbox copy goes, so
+            // the retry (or the next start) fetches it again or falls back to the app's shipped copy.
+            const std::string bundle =
+                GameFramework::ResourcesModule::AssetBundleNameOf(CodeModuleLoad::kPackagePath);
+            if (const auto resources = GameFrameEntry::HaveModule<GameFramework::ResourcesModule>())
+                resources->UnloadBundle(bundle);
+            if (manager) manager->DiscardPackage(bundle);
+        }
         AskUser(manager);
         return;
     }

@@ -144,7 +144,10 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     const auto manager = Manager();
     const int s = VersionOf(manager->CorePatchManifest);
     const int t = VersionOf(manager->TempCorePatchManifest);
-    if (s >= t) return false;
+    // At the same version the staged set repairs a sandbox whose manifest local files do not answer (its
+    // packages went, or it is not the text the server now gives for that version).
+    const bool repairs = s == t && !manager->CoreManifestAnswered();
+    if (s > t || (s == t && !repairs)) return false;
     CLog::Log(LogTAG::Patch, "PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:" + std::to_string(t) +
                                  ">" + std::to_string(s));
     manager->CorePatchManifest = manager->TempCorePatchManifest;
@@ -160,6 +163,14 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
 bool F_CoverPatchInfo::CoverCommonPatchManifest(PatchCoverCommit& commit) {
     const auto manager = Manager();
     if (VersionOf(manager->CommonMainfest) >= VersionOf(manager->TempCommonMainfest)) return false;
+    // A staged manifest above what the server offers is not the server's (a damaged or foreign file).
+    if (const int offered = manager->RemoteVersion.CommonResVersion;
+        offered > 0 && VersionOf(manager->TempCommonMainfest) > offered) {
+        CLog::Warning("PatchSystem：the staged manifest " + PatchDefine::Path_TempCommonMainfestFile() +
+                      " has version " + std::to_string(VersionOf(manager->TempCommonMainfest)) +
+                      ", above the server's " + std::to_string(offered) + "; it is not covered");
+        return false;
+    }
     CLog::Log(LogTAG::Patch, "PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑");
     manager->CommonMainfest = manager->TempCommonMainfest;
     commit.Replace(PatchDefine::CommonMainfestFile, manager->TempCommonPatchTxt);
@@ -175,16 +186,21 @@ bool F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
         CLog::Warning("PatchSystem:清单文件不全，不进行资源优化");
         return false;
     }
+    // A record is kept by its MD5: two entries of one content share it, and the one it was written for may
+    // be gone while the other still needs it. A file stays while a remaining record or a current manifest
+    // entry names it: two packages of one content share a stored name, and a package's new version may be
+    // stored under its old name.
+    std::set<std::string, std::less<>> needed, named;
+    for (const auto* manifest : {core.get(), common.get()})
+        for (const auto entry : manifest->DicPatchInfo()) {
+            needed.emplace(entry.MD5);
+            named.emplace(entry.ObfuscatorName);
+        }
     std::vector<PatchElement> drop;
     for (const auto& record : cache->DicPatchInfo())
-        if (!core->ContainsByMD5(record) && !common->ContainsByMD5(record)) drop.push_back(record);
+        if (!needed.contains(record.MD5)) drop.push_back(record);
     if (drop.empty()) return false;
     cache->RemoveRecords(drop);
-    // A file stays while a remaining record or a current manifest entry names it: two packages of one
-    // content share a stored name, and a package's new version may be stored under its old name.
-    std::set<std::string, std::less<>> named;
-    for (const auto* manifest : {core.get(), common.get()})
-        for (const auto entry : manifest->DicPatchInfo()) named.emplace(entry.ObfuscatorName);
     std::set<std::string, std::less<>> deleted;
     for (const auto& record : drop) {
         if (named.contains(record.ObfuscatorName) || cache->NamesFile(record.ObfuscatorName)) continue;

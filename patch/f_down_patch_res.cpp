@@ -3,9 +3,6 @@
 
 #include <filesystem>
 
-#include "engine/core/local_file.h"
-#include "engine/core/time.h"
-#include "engine/net/http_client.h"
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/file_manager.h"
@@ -25,10 +22,6 @@ using GameFramework::LogTAG;
 
 namespace {
 constexpr float kMegabytes = 1.0f / F_DownPatchRes::ByteToMFactor;
-constexpr std::uint64_t kHashChunk = 1024 * 1024;
-// A transfer lands beside its final name and replaces it only once verified, so a bad download never
-// overwrites the verified copy an older record still uses.
-constexpr const char* kUnverified = ".verify";
 
 }  // namespace
 
@@ -95,12 +88,9 @@ std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
     std::vector<PatchElement> list;
     const auto& remote = manager->TempCorePatchManifest;
     if (!remote) return list;
-    const auto& app = manager->AppPatchManifest;
     for (const auto entry : remote->DicPatchInfo()) {
-        if (manager->PatchCache && manager->PatchCache->ContainsByMD5(entry)) continue;
+        if (manager->AnsweredLocally(entry)) continue;
         if (manager->TempPatchCache && manager->TempPatchCache->ContainsByMD5(entry)) continue;
-        if (app && app->ContainsByMD5(entry)) continue;
-        if (app && app->CheckVer(entry) != 1) continue;
         if (!GameFramework::IsPlainName(entry.ObfuscatorName)) {
             // The name becomes a path in the sandbox: a remote manifest must not reach outside it.
             CLog::Error("PatchSystem:[" + std::string(entry.EName) + "] has the stored file name [" +
@@ -183,175 +173,6 @@ Engine::Routine F_DownPatchRes::VerifyRoutine(std::weak_ptr<FsmBase> weak) {
             }
         }
         co_await Engine::NextFrame();
-    }
-}
-
-bool F_DownPatchRes::VerifyStep() {
-    if (m_Finished) return false;
-    const auto manager = Manager();
-    // Several success events of one frame share its budget.
-    if (Engine::Time::frameCount() != m_BudgetFrame) {
-        m_BudgetFrame = Engine::Time::frameCount();
-        m_BudgetUsed = 0;
-    }
-    const double start = RealSeconds() - m_BudgetUsed;
-    // Held for the step: the entries looked up below are views into its text.
-    const auto manifest = manager->TempCorePatchManifest;
-    std::vector<Check> done;
-    // Each check goes through: digest (read back only when the transfer kept none), then the sync of its
-    // bytes between frames, then the move into place and its record. Checks waiting for their sync do not
-    // hold up the ones behind them.
-    for (auto it = m_Checks.begin(); it != m_Checks.end();) {
-        Check& check = *it;
-        const std::string& name = check.element.EName;
-        bool finished = false;
-        // A check still waiting for its sync is passed over before anything is looked up: many wait at
-        // once, and every step walks past them.
-        const auto synced =
-            check.stage == Check::Stage::Syncing ? m_SyncResults.find(check.serialId) : m_SyncResults.end();
-        if (check.stage == Check::Stage::Syncing && synced == m_SyncResults.end()) {
-            ++it;
-            continue;
-        }
-        // The file the download wrote, under the stored name it was selected with (the one its record names);
-        // the name was checked to be plain then.
-        const std::string final = PatchDefine::PrePatchAseetsPath() + check.element.ObfuscatorName;
-        std::string path = final + kUnverified;
-        const auto found = manifest ? manifest->Find(name) : std::nullopt;
-        if (!found) {
-            CLog::Warning("PatchSystem:Not found check content file in Temp Core patch manifest : " + name);
-            if (synced != m_SyncResults.end()) m_SyncResults.erase(synced);
-            // Nothing can vouch for these bytes any more.
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            finished = true;
-        } else if (const GameFramework::PatchElementView& entry = *found;
-                   check.stage == Check::Stage::Syncing) {
-            check.verified = synced->second;
-            m_SyncResults.erase(synced);
-            finished = true;
-            std::error_code ec;
-            std::string error;
-            if (check.verified) {
-                if (!Engine::RenameFile(path, final, &error)) {
-                    CLog::Warning("PatchSystem:[" + name + "] cannot be put in place: " + error);
-                    check.verified = false;
-                }
-            } else {
-                CLog::Warning("PatchSystem:[" + name + "] could not be synced to disk");
-            }
-            if (!check.verified) std::filesystem::remove(path, ec);
-        } else {
-            if (RealSeconds() - start >= kVerifySecondsPerFrame) break;
-            try {
-                // The transfer hashed the bytes as it wrote them; only a download without that digest is
-                // read back.
-                if (check.transferMd5.empty() && !check.hasher)
-                    check.hasher = std::make_unique<GameFramework::MD5FileHasher>(path);
-                if (check.hasher)
-                    while (!check.hasher->Step(kHashChunk))
-                        if (RealSeconds() - start >= kVerifySecondsPerFrame) break;
-                if (check.hasher && !check.hasher->IsDone()) break;  // the budget is spent
-                const std::string digest = check.hasher ? check.hasher->Hex() : check.transferMd5;
-                check.hasher.reset();
-                if (digest == entry.MD5) {
-                    check.stage = Check::Stage::Syncing;
-                    QueueSync(check.serialId, std::move(path));
-                    ++it;
-                    continue;
-                }
-                finished = true;
-                std::error_code ec;
-                std::filesystem::remove(path, ec);
-            } catch (const std::exception& e) {
-                CLog::Warning("PatchSystem:[" + name + "] cannot be read for its check: " + e.what());
-                check.hasher.reset();
-                finished = true;
-            }
-        }
-        if (!finished) break;
-        // A verified file in place is recorded once the folder holding it is synced.
-        if (check.verified)
-            m_Placed.push_back(std::move(check));
-        else
-            done.push_back(std::move(check));
-        it = m_Checks.erase(it);
-    }
-    StepRecordRound(done);
-    m_BudgetUsed = RealSeconds() - start;
-    for (auto& check : done) {
-        if (m_Finished) break;
-        Completed(check);
-    }
-    return (!m_Checks.empty() || !m_Placed.empty() || m_Round) && !m_Finished;
-}
-
-void F_DownPatchRes::QueueSync(int serialId, std::string path) {
-    std::weak_ptr<FsmBase> weak = weak_from_this();
-    const int generation = m_SyncGeneration;
-    Engine::Http::SyncBetweenFrames(std::move(path), [weak, serialId, generation](bool synced) {
-        const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
-        if (state && !state->m_Finished && state->m_SyncGeneration == generation)
-            state->m_SyncResults[serialId] = synced;
-    });
-}
-
-void F_DownPatchRes::QueueRoundSync(const std::string& path) {
-    std::weak_ptr<FsmBase> weak = weak_from_this();
-    const int round = ++m_RoundSerial;
-    Engine::Http::SyncBetweenFrames(path, [weak, round](bool synced) {
-        const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
-        if (!state || state->m_Finished || !state->m_Round || state->m_RoundSerial != round) return;
-        state->m_Round->told = true;
-        state->m_Round->synced = synced;
-    });
-}
-
-void F_DownPatchRes::StepRecordRound(std::vector<Check>& done) {
-    const auto manager = Manager();
-    const auto& cache = manager->TempPatchCache;
-    // The renames that put the files in place are durable (their folder synced) before the records that
-    // name them are written, and a record counts once the journal holding it is synced. Both syncs run
-    // between frames, one round of files at a time, while the checks behind them go on.
-    if (m_Round && m_Round->told) {
-        RecordRound& round = *m_Round;
-        bool ok = round.synced && cache;
-        if (round.stage == RecordRound::Stage::Folder) {
-            if (ok) {
-                for (const auto& check : round.checks) {
-                    PatchElement recorded = check.element;
-                    cache->RecordVerified(recorded);
-                }
-                try {
-                    cache->WriteJournal();
-                    round.stage = RecordRound::Stage::Journal;
-                    round.told = false;
-                    QueueRoundSync(cache->JournalPath());
-                    return;
-                } catch (const std::exception& e) {
-                    CLog::Error(std::string(e.what()));  // the records went again with the failed write
-                    ok = false;
-                }
-            } else {
-                CLog::Error("PatchSystem:the package folder could not be synced");
-            }
-        } else {
-            cache->JournalSynced(ok);
-            if (!ok)
-                CLog::Error("PatchSystem：the cache journal " + cache->JournalPath() +
-                            " could not be synced");
-        }
-        for (auto& check : round.checks) {
-            check.verified = ok;
-            done.push_back(std::move(check));
-        }
-        m_Round.reset();
-    }
-    if (!m_Round && !m_Placed.empty()) {
-        m_Round.emplace();
-        m_Round->checks = std::move(m_Placed);
-        m_Placed.clear();
-        QueueRoundSync(PatchDefine::PrePatchAseetsPath());
     }
 }
 

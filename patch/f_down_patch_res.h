@@ -13,6 +13,8 @@
 #include "engine/core/routine.h"
 #include "framework/files/md5_utils.h"
 #include "framework/manifest/patch_element.h"
+#include "framework/manifest/patch_manifest.h"
+#include "framework/net/download_path_claim.h"
 #include "patch/down_patch_info.h"
 #include "patch/fsm_base.h"
 
@@ -28,6 +30,9 @@ public:
     static constexpr int kPriority = -100;
     // Real time a frame may spend hashing and recording verified packages.
     static constexpr double kVerifySecondsPerFrame = 0.006;
+    // A transfer lands beside its final name and replaces it only once verified, so a bad download never
+    // overwrites the verified copy an older record still uses.
+    static constexpr const char* kUnverified = ".verify";
 
     int32_t DownloadCount = 0;
     const std::shared_ptr<DownPatchInfo>& Info() const { return downPatchInfo; }
@@ -44,6 +49,9 @@ private:
         PatchElement element;
         std::string transferMd5;  // the digest the transfer kept of the bytes it wrote, or empty
         std::unique_ptr<GameFramework::MD5FileHasher> hasher;
+        // The final name, held from the rename until the record is journaled: no other download (one of
+        // the resources module's) writes it meanwhile.
+        std::unique_ptr<GameFramework::DownloadPathClaim> finalClaim;
         bool verified = false;
     };
 
@@ -54,12 +62,31 @@ private:
     void OnDownloadSuccess(int serialId, const std::string& md5);
     void OnDownloadFailure(int serialId, const std::string& error, const std::string& uri,
                            const std::string& path);
+    // The verify pipeline (f_down_patch_res_verify.cpp). Each step of a check or of a record round
+    // says whether it waits (for a sync between frames), is done (verified or not), or spent the frame's
+    // share of real time.
+    enum class Progress { Waits, Done, SpentShare };
     // Hashes the queued transfers within the frame's budget, syncs and journals the verified ones, then
     // counts and announces each; returns false once nothing is left to do.
     bool VerifyStep();
+    // The frame's start as this step's budget sees it: several steps of one frame share its budget.
+    double BudgetStart();
+    // One check, at whatever stage it is: hashing, or its file's sync told.
+    Progress StepCheck(Check& check, const GameFramework::PatchManifest* manifest, double start);
+    // Digest of the bytes (read back only when the transfer kept none) against the manifest entry; a match
+    // queues the sync of the file and waits for it.
+    Progress HashCheck(Check& check, const GameFramework::PatchElementView& entry, double start);
+    // The file's sync was told: a synced file is renamed over its final name (once no other download
+    // writes that name: until then it waits); anything else goes.
+    void PlaceSynced(Check& check, bool synced);
     // Moves the placed files through their folder's sync, their journal records and the journal's sync;
     // what a round ends with joins done.
     void StepRecordRound(std::vector<Check>& done);
+    // The round's folder is synced: its records go to the journal, whose sync it then waits for; done
+    // when they could not be written (the round then failed).
+    Progress JournalRound();
+    // The round's journal sync was told: its records count, or are forgotten again.
+    Progress SettleJournal();
     void QueueRoundSync(const std::string& path);
     // Has the engine sync a verified transfer between frames; its outcome lands in m_SyncResults.
     void QueueSync(int serialId, std::string path);

@@ -25,6 +25,11 @@ void F_EnterGame::OnEnter(const FsmPtr& fsm) {
         manager->ExecuteUpdateOver(0);
         return;
     }
+    if (!manager->CoreManifestAnswered()) {
+        CLog::Error("PatchSystem：the core manifest is not answered by local files; the run fails");
+        manager->ExecuteUpdateOver(0);
+        return;
+    }
     GameFramework::GameFrameEntry::GetModule<GameFramework::ResourcesModule>()->bundleServices = manager;
     try {
         GameFramework::UpdateManager::Instance()->StartCoroutine(LoadManifest(manager));

@@ -68,11 +68,12 @@ void F_GetRemoteCommonPatch::StoreCommonManifest(const std::string& text) {
     const auto manager = Manager();
     if (!manager->CommonMainfest) {
         CLog::Log(LogTAG::Patch, "PatchSystem:当前公共库补丁清单为Null");
-        if (manifest) {
-            CLog::Log(LogTAG::Patch, "PatchSystem:使用Temp目录的补丁清单");
-            manager->CommonMainfest = std::move(manifest);
-        }
+        if (manifest) CLog::Log(LogTAG::Patch, "PatchSystem:使用Temp目录的补丁清单");
     }
+    // The staged manifest is the one just saved, so this run's cover makes it current ("Common.fest");
+    // otherwise a run that never passes V1 would fetch it again at every start.
+    manager->TempCommonMainfest = std::move(manifest);
+    manager->TempCommonPatchTxt = text;
 }
 
 }  // namespace CommonGameModule::Patch

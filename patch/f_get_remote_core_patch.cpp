@@ -1,6 +1,8 @@
 // Fetching the remote core manifest.
 #include "patch/f_get_remote_core_patch.h"
 
+#include <stdexcept>
+
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
 #include "framework/manifest/patch_manifest.h"
@@ -32,6 +34,8 @@ void F_GetRemoteCorePatch::OnEnter(const FsmPtr& fsm) {
 void F_GetRemoteCorePatch::OnCoreManifest(int code, const WebRequestArgs& eventArgs) {
     if (const auto failure = LoggedFailure(code, eventArgs)) {
         PatchHelper::ReportDownPatchFsmFail("RemoteCorePatch", *failure);
+        // Without the current core manifest nothing says the sandbox is up to date: the run fails.
+        Manager()->CoreDownloadFailed = true;
         ChangeState<F_GetRemoteCommonPatch>(Machine());
         return;
     }
@@ -48,12 +52,18 @@ void F_GetRemoteCorePatch::OnCoreManifest(int code, const WebRequestArgs& eventA
                                ? GameFramework::FileManager::Instance().DecryptString(bytes)
                                : PatchHelper::HttpBytesToString(bytes);
         auto manifest = std::make_shared<GameFramework::PatchManifest>(text);
+        // An empty or cut body reads as an older version: it is not the core patch the record names.
+        if (const int wanted = manager->RemoteVersion.CoreResVersion; manifest->ResourceVersion < wanted)
+            throw std::runtime_error("the core manifest has version " +
+                                     std::to_string(manifest->ResourceVersion) +
+                                     ", below the version record's " + std::to_string(wanted));
         manager->TempCorePatchManifest = std::move(manifest);
         manager->TempCorePatchTxt = std::move(text);
         PatchHelper::ReporDownPatchFsmSuccess("RemoteCorePatch", "下载成功");
     } catch (const std::exception& e) {
         PatchHelper::ReportDownPatchFsmFail("RemoteCorePatch", "解析RemoteCorePatch文件错误");
         CLog::Warning("PatchSystem:解析RemoteCorePatch文件发送错误" + std::string(e.what()));
+        manager->CoreDownloadFailed = true;
         ChangeState<F_GetRemoteCommonPatch>(Machine());
         return;
     }

@@ -83,9 +83,9 @@ void F_ReadLocalPatchInfo::Fail(ErrorCode code) {
 }
 
 void F_ReadLocalPatchInfo::ReadCommonMainfest() {
-    const std::string text = FileManager::Instance().ReadFilByEncrypt(PatchDefine::Path_CommonMainfestFile());
-    if (!text.empty()) {
-        Manager()->CommonMainfest = std::make_shared<PatchManifest>(text);
+    std::string text;
+    if (auto manifest = ReadManifestFile(PatchDefine::Path_CommonMainfestFile(), text, false)) {
+        Manager()->CommonMainfest = std::move(manifest);
         CLog::Log(LogTAG::Patch, "PatchSystem:沙盒Common资源补丁清单读取完成");
     } else {
         CLog::Log(LogTAG::Patch, "PatchSystem:沙盒Common资源补丁清单读取完成---清单为空");
@@ -94,10 +94,9 @@ void F_ReadLocalPatchInfo::ReadCommonMainfest() {
 
 void F_ReadLocalPatchInfo::ReadTempCoreMainfestFile() {
     const auto manager = Manager();
-    manager->TempCorePatchTxt =
-        FileManager::Instance().ReadFilByEncrypt(PatchDefine::Path_TempCoreMainfestFile());
-    if (!manager->TempCorePatchTxt.empty()) {
-        manager->TempCorePatchManifest = std::make_shared<PatchManifest>(manager->TempCorePatchTxt);
+    if (auto manifest =
+            ReadManifestFile(PatchDefine::Path_TempCoreMainfestFile(), manager->TempCorePatchTxt, true)) {
+        manager->TempCorePatchManifest = std::move(manifest);
         CLog::Log(LogTAG::Patch, "PatchSystem:Temp核心资源补丁清单读取完成");
     } else {
         CLog::Log(LogTAG::Patch, "PatchSystem:Temp核心资源补丁清单读取完成---清单为空");
@@ -108,9 +107,8 @@ void F_ReadLocalPatchInfo::ReadTempCommonMainfest() {
     const auto manager = Manager();
     const std::string path = PatchDefine::Path_TempCommonMainfestFile();
     Engine::Debug::Log(path);
-    manager->TempCommonPatchTxt = FileManager::Instance().ReadFilByEncrypt(path);
-    if (!manager->TempCommonPatchTxt.empty()) {
-        manager->TempCommonMainfest = std::make_shared<PatchManifest>(manager->TempCommonPatchTxt);
+    if (auto manifest = ReadManifestFile(path, manager->TempCommonPatchTxt, true)) {
+        manager->TempCommonMainfest = std::move(manifest);
         CLog::Log(LogTAG::Patch, "PatchSystem:Temp Common资源补丁清单读取完成");
     } else {
         CLog::Log(LogTAG::Patch, "PatchSystem:Temp Common资源补丁清单读取完成---清单为空");

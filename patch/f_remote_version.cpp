@@ -55,13 +55,16 @@ F_RemoteVersion::Next F_RemoteVersion::StoreRecord(const std::string& text) {
     if (!info) return Next::NoRecord;
     const auto manager = Manager();
     manager->RemoteVersion = std::move(*info);
+    PatchHelper::LastRemoteVersion = manager->RemoteVersion;
     const AppVersionInfo& remote = manager->RemoteVersion;
     PatchHelper::ResWebUrl = PatchHelper::OssBaseUrl + remote.CoreResURL.value_or("") +
                              std::to_string(remote.CoreResVersion) + "/";
     PatchHelper::ReporDownPatchFsmSuccess("F_RemoteVersion",
                                           "F_RemoteVersion下载完成:" + std::to_string(remote.CoreResVersion));
-    // Only the sandbox core manifest counts: a staged one is not applied yet.
-    if (manager->CorePatchManifest && manager->CorePatchManifest->ResourceVersion >= remote.CoreResVersion)
+    // Only the sandbox core manifest counts: a staged one is not applied yet. Its version alone does not
+    // say that its packages are there: one that a local file does not answer is fetched again.
+    if (manager->CorePatchManifest && manager->CorePatchManifest->ResourceVersion >= remote.CoreResVersion &&
+        manager->CoreManifestAnswered())
         return Next::CommonPatch;
     CLog::Log(LogTAG::Patch, "PatchSystem:准备拉取服务器Core补丁清单");
     return Next::CorePatch;

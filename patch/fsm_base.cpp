@@ -67,11 +67,31 @@ void FsmBase::UpdatePatchFail(ErrorCode errorCode) {
     ChangeState<F_DownPatchOver>(fsm);
 }
 
+std::shared_ptr<GameFramework::PatchManifest> FsmBase::ReadManifestFile(const std::string& path,
+                                                                        std::string& text, bool staged) {
+    try {
+        text = GameFramework::FileManager::Instance().ReadFilByEncrypt(path);
+        if (text.empty()) return nullptr;
+        return std::make_shared<GameFramework::PatchManifest>(text);
+    } catch (const std::exception& e) {
+        text.clear();
+        if (!staged) {
+            // The app's shipped manifest answers meanwhile, and the run fetches the current one.
+            CLog::Warning("PatchSystem：the manifest " + path +
+                          " cannot be read and counts as absent: " + e.what());
+            return nullptr;
+        }
+        CLog::Warning("PatchSystem：the staged manifest " + path +
+                      " cannot be read; it is dropped: " + e.what());
+        GameFramework::FileManager::Instance().DelFile(path);
+        return nullptr;
+    }
+}
+
 void FsmBase::ReadCoreMainfestFile() {
-    const std::string text =
-        GameFramework::FileManager::Instance().ReadFilByEncrypt(PatchDefine::Path_CoreMainfestFile());
-    if (!text.empty()) {
-        m_Manager->CorePatchManifest = std::make_shared<GameFramework::PatchManifest>(text);
+    std::string text;
+    if (auto manifest = ReadManifestFile(PatchDefine::Path_CoreMainfestFile(), text, false)) {
+        m_Manager->CorePatchManifest = std::move(manifest);
         CLog::Log(LogTAG::Patch, "PatchSystem:沙盒核心资源补丁清单读取完成");
     } else {
         CLog::Log(LogTAG::Patch, "PatchSystem:沙盒核心资源补丁清单读取完成---清单为空");

@@ -9,6 +9,7 @@
 
 #include "framework/fsm/fsm_state.h"
 #include "framework/fsm/i_fsm.h"
+#include "framework/manifest/patch_manifest.h"
 #include "framework/net/web_request_manager.h"
 #include "patch/error_code.h"
 
@@ -27,6 +28,11 @@ public:
     void UpdatePatchFail(ErrorCode errorCode);
     // The sandbox core manifest (M + "Mainfest.fest") into the owner's CorePatchManifest when not empty.
     void ReadCoreMainfestFile();
+    // The manifest of an enciphered sandbox file and its text; null (and no text) for a missing or empty
+    // file. A file that cannot be read or parsed warns naming it and counts as absent; a staged one is
+    // disposable and is deleted too, so the run fetches it again.
+    static std::shared_ptr<GameFramework::PatchManifest> ReadManifestFile(const std::string& path,
+                                                                          std::string& text, bool staged);
 
 protected:
     FsmBase() = default;

@@ -51,6 +51,12 @@ std::shared_ptr<PatchCache> PatchCache::LoadCache(const std::string& path) {
         }
     }
     cache->ApplyJournal();
+    std::error_code ec;
+    for (const auto& file : {path, cache->JournalPath()}) {
+        const auto time = std::filesystem::last_write_time(file, ec);
+        if (!ec && time > cache->m_Stamp) cache->m_Stamp = time;
+    }
+    for (const auto& record : cache->m_Records) cache->m_FromDisk.insert(record.MD5);
     return cache;
 }
 
@@ -146,13 +152,18 @@ void PatchCache::ForgetRecords(const std::vector<std::string>& journalLines) {
 
 bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
     bool added = false;
-    for (const auto& element : Elements) added = Add(element) || added;
+    for (const auto& element : Elements) {
+        added = Add(element) || added;
+        // What the records come from (the temp cache) vouched for their files.
+        Vouch(element.MD5);
+    }
     return added;
 }
 
 bool PatchCache::Erase(std::string_view md5) {
     auto found = m_Index.find(md5);
     if (found == m_Index.end()) return false;
+    if (const auto disk = m_FromDisk.find(md5); disk != m_FromDisk.end()) m_FromDisk.erase(disk);
     CountName(found->second->ObfuscatorName, -1);
     m_Records.erase(found->second);
     m_Index.erase(found);
@@ -169,6 +180,15 @@ bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
     bool removed = false;
     for (const auto& element : Elements) removed = Erase(element.MD5) || removed;
     return removed;
+}
+
+bool PatchCache::ForgetOtherContent(std::string_view obfuscatorName, std::string_view md5) {
+    if (!NamesFile(obfuscatorName)) return false;
+    std::vector<std::string> other;
+    for (const auto& record : m_Records)
+        if (record.ObfuscatorName == obfuscatorName && record.MD5 != md5) other.push_back(record.MD5);
+    for (const auto& key : other) Erase(key);
+    return !other.empty();
 }
 
 bool PatchCache::NamesFile(std::string_view obfuscatorName) const {
@@ -201,7 +221,14 @@ bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorNam
     if (!ContainsKey(md5)) return false;
     const auto file = PatchDefine::PackagePath(obfuscatorName);
     std::error_code ec;
-    return file && std::filesystem::is_regular_file(*file, ec);
+    if (!file || !std::filesystem::is_regular_file(*file, ec)) return false;
+    if (!m_FromDisk.contains(md5)) return true;
+    const auto time = std::filesystem::last_write_time(*file, ec);
+    return !ec && time <= m_Stamp;
+}
+
+void PatchCache::Vouch(std::string_view md5) {
+    if (const auto disk = m_FromDisk.find(md5); disk != m_FromDisk.end()) m_FromDisk.erase(disk);
 }
 
 bool PatchCache::ContainsByMD5(const PatchElement& patchElement) const {
@@ -228,6 +255,7 @@ void PatchCache::ClearCache() {
     m_Records.clear();
     m_Index.clear();
     m_StoredNames.clear();
+    m_FromDisk.clear();
     ClearCashFile();
 }
 

@@ -3,10 +3,12 @@
 // interrupted download resumes where it stopped without rewriting the whole file per package).
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,17 +71,26 @@ public:
     std::string JournalPath() const { return m_Path + ".journal"; }
 
     // In-memory changes of the cover step, which writes the file itself: no save, no file deleted.
-    // Returns whether anything changed.
+    // Returns whether anything changed. The added records vouch for their files, as a present key of the
+    // same MD5 then does too.
     bool AddRecords(const std::vector<PatchElement>& Elements);
     bool RemoveRecords(const std::vector<PatchElement>& Elements);
+    // The file of that name now holds the content of md5: every record of other content stored under it is
+    // forgotten (in memory; the next full save drops it from the file). Returns whether any was.
+    bool ForgetOtherContent(std::string_view obfuscatorName, std::string_view md5);
     // Whether any record stores its package under that file name.
     bool NamesFile(std::string_view obfuscatorName) const;
 
     // Whether the package described by element is cached: a record under its MD5 text (exact,
     // case-sensitive) and the package's own stored file in the package folder. Two packages of identical
     // content share one record, so the record alone does not say that this package's file was fetched.
+    // A record read from disk vouches only for a file no newer than the cache file and journal it came
+    // from: a package is written before its record, so a newer file was written over (or damaged) since,
+    // and its bytes are not known to be the record's. Records added since the load vouch for their files.
     bool ContainsByMD5(const PatchElement& patchElement) const;
     bool ContainsByMD5(const PatchElementView& patchElement) const;
+    // The bytes of md5's file were checked again (a package fetched on demand): its record vouches for them.
+    void Vouch(std::string_view md5);
     // Whether md5 is a key, whatever lies on disk.
     bool ContainsKey(std::string_view md5) const { return m_Index.find(md5) != m_Index.end(); }
 
@@ -120,6 +131,9 @@ private:
     // How many records name each stored file: pruning asks once for every dropped record, and a walk over
     // every record each time would grow with the square of the cache.
     std::map<std::string, int, std::less<>> m_StoredNames;
+    // Keys read from disk, and the newest write time of the cache file and journal they came from.
+    std::set<std::string, std::less<>> m_FromDisk;
+    std::filesystem::file_time_type m_Stamp = std::filesystem::file_time_type::min();
 };
 
 }  // namespace CommonGameModule::Patch

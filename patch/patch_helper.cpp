@@ -16,6 +16,7 @@ using GameFramework::LogTAG;
 std::string PatchHelper::WebServerBaseUrl;
 std::string PatchHelper::OssBaseUrl;
 std::string PatchHelper::ResWebUrl;
+AppVersionInfo PatchHelper::LastRemoteVersion;
 
 namespace {
 const bool kReset = Engine::Statics::OnReset(
@@ -23,6 +24,7 @@ const bool kReset = Engine::Statics::OnReset(
         PatchHelper::WebServerBaseUrl.clear();
         PatchHelper::OssBaseUrl.clear();
         PatchHelper::ResWebUrl.clear();
+        PatchHelper::LastRemoteVersion = AppVersionInfo{};
     },
     Engine::Statics::Layer::Patch);
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "patch/app_version_info.h"
 #include "patch/down_patch_info.h"
 
 namespace CommonGameModule::Patch {
@@ -17,6 +18,9 @@ public:
     static std::string OssBaseUrl;
     // OssBaseUrl + CoreResURL + CoreResVersion + "/": the current core patch, set when a version is read.
     static std::string ResWebUrl;
+    // The version record the last version read of this process fetched: a later pass (V1) reads none, and
+    // its URLs and the versions the launcher copies must be the first pass's.
+    static AppVersionInfo LastRemoteVersion;
 
     // Sets WebServerBaseUrl and OssBaseUrl from the base URL and the SDK bridge; an empty base URL is an
     // error line and leaves every root as it was.

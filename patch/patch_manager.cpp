@@ -44,6 +44,8 @@ void PatchManager::InitPatchManager(const std::string& BaseUrl, Patch::PatchProc
     m_FsmManager = fsmManager;
     const auto self = shared_from_this();
     const bool v1 = patchProcess == Patch::PatchProcess::V1;
+    // A later pass reads no version record of its own.
+    if (v1) RemoteVersion = PatchHelper::LastRemoteVersion;
 
     std::vector<std::shared_ptr<FsmState<PatchManager>>> cover;
     if (v1) cover.push_back(std::make_shared<F_ReadLocalPatchInfo>());
@@ -157,6 +159,24 @@ void PatchManager::DownOver() {
     CoverPatch();
 }
 
+bool PatchManager::AnsweredLocally(const GameFramework::PatchElementView& entry) const {
+    if (PatchCache && PatchCache->ContainsByMD5(entry)) return true;
+    return AppPatchManifest &&
+           (AppPatchManifest->ContainsByMD5(entry) || AppPatchManifest->CheckVer(entry) != 1);
+}
+
+bool PatchManager::CoreManifestAnswered() const {
+    if (!CorePatchManifest) return true;
+    for (const auto entry : CorePatchManifest->DicPatchInfo()) {
+        if (AnsweredLocally(entry)) continue;
+        CLog::Warning("PatchSystem：the core package [" + std::string(entry.EName) + "] (" +
+                      std::string(entry.ObfuscatorName) + ") of version " +
+                      std::to_string(CorePatchManifest->ResourceVersion) + " has no verified local file");
+        return false;
+    }
+    return true;
+}
+
 void PatchManager::ExecuteUpdateOver(int Code) {
     const auto self = shared_from_this();
     RaiseUpdateOver(Code);
@@ -211,6 +231,10 @@ void PatchManager::AbortRun(const FsmPtr& machine, std::string_view where, std::
         DropStagedData();
         return;
     }
+    // An error of a later pass's cover machine (its local read and cover) is a failed read, as its local
+    // read's own errors are.
+    if (PatchProcess == Patch::PatchProcess::V1 && machine && machine == m_CoverPatchFsm.lock())
+        CoverPatchResult = ErrorCode::AppPatchManifestReadError;
     DestroyOwn(m_CoverPatchFsm);
     RaiseUpdateOver(0);
 }

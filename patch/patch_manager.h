@@ -28,6 +28,14 @@ namespace CommonGameModule::Patch {
 // may drop the last reference (or build the next manager) safely.
 // After a successful run the manager is the resources module's package-location service: it answers
 // from the app manifest, the sandbox core and common manifests and the main cache.
+//
+// The machines run in this order (they are created with the common manifest state before the download):
+//   download (V2): F_ReadLocalPatchInfo -> F_RemoteVersion -> F_GetRemoteCorePatch -> F_DownPatchRes
+//                  -> F_GetRemoteCommonPatch -> F_DownPatchOver -> DownOver
+//                  (an up-to-date, locally answered core skips to F_GetRemoteCommonPatch; a failure goes
+//                  to F_DownPatchOver through UpdatePatchFail)
+//   cover:         [F_ReadLocalPatchInfo (V1)] -> F_CoverPatchInfo -> F_EnterGame -> ExecuteUpdateOver
+//   DownOver starts the cover machine in V2, or ends a failed run with code 0; V1 starts at the cover.
 class PatchManager : public std::enable_shared_from_this<PatchManager>,
                      public GameFramework::IBundleServices {
     struct Key {};
@@ -106,6 +114,18 @@ public:
     GameFramework::RawAssetInfo GetRawAssetInfo(const std::string& assetName) override;
     // True exactly when GetAssetBundleInfo of the lower-cased name answers with a local file.
     bool CheckHaveLocalAsset(const std::string& bundleName) override;
+
+    // Whether a local file answers the core manifest entry: the main cache's record with its own file, or
+    // the app's copy (the same MD5, or a version at least the entry's, which is never fetched).
+    bool AnsweredLocally(const GameFramework::PatchElementView& entry) const;
+    // Whether every entry of the sandbox core manifest is answered locally (true without one); warns
+    // naming the first package that is not. Asks the cache and the package folder, never hashes.
+    bool CoreManifestAnswered() const;
+
+    // A package the game refused to use (its code's signature did not verify): every main-cache record
+    // stored under its file and the file itself go, so the next run fetches it again or the app's copy
+    // answers. A cache that cannot be saved is logged; its records are gone from memory all the same.
+    void DiscardPackage(const std::string& bundleName);
 
     // This manager's machines, null once destroyed.
     FsmPtr CoverPatchFsm() const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/strings.h"
+#include "framework/files/file_manager.h"
 #include "framework/files/md5_utils.h"
 #include "framework/log/c_log.h"
 #include "framework/settings/app_setting.h"
@@ -159,6 +160,27 @@ bool PatchManager::CheckContentIntegrity(const std::string& fileName, const std:
     return digest == md5;
 }
 
+void PatchManager::DiscardPackage(const std::string& bundleName) {
+    const std::string name = Engine::AsciiLower(bundleName);
+    std::optional<PatchElementView> e;
+    if (CorePatchManifest) e = CorePatchManifest->Find(name);
+    if (!e && CommonMainfest) e = CommonMainfest->Find(name);
+    if (!e || !PatchCache) return;
+    std::vector<PatchElement> drop;
+    for (const auto& record : PatchCache->DicPatchInfo())
+        if (record.ObfuscatorName == e->ObfuscatorName) drop.push_back(record);
+    CLog::Warning("PatchSystem：[" + name + "] was refused; its sandbox copy " +
+                  std::string(e->ObfuscatorName) + " goes and is fetched again");
+    try {
+        PatchCache->RemoveCashPatchFiles(drop);
+    } catch (const std::exception& ex) {
+        CLog::Error(std::string(ex.what()));
+    }
+    // Even without a record: the refused bytes must not stay where the next run would look.
+    if (const auto path = PatchDefine::PackagePath(e->ObfuscatorName))
+        GameFramework::FileManager::Instance().DelFile(*path);
+}
+
 void PatchManager::CacheDownloadPatchFile(const std::string& bundleName) {
     PatchElement e;
     std::string line;
@@ -177,7 +199,15 @@ void PatchManager::CacheDownloadPatchFile(const std::string& bundleName) {
     CLog::Log(LogTAG::Patch, line);
     if (!PatchCache) PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
     try {
+        // The file holds these bytes now: no record of other content may name it, here or among the
+        // verified packages waiting for a cover (whose file is rewritten without them).
+        const bool forgot = PatchCache->ForgetOtherContent(e.ObfuscatorName, e.MD5);
+        if (TempPatchCache && TempPatchCache->ForgetOtherContent(e.ObfuscatorName, e.MD5))
+            TempPatchCache->SaveCache();
+        const bool known = PatchCache->ContainsKey(e.MD5);
         PatchCache->CacheDownloadPatchFile(e);
+        if (forgot && known) PatchCache->SaveCache();
+        PatchCache->Vouch(e.MD5);
     } catch (const std::exception& ex) {
         CLog::Error(std::string(ex.what()));
     }

@@ -60,6 +60,10 @@ size_t HttpRequest::Impl::Write(char* data, size_t size, size_t count, void* use
             return length;
         }
         if (!q.onData_) {
+            if (q.maxBody_ > 0 && q.received_ + static_cast<std::int64_t>(length) > q.maxBody_) {
+                End(q, HttpRequestState::Failed, TooLong(q));
+                return 0;
+            }
             if (q.received_ == 0) ReserveBody(q);
             Digest(q, data, length);
             q.body_.append(data, length);

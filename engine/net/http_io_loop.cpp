@@ -92,6 +92,10 @@ void HttpRequest::Impl::DropPending(HttpRequest& q) {
     q.pending_ = std::string();
 }
 
+std::string HttpRequest::Impl::TooLong(const HttpRequest& q) {
+    return "the body of " + q.url_ + " exceeds " + std::to_string(q.maxBody_) + " bytes";
+}
+
 void HttpRequest::Impl::ClearCallbacks(HttpRequest& q) {
     q.onResponse_ = nullptr;
     q.onData_ = nullptr;

@@ -121,6 +121,8 @@ struct HttpRequest::Impl {
     // The declared length is known once the first byte of the final response arrives.
     static void ReserveBody(HttpRequest& q);
     static void ClearCallbacks(HttpRequest& q);
+    // The failure text of a body kept in memory that grew past SetMaxBodyBytes.
+    static std::string TooLong(const HttpRequest& q);
     // Ends a running request; its completion (unless aborted) fires at the next pump.
     static void End(HttpRequest& q, HttpRequestState state, std::string error);
     static void FailFromCallback(HttpRequest& q, const char* what) noexcept;

@@ -101,6 +101,8 @@ void HttpRequest::Impl::StepLocal(HttpRequest& q) {
     while (q.localRemaining_ > 0 && budget > 0 && !q.isDone()) {
         const std::int64_t want = std::min(kLocalChunk, q.localRemaining_);
         const bool inMemory = !q.onData_ && q.bodyFd_ < 0;
+        if (inMemory && q.maxBody_ > 0 && q.received_ + q.localRemaining_ > q.maxBody_)
+            return End(q, HttpRequestState::Failed, TooLong(q));
         char* target;
         if (!inMemory) {
             scratch.resize(static_cast<size_t>(want));

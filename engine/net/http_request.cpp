@@ -69,6 +69,12 @@ HttpRequest& HttpRequest::SetLowSpeedTimeout(long bytesPerSecond, double seconds
     return *this;
 }
 
+HttpRequest& HttpRequest::SetMaxBodyBytes(std::int64_t bytes) {
+    Impl::RequireUnsent(*this);
+    maxBody_ = std::max<std::int64_t>(0, bytes);
+    return *this;
+}
+
 HttpRequest& HttpRequest::SetMaxRedirects(int count) {
     Impl::RequireUnsent(*this);
     maxRedirects_ = std::max(0, count);

@@ -51,6 +51,9 @@ public:
     // (libcurl counts whole seconds: the time is rounded up).
     HttpRequest& SetLowSpeedTimeout(long bytesPerSecond, double seconds);
     HttpRequest& SetMaxRedirects(int count);  // default 10; 0 does not follow
+    // A body kept in memory (not streamed nor written to a file) longer than bytes fails the request with
+    // "the body exceeds <bytes> bytes" as soon as it is known to (no more of it is fetched); 0: no limit.
+    HttpRequest& SetMaxBodyBytes(std::int64_t bytes);
     // Once, when the final response's status and headers are known: before the first OnData chunk, or just
     // before OnCompleted when the body is not streamed or none arrived. Not called when no response came.
     HttpRequest& OnResponse(Callback callback);
@@ -114,6 +117,7 @@ private:
     double connectTimeout_ = 0, timeout_ = 0, lowSpeedTime_ = 0;
     long lowSpeedLimit_ = 0;
     int maxRedirects_ = 10;
+    std::int64_t maxBody_ = 0;
     Callback onResponse_, onCompleted_;
     DataCallback onData_;
 

@@ -28,6 +28,7 @@ void HttpWebRequestAgentHelper::Send(std::shared_ptr<Engine::HttpRequest> reques
     Reset();
     try {
         request->SetHeader("Content-Type", "application/json;charset=UTF-8");
+        request->SetMaxBodyBytes(MaxResponseBytes);
         for (const auto& [name, value] : headers) request->SetHeader(name, value);
         request->Send();
         m_Request = std::move(request);

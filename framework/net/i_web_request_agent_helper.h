@@ -1,5 +1,6 @@
 // The transfer behind a web request agent: a component that sends one request and reports its outcome.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,6 +40,9 @@ public:
 
     GameFrameworkEvent<WebRequestAgentHelperCompleteEventArgs> WebRequestAgentHelperComplete;
     GameFrameworkEvent<WebRequestAgentHelperErrorEventArgs> WebRequestAgentHelperError;
+
+    // The longest body the next request may answer with (0: no limit); past it the request fails.
+    std::int64_t MaxResponseBytes = 0;
 
     // A GET.
     virtual void Request(const std::string& webRequestUri, const Headers& headers) = 0;

@@ -28,6 +28,7 @@ StartTaskStatus WebRequestAgent::Start(std::shared_ptr<WebRequestTask> task) {
     // The start callback may have removed the task, which resets this agent.
     if (m_Task != task) return StartTaskStatus::Done;
     if (auto* helper = Helper()) {
+        helper->MaxResponseBytes = task->MaxResponseBytes;
         if (const auto& postData = task->GetPostData())
             helper->Request(task->WebRequestUri, *postData, task->HttpHead);
         else

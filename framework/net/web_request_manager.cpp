@@ -84,7 +84,8 @@ int WebRequestManager::AddWebRequest(const std::string& webRequestUri,
                              "],已达到最大上线");
     }
     auto task = std::make_shared<WebRequestTask>(++g_serial, webRequestUri, postData, priority, m_Timeout,
-                                                 std::move(userData), m_HttpHead, std::move(callback));
+                                                 std::move(userData), m_HttpHead, std::move(callback),
+                                                 m_MaxResponseBytes);
     const int serialId = task->SerialId();
     m_TaskPool->AddTask(std::move(task));
     return serialId;

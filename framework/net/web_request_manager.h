@@ -2,6 +2,7 @@
 // code 0 on start, then exactly one of code 1 (success) or code 2 (failure).
 #pragma once
 #include <any>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,11 @@ public:
     // Real-time seconds a request may take; copied into each new task.
     float Timeout() const { return m_Timeout; }
     void SetTimeout(float seconds) { m_Timeout = seconds; }
+    // The longest body a request created from now on may answer with (0: no limit): well above any real
+    // version record or manifest, so a runaway answer fails with its URL instead of filling memory.
+    static constexpr std::int64_t kDefaultMaxResponseBytes = 64ll << 20;
+    std::int64_t MaxResponseBytes() const { return m_MaxResponseBytes; }
+    void SetMaxResponseBytes(std::int64_t bytes) { m_MaxResponseBytes = bytes; }
 
 private:
     void AddAgent();
@@ -65,6 +71,7 @@ private:
     void OnWebRequestAgentFailure(WebRequestAgent& agent, const std::string& errorMessage);
 
     float m_Timeout = 30.f;
+    std::int64_t m_MaxResponseBytes = kDefaultMaxResponseBytes;
     std::map<std::string, std::string> m_HttpHead;
 };
 

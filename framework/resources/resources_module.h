@@ -66,6 +66,8 @@ public:
     void UnloadUnusedBundle();
     // Unloads every package the module loaded; loads still running finish normally.
     void UnloadAllAssetBundle(bool unloadAllLoadedObjects = false);
+    // Unloads one package, held or not, with what was loaded from it (its bytes were refused).
+    void UnloadBundle(const std::string& bundleName) { Unload(bundleName, true); }
     // Unloads every loaded sprite-atlas package (under "uiatlas/"), held or not.
     void UnloadAtlasForce();
 

@@ -97,12 +97,22 @@ protected:
             if (package["name"] == changed)
                 package["entries"].push_back(
                     {{"name", "edition"}, {"text", "edition " + description["core"]["version"].dump()}});
+        Repack();
+        return changed;
+    }
+    // Packs the description into the served tree again.
+    void Repack() {
         ContentPacker::PackOptions options;
         options.source = sandbox / "src";
         options.server = served;
         options.privateKey = AppTests::DemoDir() / "keys/code.pem";
         ContentPacker::Pack(ContentPacker::ParseDescription(description, sandbox / "src"), options);
-        return changed;
+    }
+    // Whether the code module of the code package is signed when packed.
+    void SignCode(bool sign) {
+        for (auto& package : description["packages"])
+            for (auto& entry : package["entries"])
+                if (entry.value("name", "") == "acs.bytes") entry["sign"] = sign;
     }
 
     // Package requests in nginx's log so far (everything but the version record and the manifests).
@@ -181,6 +191,38 @@ TEST_P(AppContentVersionTest, AFreshSandboxPatchesASecondStartDownloadsNothingAN
     if (nginx) {
         EXPECT_EQ(PackageRequests().size(), packagesAfterFresh + 1);
     }
+}
+
+// A sandbox that lost a package file is repaired by the next start, not served from the app's older copy.
+TEST_P(AppContentVersionTest, ASandboxWhosePackageFileWasDeletedFetchesItAgainOnTheNextStart) {
+    ExpectGameEntered(Start());
+    const std::string changed = PackNewVersion();
+    const std::string stored = ContentPacker::DerivedStoredName(changed);
+    ExpectGameEntered(Start());
+    for (const auto& f : fs::recursive_directory_iterator(sandbox / "app"))
+        if (f.path().filename() == stored) fs::remove(f.path());
+    ASSERT_FALSE(SandboxPackage(stored));
+
+    const auto repaired = Start();
+    ExpectGameEntered(repaired);
+    EXPECT_EQ(repaired.Downloads(), std::vector<std::string>{changed}) << repaired.output;
+    EXPECT_EQ(SandboxPackage(stored), Engine::ReadFile(served / CoreFolder() / stored));
+}
+
+// A code package the server served unsigned is refused; once the server is repaired at the same version,
+// the next start no longer trusts the refused copy and enters the game.
+TEST_P(AppContentVersionTest, ACodePackageTamperedOnTheServerThenRepairedEntersOnTheNextStart) {
+    ExpectGameEntered(Start());
+    description["core"]["version"] = description["core"]["version"].get<int>() + 1;
+    SignCode(false);
+    Repack();
+    const auto refused = Start();
+    EXPECT_EQ(refused.Count("SampleGame: MineGameMain runs"), 0) << refused.output;
+    EXPECT_GE(refused.Count("carries no signature"), 1) << refused.output;
+
+    SignCode(true);
+    Repack();
+    ExpectGameEntered(Start());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AppContentVersionTest, ::testing::Values(Server::Nginx, Server::Embedded),

@@ -15,6 +15,7 @@
 
 #include "engine/core/code_module_loader.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/statics.h"
 #include "framework/sdk/game_act_helper.h"
 #include "framework/sdk/sdk_tool_manager.h"
 #include "launcher/ato_setting.h"
@@ -124,6 +125,15 @@ protected:
     void Boot() {
         options.firstScene = HotGameStart::GameStart::kSceneName;
         RestartPlayer();
+    }
+    // The app started again on the same sandbox and server: what the last start kept in memory is gone.
+    void StartAgain() {
+        scenes.clear();
+        log->Clear();
+        Engine::Statics::ResetAll();
+        host = TestSupport::ScriptedDeviceHost::Install();
+        PrepareApp();
+        Boot();
     }
     bool Entered(int times = 1) const {
         int n = 0;

@@ -106,12 +106,7 @@ TEST_F(GameStartTest, ARefusedCodeModuleKeepsTheGameClosedAndShowsTheDialog) {
             json["CodeSigningPublicKey"] = publicKey;
             TestSupport::WriteTestFile(settings, json.dump());
         }
-        scenes.clear();
-        log->Clear();
-        Engine::Statics::ResetAll();
-        host = TestSupport::ScriptedDeviceHost::Install();
-        PrepareApp();
-        Boot();
+        StartAgain();
         ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
         StepFrames(10);
         EXPECT_FALSE(Entered());
@@ -119,6 +114,38 @@ TEST_F(GameStartTest, ARefusedCodeModuleKeepsTheGameClosedAndShowsTheDialog) {
         EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 0);
         EXPECT_GE(Count("GameStart: the game's code did not load"), 1);
         EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "HGameStart");
+    }
+}
+
+// A refused code package does not stay the sandbox's copy: once the server offers a good one at the same
+// version, the user's retry and the next start both fetch it and enter the game.
+TEST_F(GameStartTest, ARefusedCodePackageIsFetchedAgainOnceTheServerIsRepaired) {
+    const auto sign = [&](bool on) {
+        for (auto& entry : description["packages"][0]["entries"])
+            if (entry["name"] == "acs.bytes") entry["sign"] = on;
+    };
+    // Only the server has the code package: the sandbox copy is the one that must heal.
+    description["app"]["packages"] = {"scene/minegamemain.pelmor.pelmor3d"};
+    for (const bool retryInProcess : {true, false}) {
+        SCOPED_TRACE(retryInProcess ? "the dialog's retry" : "the next start");
+        std::filesystem::remove_all(sandbox / "persistent");
+        sign(false);
+        std::filesystem::remove_all(dataPath);
+        Publish();
+        StartAgain();
+        ASSERT_TRUE(StepUntilReal([] { return Dialog() != nullptr; }, 20)) << "no dialog";
+        EXPECT_FALSE(Entered());
+        // The same version, now signed: only the code package's bytes and digest change.
+        sign(true);
+        std::filesystem::remove_all(dataPath);
+        Publish();
+        if (retryInProcess) {
+            Dialog()->OnClickOk();
+        } else {
+            StartAgain();
+        }
+        ASSERT_TRUE(WaitForGame()) << "the repaired package never loaded";
+        EXPECT_EQ(Count(CodeModuleLoad::kModuleLoadLabel), 1);
     }
 }
 
@@ -138,6 +165,10 @@ TEST_F(GameStartTest, ReStartReturnsToTheLauncherCoversAndEntersAgainWithoutLoad
         !std::filesystem::exists(manifests + "Mainfest.fest"))
         std::filesystem::copy_file(manifests + "Temp/Common.fest", manifests + "Common.fest");
 
+    // The versions the first pass read; the second pass reads no version record of its own.
+    const std::string clientVersion = GameStart::RemoteClientVersion,
+                      appVersion = GameStart::RemoteAppVersion;
+    EXPECT_FALSE(clientVersion.empty() || appVersion.empty());
     GameStart::ReStart();
     ASSERT_TRUE(WaitForGame(2)) << "the second pass never entered the game";
     StepUntilReal([] { return !GameFramework::TransitionAnima::I()->IsFading(); }, 5);
@@ -150,8 +181,8 @@ TEST_F(GameStartTest, ReStartReturnsToTheLauncherCoversAndEntersAgainWithoutLoad
     EXPECT_EQ(Count("GameStart:热更新启动场景"), 2);
     EXPECT_EQ(Count("GameStart:补丁更新完成结果:1"), 2);
     EXPECT_EQ(http->RequestCount(VersionPath()), 1) << "the second pass covers what was staged, offline";
-    EXPECT_EQ(GameStart::RemoteClientVersion, "");
-    EXPECT_EQ(GameStart::RemoteAppVersion, "");
+    EXPECT_EQ(GameStart::RemoteClientVersion, clientVersion);
+    EXPECT_EQ(GameStart::RemoteAppVersion, appVersion);
     EXPECT_EQ(GameFramework::TransitionAnima::I()->State(), GameFramework::TransitionAnimaType::Show);
 }
 

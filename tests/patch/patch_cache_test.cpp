@@ -3,6 +3,7 @@
 // content, and the paths and folders the patch files use.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include <filesystem>
@@ -346,6 +347,29 @@ TEST_F(PatchCacheTest, APackageIsCachedOnlyWithItsOwnStoredFile) {
     EXPECT_TRUE(cache.ContainsByMD5(*manifest.Find("p2")));
     EXPECT_FALSE(cache.ContainsByMD5(*manifest.Find("p3")));
     EXPECT_FALSE(cache.ContainsByMD5(Element("p2", "s2", "SAME"))) << "digests compare exactly";
+}
+
+// A record read from disk vouches only for a file no newer than that file: one written since is not its
+// bytes.
+TEST_F(PatchCacheTest, ALoadedRecordDoesNotVouchForAFileWrittenAfterTheCache) {
+    TestSupport::WriteTestFile(packages + "s1", "bytes");
+    TestSupport::WriteTestFile(packages + "s2", "bytes");
+    PatchCache saved(PatchDefine::Path_PatchCashe());
+    saved.AddRecords({Element("p1", "s1", "m1"), Element("p2", "s2", "m2")});
+    saved.SaveCache();
+    const auto later =
+        std::filesystem::last_write_time(PatchDefine::Path_PatchCashe()) + std::chrono::seconds(5);
+    std::filesystem::last_write_time(packages + "s2", later);
+    auto cache = PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
+    EXPECT_TRUE(cache->ContainsByMD5(Element("p1", "s1", "m1")));
+    EXPECT_FALSE(cache->ContainsByMD5(Element("p2", "s2", "m2"))) << "written over since the cache";
+    cache->Vouch("m2");
+    EXPECT_TRUE(cache->ContainsByMD5(Element("p2", "s2", "m2"))) << "checked again";
+    // The file now holds other content: the records of the old one under its name go.
+    EXPECT_TRUE(cache->ForgetOtherContent("s2", "m3"));
+    EXPECT_FALSE(cache->ContainsKey("m2"));
+    EXPECT_TRUE(cache->ContainsKey("m1"));
+    EXPECT_FALSE(cache->ForgetOtherContent("s1", "m1"));
 }
 
 TEST_F(PatchCacheTest, ClearingTheFileKeepsTheRecordsClearingTheCacheRemovesEverything) {

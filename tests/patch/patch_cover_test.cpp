@@ -28,6 +28,9 @@ protected:
     }
     // The sandbox before the cover: core 11 current, core 12 staged with its records.
     void Seed() {
+        // The packages before the records that name them, as a download writes them.
+        for (const char* f : {"a_old", "a_new", "b1", "shared_file"})
+            TestSupport::WriteTestFile(packages + f, f);
         WriteSandbox("Mainfest.fest", kCore11);
         WriteSandbox("Temp/Mainfest.fest", kCore12);
         WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
@@ -36,8 +39,6 @@ protected:
             CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
         WriteSandbox("Temp/PatchCache.Cache",
                      CacheRecords({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
-        for (const char* f : {"a_old", "a_new", "b1", "shared_file"})
-            TestSupport::WriteTestFile(packages + f, f);
     }
     void TearDown() override {
         Engine::SetWriteFaultForTests(nullptr);
@@ -63,6 +64,20 @@ TEST_F(PatchCoverTest, ANewerStagedCoreIsCoveredItsRecordsMovedAndOnlyUnnamedFil
               reports.end());
     ASSERT_TRUE(seen.at(0).core);
     EXPECT_EQ(seen.at(0).core->ResourceVersion, 12);
+}
+
+// Two entries of one content share one record: when the entry it was written for goes, the other keeps it.
+TEST_F(PatchCoverTest, ARecordStaysWhileAnotherEntryOfItsContentNeedsIt) {
+    fs::remove_all(manifests);
+    for (const char* f : {"two_a", "two_b"}) TestSupport::WriteTestFile(packages + f, "same bytes");
+    WriteSandbox("Mainfest.fest", "11|c\na|two_a|mtwo|10|11\nb|two_b|mtwo|10|11\n");
+    WriteSandbox("Temp/Mainfest.fest", "12|c\nb|two_b|mtwo|10|11\n");
+    WriteSandbox("Common.fest", "3|m\n");
+    WriteSandbox("PatchCache.Cache", CacheRecords({{"a", "two_a", "mtwo"}}));
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{1}) << "b lost its record";
+    EXPECT_TRUE(MainCache()->ContainsKey("mtwo"));
+    EXPECT_TRUE(fs::exists(packages + "two_b"));
 }
 
 TEST_F(PatchCoverTest, EqualVersionsCoverNothingAndPruneNothing) {

@@ -9,6 +9,7 @@
 #include "engine/core/local_file.h"
 #include "framework/manifest/patch_manifest.h"
 #include "framework/net/download_manager.h"
+#include "framework/net/download_path_claim.h"
 #include "patch/patch_cover_commit.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -54,6 +55,25 @@ protected:
         host->ClearCalls();
     }
 };
+
+// One writer per package file: while another download (one of the resources module's) writes a package's
+// final name, the verified copy waits beside it and is put in place and recorded only afterwards.
+TEST_F(PatchDownloadTest, AFinalNameAnotherDownloadWritesHoldsTheVerifiedCopyBack) {
+    const std::string stored = CoreStored().front();
+    auto other = GameFramework::DownloadPathClaim::TryTake(packages + stored, ".download");
+    ASSERT_TRUE(other);
+    const auto manager = NewManager(PatchProcess::V2);
+    manager->StartBackDownPatch();
+    EXPECT_TRUE(StepUntilReal([&] { return std::filesystem::exists(packages + stored + ".verify"); }, 10));
+    EXPECT_FALSE(
+        StepUntilReal([&] { return !codes.empty() || std::filesystem::exists(packages + stored); }, 1))
+        << "the run did not wait for the other writer";
+    other.reset();
+    WaitForEnd();
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(Read(packages + stored), Read(server() / (CoreFolder() + stored)));
+    EXPECT_FALSE(std::filesystem::exists(packages + stored + ".verify"));
+}
 
 TEST_F(PatchDownloadTest, AFreshRunFetchesVerifiesRecordsAndCoversEveryCorePackage) {
     RunToEnd(PatchProcess::V2);

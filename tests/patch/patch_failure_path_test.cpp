@@ -261,12 +261,13 @@ protected:
     void Seed() {
         fs::remove_all(manifests);
         fs::remove_all(packages);
+        // The packages before the records that name them, as a download writes them.
+        for (const char* f : {"a_old", "a_new", "b1"}) TestSupport::WriteTestFile(packages + f, f);
         WriteSandbox("Mainfest.fest", kCore11);
         WriteSandbox("Temp/Mainfest.fest", kCore12);
         WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
         WriteSandbox("PatchCache.Cache", CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}}));
         WriteSandbox("Temp/PatchCache.Cache", CacheRecords({{"a", "a_new", "ma2"}}));
-        for (const char* f : {"a_old", "a_new", "b1"}) TestSupport::WriteTestFile(packages + f, f);
     }
     std::string Manifests() const { return FileFaults::Normal(manifests); }
     std::string CoverFolder() const { return FileFaults::Normal(PatchCoverCommit::Folder()); }
@@ -402,11 +403,11 @@ TEST_F(CoverFailureTest, ARecordNamingPathsOutsideTheSandboxIsDroppedWhole) {
 // A package stored under one name for two entries keeps its file when the entry whose record the cache
 // kept is dropped: the other entry still names it.
 TEST_F(CoverFailureTest, PruningKeepsAFileACurrentEntryStillNames) {
+    TestSupport::WriteTestFile(packages + "shared", "shared");
     WriteSandbox("Mainfest.fest", "11|c\na|shared|ms|10|11\nb|shared|ms|10|11\n");
     WriteSandbox("Temp/Mainfest.fest", "12|c\nb|shared|ms|10|11\n");
     WriteSandbox("PatchCache.Cache", CacheRecords({{"a", "shared", "ms"}}));
     WriteSandbox("Temp/PatchCache.Cache", "[]");
-    TestSupport::WriteTestFile(packages + "shared", "shared");
     RunToEnd(PatchProcess::V1);
     EXPECT_EQ(codes, std::vector<int>{1});
     EXPECT_EQ(CoreVersionSeen(), 12);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "framework/files/file_crypto.h"
+#include "framework/net/web_request_manager.h"
 #include "framework/settings/user_data_prefs.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -82,13 +83,14 @@ TEST_F(PatchRunTest, AV2RunOnAFreshInstallReadsFetchesAndEntersOnce) {
     EXPECT_EQ(http->RequestCount(CorePath()), 1);
     EXPECT_EQ(http->RequestCount(CommonPath()), 1);
 
-    EXPECT_EQ(ActivityReports(), (std::vector<std::string>{
-                                     "activity_success:DownPatch/F_RemoteVersion/F_RemoteVersion下载完成:7",
-                                     "activity_success:DownPatch/RemoteCorePatch/下载成功",
-                                     "activity_success:DownPatch/DownPatchRes/3",
-                                     "activity_success:DownPatch/DownPatchRes/下载完成",
-                                     "activity_success:DownPatch/RemoteCommonPatch/下载完成",
-                                     "activity_success:CoverPatch/CoreRes/"}));
+    EXPECT_EQ(
+        ActivityReports(),
+        (std::vector<std::string>{
+            "activity_success:DownPatch/F_RemoteVersion/F_RemoteVersion下载完成:7",
+            "activity_success:DownPatch/RemoteCorePatch/下载成功",
+            "activity_success:DownPatch/DownPatchRes/3", "activity_success:DownPatch/DownPatchRes/下载完成",
+            "activity_success:DownPatch/RemoteCommonPatch/下载完成", "activity_success:CoverPatch/CoreRes/",
+            "activity_success:CoverPatch/CommonRes/"}));
     for (const char* line :
          {"PatchSystem:读取StreamingPatchManifest完成", "PatchSystem:沙盒核心资源补丁清单读取完成---清单为空",
           "PatchSystem:沙盒Common资源补丁清单读取完成---清单为空",
@@ -106,6 +108,18 @@ TEST_F(PatchRunTest, AV2RunOnAFreshInstallReadsFetchesAndEntersOnce) {
     for (const auto& line : log->Lines()) pathLine |= line.text == manifests + "Temp/Common.fest";
     EXPECT_TRUE(pathLine) << "the staged common manifest's path as a plain engine line";
     EXPECT_LT(LineIndex("PatchSystem：静默下载完成"), LineIndex(EnterLine("F_CoverPatchInfo")));
+}
+
+// Runs that never pass V1 still make the fetched common manifest current: the next one fetches no manifest.
+TEST_F(PatchRunTest, ASecondV2RunFetchesNeitherManifestAgain) {
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(ReadSandbox("Common.fest"), Read(server() / CommonPath()));
+    ForgetRuns();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(http->RequestCount(CorePath()), 1);
+    EXPECT_EQ(http->RequestCount(CommonPath()), 1);
 }
 
 TEST_F(PatchRunTest, AV2RunWhoseVersionRequestFailsEndsOnceWithCodeZeroAndKeepsTheTempCache) {
@@ -241,10 +255,11 @@ TEST_F(PatchRunTest, TheSandboxCommonVersionDecidesWhetherTheCommonManifestIsFet
         ASSERT_EQ(codes, std::vector<int>{1});
         EXPECT_EQ(http->RequestCount(CommonPath()) - before, c.fetched ? 1 : 0);
         EXPECT_EQ(End().down, ErrorCode::None);
-        // The sandbox manifest stays what it was for the rest of the run; the fetched one is staged.
-        EXPECT_EQ(End().common->ResourceVersion, std::stoi(c.sandbox));
+        // A fetched manifest is staged and covered in the same run; otherwise the sandbox one stays.
+        EXPECT_EQ(End().common->ResourceVersion, c.fetched ? 5 : std::stoi(c.sandbox));
         EXPECT_EQ(ReadSandbox("Temp/Common.fest"), c.fetched ? remoteCommon : "1|old\n");
-        EXPECT_EQ(End().tempCommon->ResourceVersion, 1) << "the staged manifest is the one read at the start";
+        EXPECT_EQ(End().tempCommon->ResourceVersion, c.fetched ? 5 : 1);
+        EXPECT_EQ(ReadSandbox("Common.fest"), c.fetched ? remoteCommon : c.sandbox);
         EXPECT_EQ(HasPatchLine("PatchSystem:CommonPatch为空 或者版本比本地的小"), !c.fetched);
         const auto reports = ActivityReports();
         const std::string expected = c.fetched ? "activity_success:DownPatch/RemoteCommonPatch/下载完成"
@@ -263,11 +278,10 @@ TEST_F(PatchRunTest, AnEmptyCommonManifestIsStagedButGivesNoCommonManifest) {
     EXPECT_EQ(End().down, ErrorCode::None);
     EXPECT_TRUE(HasPatchLine("PatchSystem:当前公共库补丁清单为Null"));
     EXPECT_FALSE(HasPatchLine("PatchSystem:使用Temp目录的补丁清单"));
-    // The server's empty list takes nothing over; what the local read staged at the start is covered.
-    ASSERT_TRUE(End().common);
-    EXPECT_EQ(End().common->ResourceVersion, 1);
-    EXPECT_EQ(ReadSandbox("Common.fest"), "1|old\n");
-    EXPECT_EQ(ActivityReports().back(), "activity_success:CoverPatch/CommonRes/");
+    // The server's empty list replaces what was staged, and so nothing is covered.
+    EXPECT_FALSE(End().common);
+    EXPECT_FALSE(SandboxHas("Common.fest"));
+    EXPECT_EQ(ActivityReports().back(), "activity_success:CoverPatch/CoreRes/");
     EXPECT_EQ(codes, std::vector<int>{1});
 }
 
@@ -312,22 +326,32 @@ TEST_F(PatchRunTest, TheCommonManifestsFailuresEndTheDownloadSide) {
     }
 }
 
-TEST_F(PatchRunTest, ACoreManifestFailureGoesOnToTheCommonStepWithoutACode) {
+TEST_F(PatchRunTest, AFailedCoreManifestEndsTheRunWithCodeZeroCoversNothingAndARerunIsClean) {
     const std::string staged = "5|staged\nold|o1|m|1\n";
+    const std::string good = Read(server() / CorePath());
+    const std::string parseFailure = "activity_fail:DownPatch/RemoteCorePatch/解析RemoteCorePatch文件错误";
     struct Case {
         const char* what;
         std::optional<std::string> body;
         std::string report;
+        const char* warning = "PatchSystem:解析RemoteCorePatch文件发送错误";
     };
     const std::vector<Case> cases = {
         {"request fails", std::nullopt,
          "activity_fail:DownPatch/RemoteCorePatch/The requested URL returned error: 404" +
-             http->Url(CorePath())},
-        {"does not parse", "seven|x\n",
-         "activity_fail:DownPatch/RemoteCorePatch/解析RemoteCorePatch文件错误"},
+             http->Url(CorePath()),
+         nullptr},
+        {"does not parse", "seven|x\n", parseFailure},
+        {"empty body", "", parseFailure, "below the version record's 7"},
+        {"HTML body", "<html><body>Not here</body></html>\n", parseFailure},
+        {"a package named twice", "7|x\na|a1|m|1|7\na|a2|m|1|7\n", parseFailure},
+        {"an older version", "6|x\na|a1|m|1|6\n", parseFailure,
+         "has version 6, below the version record's 7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(manifests);
+        std::filesystem::remove_all(packages);
         ForgetRuns();
         WriteSandbox("Temp/Mainfest.fest", staged);
         http->ClearFaults();
@@ -336,18 +360,52 @@ TEST_F(PatchRunTest, ACoreManifestFailureGoesOnToTheCommonStepWithoutACode) {
         else
             http->SetFault(CorePath(), {.status = 404});
         RunToEnd(PatchProcess::V2);
-        EXPECT_EQ(codes, std::vector<int>{1});
-        EXPECT_EQ(End().down, ErrorCode::None);
-        ASSERT_TRUE(End().tempCore);
-        EXPECT_EQ(End().tempCore->ResourceVersion, 5) << "the staged manifest of the local read stays";
-        EXPECT_EQ(End().tempCoreTxt, staged);
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_FALSE(End().core) << "nothing is covered";
+        EXPECT_FALSE(SandboxHas("Mainfest.fest") || SandboxHas("Common.fest"));
         const auto reports = ActivityReports();
         ASSERT_GE(reports.size(), 2u);
         EXPECT_EQ(reports[1], c.report);
         EXPECT_EQ(Entered().at(3), "F_GetRemoteCommonPatch") << "no download step";
-        if (c.body) {
-            EXPECT_TRUE(log->Contains(LogLevel::Warning, "PatchSystem:解析RemoteCorePatch文件发送错误"));
+        if (c.warning) {
+            EXPECT_TRUE(log->Contains(LogLevel::Warning, c.warning));
         }
+        // The same sandbox against the healthy server: a clean run.
+        http->AddFile(CorePath(), good);
+        http->ClearFaults();
+        ForgetRuns();
+        RunToEnd(PatchProcess::V2);
+        EXPECT_EQ(codes, std::vector<int>{1});
+        ASSERT_TRUE(End().core);
+        EXPECT_EQ(End().core->ResourceVersion, 7);
+        EXPECT_EQ(ReadSandbox("Mainfest.fest"), good);
+    }
+}
+
+// A version record or manifest longer than the web requests' limit fails with its URL, never filling memory.
+TEST_F(PatchRunTest, ABodyPastTheResponseLimitFailsTheRunWithALineNamingIt) {
+    struct Case {
+        const char* what;
+        std::string path;
+        ErrorCode down;
+    };
+    const std::string padding(8192, ' ');
+    for (const auto& c : {Case{"version record", VersionPath(), ErrorCode::HttpError},
+                          Case{"core manifest", CorePath(), ErrorCode::None},
+                          Case{"common manifest", CommonPath(), ErrorCode::HttpError}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(manifests);
+        ForgetRuns();
+        const std::string healthy = Read(server() / c.path);
+        http->AddFile(c.path, healthy + padding);
+        GameFramework::WebRequestManager::Instance()->SetMaxResponseBytes(4096);
+        RunToEnd(PatchProcess::V2);
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_EQ(End().down, c.down);
+        EXPECT_TRUE(
+            log->Contains(LogLevel::Info, "the body of " + http->Url(c.path) + " exceeds 4096 bytes"));
+        EXPECT_FALSE(SandboxHas("Mainfest.fest")) << "nothing is covered";
+        http->AddFile(c.path, healthy);
     }
 }
 
@@ -365,14 +423,14 @@ TEST_F(PatchRunTest, AReleaseBuildDecipheresTheAppAndCoreManifestsButNotTheCommo
               GameFramework::FileManager::Instance().DecryptString(Read(server() / CorePath())));
     EXPECT_EQ(End().common->ResourceVersion, 3);
 
-    // A plain core manifest cannot be deciphered: a bad manifest, and the run goes on.
+    // A plain core manifest cannot be deciphered: a bad manifest, and the run fails.
     codes.clear();
     seen.clear();
     host->ClearCalls();
     std::filesystem::remove_all(manifests);  // the first run covered version 7
     http->AddFile(CorePath(), "7|x\n");
     RunToEnd(PatchProcess::V2);
-    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(codes, std::vector<int>{0});
     EXPECT_EQ(ActivityReports().at(1), "activity_fail:DownPatch/RemoteCorePatch/解析RemoteCorePatch文件错误");
 }
 
@@ -398,6 +456,7 @@ TEST_F(PatchRunTest, AVersionRecordWithoutCommonFolderFetchesTheCommonManifestFr
 }
 
 TEST_F(PatchRunTest, TheLocalReadLoadsEverySandboxFileIntoTheManager) {
+    TestSupport::WriteTestFile(packages + "a1", "a's bytes");  // written before the cache that records it
     WriteSandbox("Mainfest.fest", "7|core\na|a1|ma|1\n");
     WriteSandbox("Common.fest", "3|common\nc|c1|mc|1\n");
     // Staged at the sandbox versions: read, but nothing to cover.
@@ -446,13 +505,10 @@ TEST_F(PatchRunTest, ALocalReadFailureEndsEveryRunWithOneCompletionEvent) {
     const std::vector<Case> cases = {
         {"V1, no app manifest", PatchProcess::V1, true, ErrorCode::HttpError},
         {"V2, no app manifest", PatchProcess::V2, true, ErrorCode::HttpError},
-        {"V1, sandbox manifest does not parse", PatchProcess::V1, false,
-         ErrorCode::AppPatchManifestReadError},
-        {"V2, sandbox manifest does not parse", PatchProcess::V2, false,
-         ErrorCode::AppPatchManifestReadError},
+        {"V1, app manifest does not parse", PatchProcess::V1, false, ErrorCode::AppPatchManifestReadError},
+        {"V2, app manifest does not parse", PatchProcess::V2, false, ErrorCode::AppPatchManifestReadError},
     };
     const auto appManifest = dataPath / "assets/Android/demo/ABFiles.txt";
-    const std::string appText = Read(appManifest);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         codes.clear();
@@ -460,12 +516,12 @@ TEST_F(PatchRunTest, ALocalReadFailureEndsEveryRunWithOneCompletionEvent) {
         log->Clear();
         std::filesystem::remove_all(manifests);
         WriteSandbox("Temp/PatchCache.Cache", "[]");
+        // Two entries of one name: the app's manifest cannot be read (a sandbox one would count as absent).
         if (c.removeAppManifest)
             std::filesystem::remove(appManifest);
         else
-            TestSupport::WriteTestFile(appManifest, appText);
-        // Two entries of one name: the sandbox core manifest cannot be read.
-        WriteSandbox("Mainfest.fest", c.removeAppManifest ? "7|x\n" : "7|x\na|a1|m|1\na|a2|m|1\n");
+            TestSupport::WriteTestFile(appManifest, "1|app\na|a1|m|1\na|a2|m|1\n");
+        WriteSandbox("Mainfest.fest", "7|x\n");
         const int versionRequests = http->RequestCount(VersionPath());
 
         RunToEnd(c.process);
@@ -484,8 +540,7 @@ TEST_F(PatchRunTest, ALocalReadFailureEndsEveryRunWithOneCompletionEvent) {
         } else {
             EXPECT_TRUE(
                 log->Contains(LogLevel::Warning, "PatchSystem:解析StreamingPatchManifest文件发送错误"));
-            EXPECT_TRUE(End().app) << "read before the fault";
-            EXPECT_FALSE(End().core);
+            EXPECT_FALSE(End().app);
         }
         if (c.process == PatchProcess::V2) {
             EXPECT_FALSE(End().downFsm);
@@ -511,6 +566,20 @@ TEST_F(PatchRunTest, AV1RunReadsCoversAndEntersWithoutTheNetwork) {
     EXPECT_TRUE(HasDownFsm()) << "the download machine of a V1 manager stays registered";
     EXPECT_TRUE(End().remote.CoreResVersion == 0 && !End().remote.ClientVersion) << "no version read in V1";
     manager->DestroyAllFsm();
+}
+
+// A later pass cannot fetch: a package of the current core manifest that went is a failure naming it, never
+// a success served from nowhere (the next first pass fetches it again).
+TEST_F(PatchRunTest, AV1RunOverACorePackageThatWentFailsNamingIt) {
+    WriteSandbox("Mainfest.fest", "7|core\ngone|gone7|mgone|10|7\n");
+    WriteSandbox(
+        "PatchCache.Cache",
+        R"([{"EName":"gone","ObfuscatorName":"gone7","MD5":"mgone","Size":10,"Version":7,"IsEncrypAB":false}])");
+    RunToEnd(PatchProcess::V1);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_TRUE(log->Contains(LogLevel::Warning,
+                              "the core package [gone] (gone7) of version 7 has no verified local file"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "the core manifest is not answered by local files"));
 }
 
 // A V1 manager's download machine stages for a later run and raises nothing.
@@ -624,7 +693,10 @@ TEST_F(PatchRunTest, ALaterStatesErrorIsNotBlamedOnTheStateThatChangedToIt) {
         Engine::Debug::RemoveSink(sink);
         ASSERT_TRUE(thrown);
         EXPECT_EQ(codes, std::vector<int>{0});
-        EXPECT_EQ(End().cover, ErrorCode::None) << "not AppPatchManifestReadError";
+        // Not a read error of the state before, but a later pass's cover machine failed as a whole.
+        const bool v1Cover =
+            c.process == PatchProcess::V1 && std::string(c.failingState) == "F_CoverPatchInfo";
+        EXPECT_EQ(End().cover, v1Cover ? ErrorCode::AppPatchManifestReadError : ErrorCode::None);
         EXPECT_EQ(End().down, ErrorCode::None) << "not AppVersionReadException nor CommonPatchReadException";
         EXPECT_TRUE(log->Contains(LogLevel::Error, "PatchSystem：the patch run stops on an error in "));
         EXPECT_TRUE(log->Contains(LogLevel::Error, ": entry fault"));
