@@ -83,6 +83,7 @@ std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettin
         colors.assign(cps.size(), s.color);
         sizes.assign(cps.size(), baseSize);
         for (const auto& pair : markup.pairs()) {
+            if (pair.kind != RichTextMarkup::Kind::Color && pair.kind != RichTextMarkup::Kind::Size) continue;
             const std::string value = Utf8::Encode(RichTextMarkup::Value(cps, pair));
             if (pair.kind == RichTextMarkup::Kind::Color) {
                 Color c;
