@@ -3,8 +3,6 @@
 // frames), its prefabs instantiate and its scenes build without a crash or a sanitizer report.
 // With HGAME_WRITE_SEEDS=<folder> it writes its seed packages there (made by the engine's writer) and exits;
 // tests/fuzz/corpus/package_reader holds them.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,17 +21,15 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/player/player.h"
+#include "tests/fuzz/fuzz_player.h"
 
 using namespace Engine;
+using FuzzSupport::Check;
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
 std::filesystem::path g_folder;
-std::unique_ptr<Player> g_player;
+Player* g_player = nullptr;
 
 bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -142,19 +138,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         WriteSeeds(seeds);
         std::exit(0);
     }
-    std::error_code ec;
-    g_folder =
-        std::filesystem::temp_directory_path(ec) / ("hgame-package-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder / "data", ec);
-    PlayerOptions options;
-    options.dataPath = g_folder / "data";
-    options.persistentDataPath = g_folder;
-    g_player = std::make_unique<Player>(options);
-    std::atexit([] {
-        g_player.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    g_player = &FuzzSupport::FuzzPlayer("package", &g_folder);
     return 0;
 }
 
