@@ -99,6 +99,7 @@ TEST(TextGeneratorTest, TagsAndWhiteSpaceDrawNothingAndQuadTagsDrawOneSquare) {
     g.Populate("<size=nope>ab</size>", Box(1000, 1000));
     EXPECT_FLOAT_EQ(g.verts()[1].position.x - g.verts()[0].position.x, 10);
     g.Populate("<size=1e38>ab</size><quad size=1e38/>", Box(1000, 1000));  // beyond 65536: unreadable
+    ASSERT_EQ(g.characterCountVisible(), 3);
     EXPECT_FLOAT_EQ(g.verts()[1].position.x - g.verts()[0].position.x, 10);
     EXPECT_FLOAT_EQ(g.verts()[9].position.x - g.verts()[8].position.x, 10);
 
