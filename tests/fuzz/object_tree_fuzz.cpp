@@ -17,11 +17,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/player/player.h"
-#include "tests/fuzz/fuzz_player.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/material.h"
 #include "engine/ui/sprite_atlas.h"
+#include "tests/fuzz/fuzz_player.h"
 #include "text_effects/text_effect_types.h"
 
 using namespace Engine;
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         R"({"name": "logos_mm", "texture": {"name": "logos_tex", "width": 256, "height": 256},
             "sprites": [{"name": "logo_a", "rect": [0, 0, 128, 64]}, {"name": "bar", "rect": [0, 64, 16, 16],
                          "border": [4, 4, 4, 4]}]})");
-    g_assets["FontOutlineMat"] = Material::FromJsonText(R"({"name": "FontOutlineMat", "shader": "UI/TextEffect/FontOutline"})");
+    g_assets["FontOutlineMat"] =
+        Material::FromJsonText(R"({"name": "FontOutlineMat", "shader": "UI/TextEffect/FontOutline"})");
     return 0;
 }
 

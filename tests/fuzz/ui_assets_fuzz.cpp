@@ -16,7 +16,6 @@
 #include "engine/core/screen.h"
 #include "engine/core/utf8.h"
 #include "engine/player/player.h"
-#include "tests/fuzz/fuzz_player.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/text.h"
+#include "tests/fuzz/fuzz_player.h"
 
 using namespace Engine;
 using FuzzSupport::Check;
@@ -68,7 +68,8 @@ void ExerciseAtlas(const std::shared_ptr<SpriteAtlas>& atlas) {
         Check(first && first->name() == sprite->name());
         if (budget-- == 0) continue;
         g_image->SetSprite(sprite);
-        for (const auto type : {Image::Type::Simple, Image::Type::Sliced, Image::Type::Tiled, Image::Type::Filled}) {
+        for (const auto type :
+             {Image::Type::Simple, Image::Type::Sliced, Image::Type::Tiled, Image::Type::Filled}) {
             g_image->SetType(type);
             g_image->Rebuild();
             Check(Finite(g_image->mesh()));
