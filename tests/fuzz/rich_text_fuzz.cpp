@@ -1,9 +1,9 @@
 // Fuzzes rich text with its markup: any bytes as the text of a rich text with images and links, of a plain
 // text and of a typewriter. Every character the generator draws sits on the quad its drawn index names, no
 // quad lies beyond the text, image and link records start on whole quads inside the mesh, and every vertex
-// is finite. Each input is also read repeated to 64 KiB (laid out, its rich-text records rebuilt, its tags
-// passed by the typewriter), so work that grows faster than the text runs into the per-input time limit
-// (rich_text.options).
+// is finite. Each input is also read repeated (its rich-text records rebuilt and its tags passed by the
+// typewriter at 32 KiB, laid out at 128 KiB), so work that grows faster than the text runs into the
+// per-input time limit (rich_text.options).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@ using GameFramework::MeshTypeWriteEffect;
 
 namespace {
 
-constexpr std::size_t kRepeatedSize = 64 * 1024;
+constexpr std::size_t kRepeatedSize = 32 * 1024, kLaidOutSize = 128 * 1024;
 
 Player* g_player = nullptr;
 Ref<ImageText> g_rich;
@@ -134,14 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string source(reinterpret_cast<const char*>(data), size);
     Run(source);
     if (size == 0) return 0;
+    // The markup's scans on the input repeated, without building meshes (their cost is linear and the bulk
+    // of a frame's): the layout of 128 KiB cut to its first line reads every tag and builds few quads; the
+    // rich text's records and the typewriter's tag pass of 32 KiB.
     std::string repeated;
-    repeated.reserve(kRepeatedSize + size);
+    repeated.reserve(kLaidOutSize + size);
     while (repeated.size() < kRepeatedSize) repeated += source;
-    // The markup's scans, without building meshes (their cost is linear and the bulk of a frame's).
-    TextGenerator generator;
-    Check(generator.Populate(repeated, g_plain->GetGenerationSettings({300, 300})));
-    Check(static_cast<std::size_t>(generator.characterCountVisible()) <= repeated.size());
     g_rich->SetText(repeated);
     g_typewriter->DoText(repeated, -1);
+    while (repeated.size() < kLaidOutSize) repeated += source;
+    TextGenerator generator;
+    auto settings = g_plain->GetGenerationSettings({300, 12});
+    settings.verticalOverflow = VerticalWrapMode::Truncate;
+    Check(generator.Populate(repeated, settings));
+    Check(generator.characters().size() == Utf8::Decode(repeated).size());
     return 0;
 }
