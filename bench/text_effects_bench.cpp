@@ -1,6 +1,8 @@
 // Times the text effects' mesh work against the plain text rebuild of the same text, in the same run: the
 // rich text's rebuild of a 10,000-character text with 200 links and images (and of an unbalanced one), and
-// the outline effect on 10,000 quads. Goal: each effect adds at most twice the plain rebuild's time.
+// the outline effect on 10,000 quads. Goal: each effect adds at most twice the plain rebuild's time. Texts
+// of bold pairs with no "=" anywhere (80,000 pairs, a chat log, 1 MiB) show that a rebuild stays linear in
+// its tags.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,6 +78,16 @@ std::string QuadSource() {
     return text;
 }
 
+std::string Repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+std::string BoldPairsSource() { return Repeated("<b>x</b> ", 80000); }
+std::string ChatSource() { return Repeated("<b>Bob</b>: hello there\n", 80000); }
+std::string MiBOfBoldPairsSource() { return Repeated("<b>x</b>", (1 << 20) / 8); }
+
 struct Scene {
     Scene() : player(Options()) {
         Engine::Screen::SetResolution(1080, 1920);
@@ -150,6 +162,18 @@ void BM_FontOutlineOn10000Quads(benchmark::State& state) {
     text->gameObject()->AddComponent<FontOutline>();
     Rebuild(state, text);
 }
+void BM_PlainRebuildOf80000BoldPairs(benchmark::State& state) {
+    Rebuild(state, TheScene().Make<Engine::Text>(BoldPairsSource()));
+}
+void BM_PlainRebuildOf80000ChatLines(benchmark::State& state) {
+    Rebuild(state, TheScene().Make<Engine::Text>(ChatSource()));
+}
+void BM_ImageTextRebuildOf80000ChatLines(benchmark::State& state) {
+    Rebuild(state, TheScene().Make<ImageText>(ChatSource()));
+}
+void BM_PlainRebuildOf1MiBOfBoldPairs(benchmark::State& state) {
+    Rebuild(state, TheScene().Make<Engine::Text>(MiBOfBoldPairsSource()));
+}
 void BM_FontOutlineShadowGradientOn10000Quads(benchmark::State& state) {
     auto* text = TheScene().Make<Engine::Text>(QuadSource());
     auto* outline = text->gameObject()->AddComponent<FontOutline>();
@@ -165,6 +189,10 @@ BENCHMARK(BM_ImageTextRebuildUnbalanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRebuildOf10000Quads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FontOutlineOn10000Quads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FontOutlineShadowGradientOn10000Quads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRebuildOf80000BoldPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRebuildOf80000ChatLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageTextRebuildOf80000ChatLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRebuildOf1MiBOfBoldPairs)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -198,6 +226,7 @@ int main(int argc, char** argv) {
     PrintAdded(reporter, "BM_ImageTextRebuildUnbalanced", "BM_PlainRebuildOfTheUnbalancedSource");
     PrintAdded(reporter, "BM_FontOutlineOn10000Quads", "BM_PlainRebuildOf10000Quads");
     PrintAdded(reporter, "BM_FontOutlineShadowGradientOn10000Quads", "BM_PlainRebuildOf10000Quads");
+    PrintAdded(reporter, "BM_ImageTextRebuildOf80000ChatLines", "BM_PlainRebuildOf80000ChatLines");
     benchmark::Shutdown();
     return 0;
 }

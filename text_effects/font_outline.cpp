@@ -27,6 +27,14 @@ Vector2 PerUnit(Vector2 v, float length) {
 
 Vector2 XY(const Engine::Vector3& v) { return {v.x, v.y}; }
 Vector2 XY(const Engine::Vector4& v) { return {v.x, v.y}; }
+
+// An outline width that is no number draws no outline, and an infinite one the editor's widest, so the grown
+// vertices stay finite; every finite width is used as it is.
+float FiniteWidth(float width, float widest) {
+    if (std::isnan(width)) return 0;
+    return std::isinf(width) ? std::copysign(widest, width) : width;
+}
+constexpr float kWidestOutline = 10, kWidestShadowOutline = 8;
 }  // namespace
 
 float FontOutline::_Min(float a, float b, float c) {
@@ -100,10 +108,10 @@ void FontOutline::SetShaderParams() {
     const auto material = g->material();
     if (!material || material == g->defaultMaterial()) return;
     material->SetColor("_OutlineColor", OutlineColor);
-    material->SetFloat("_OutlineWidth", std::max(OutlineWidth * Ratio, 0.f));
+    material->SetFloat("_OutlineWidth", std::max(TextOutlineWidth(), 0.f));
     material->SetVector("_OutlineOffset", {ShadowOutlineOffset.x, ShadowOutlineOffset.y, 0, 0});
     material->SetColor("_ShadowOutlineColor", ShadowOutlineColor);
-    material->SetFloat("_ShadowOutlineWidth", ShadowOutlineWidth);
+    material->SetFloat("_ShadowOutlineWidth", FiniteWidth(ShadowOutlineWidth, kWidestShadowOutline));
 }
 
 // Adds texture coordinates 1 to 3 to the canvas's channels; the channels it already passes stay.
@@ -139,6 +147,10 @@ UIVertex FontOutline::_SetNewPosAndUV(UIVertex pVertex, float pOutLineWidth, Vec
          PerUnit(pUVY, Length(pTriangleY)), pTriangleX.x > 0 ? 1.f : -1.f, pTriangleY.y > 0 ? 1.f : -1.f,
          pUVOriginMin, pUVOriginMax);
     return pVertex;
+}
+
+float FontOutline::TextOutlineWidth() const {
+    return FiniteWidth(OutlineWidth * Ratio, kWidestOutline * Ratio);
 }
 
 void FontOutline::_ProcessVertices(std::vector<UIVertex>& lVerts, float outlineWidth) {
@@ -269,7 +281,7 @@ void FontOutline::ModifyMesh(Engine::VertexHelper& vh) {
     }
     UIVertex* text = textVerts_.data() + textStart;
     UIVertex* shadow = textVerts_.data();
-    ProcessVertices(text, n, OutlineWidth * Ratio);
+    ProcessVertices(text, n, TextOutlineWidth());
     bend_.clear();
     if (UseCurve) {
         const Engine::Rect r = rectTransform_ ? rectTransform_->rect() : Engine::Rect{};
@@ -281,7 +293,7 @@ void FontOutline::ModifyMesh(Engine::VertexHelper& vh) {
         }
     }
     if (UseShadow) {
-        ProcessVertices(shadow, n, ShadowOutlineWidth);
+        ProcessVertices(shadow, n, FiniteWidth(ShadowOutlineWidth, kWidestShadowOutline));
         // The shadow follows the bent text, vertex by vertex, so it stays an offset copy of it.
         for (std::size_t i = 0; i < bend_.size(); ++i) shadow[i].position.y += bend_[i];
         const auto& keys = ShadowGradient.colorKeys();

@@ -86,6 +86,8 @@ private:
     void SetShaderChannels();
     void AdaptCurve();
     void ProcessVertices(Engine::UIVertex* verts, std::size_t count, float outlineWidth);
+    // OutlineWidth × Ratio, with a width that is no finite number bounded (see FiniteWidth).
+    float TextOutlineWidth() const;
     void ApplySpacing(Engine::UIVertex* verts, std::size_t count);
     void ApplyShadow(Engine::UIVertex* verts, std::size_t count, Engine::Color32 color) const;
     static void ApplyGradient(Engine::UIVertex* verts, std::size_t count, const Engine::Gradient& gradient);

@@ -148,6 +148,7 @@ void ImageText::RebuildRecords() {
 
     mMatchBuffer.clear();
     re.mQuadImageRichReg.Matches(output, mMatchBuffer);
+    std::size_t enclosing = 0;  // the quad tag that holds the image tag's start
     for (const auto& m : mMatchBuffer) {
         const std::string path = m.Value(output, 1);
         const std::string digits = m.Value(output, 2);
@@ -158,7 +159,14 @@ void ImageText::RebuildRecords() {
                         "\", which is no 32-bit integer; the tag shows no image");
             continue;
         }
-        const int start = 6 * mDrawnIndex.At(m.index());
+        // An image tag always starts in a quad tag: its own, or one opened before it and left without a ">"
+        // ("<quad <quad img=..."). That tag draws the one quad there; the characters after the image tag's
+        // start draw the next quads, which stay theirs.
+        while (enclosing < mQuadMatches.size() && mQuadMatches[enclosing].end() <= m.index()) ++enclosing;
+        const int tagStart = enclosing < mQuadMatches.size() && mQuadMatches[enclosing].index() <= m.index()
+                                 ? mQuadMatches[enclosing].index()
+                                 : m.index();
+        const int start = 6 * mDrawnIndex.At(tagStart);
         mImgList.push_back({start, start + 5, path, size, {}});
 
         std::erase_if(m_ImagesPool, [](const Engine::Ref<Image>& image) { return !image; });

@@ -2,6 +2,7 @@
 #include "text_effects/mesh_type_write_effect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/component_registry.h"
@@ -12,14 +13,9 @@
 
 namespace GameFramework {
 namespace {
-// A paired tag with its content, and the content part of such a match (">", any run of characters, line
-// feeds included, then "<"), as the tag pass reads them; made once for the process.
+// A paired tag with its content, as the tag pass reads it; made once for the process.
 const Regex& TagPattern() {
     static const Regex pattern("<[^>]*>[^<]*</[^>]*>");
-    return pattern;
-}
-const Regex& ContPattern() {
-    static const Regex pattern(">(.|\n)*<");
     return pattern;
 }
 }  // namespace
@@ -46,7 +42,9 @@ void MeshTypeWriteEffect::DoText(const std::string& content, float speed) {
         ReplaceCharInTag(content);
     else
         noRichStr = content;
-    timePreChar = speed == 0 ? std::numeric_limits<float>::infinity() : 1 / speed;
+    // 1 / speed: +0 never steps, -0 and below step every frame; a speed that is no number steps every
+    // frame too, so its text still shows.
+    timePreChar = std::isnan(speed) ? -std::numeric_limits<float>::infinity() : 1 / speed;
     MarkDirty();  // also when the text was already this content: typing starts from nothing
 }
 
@@ -107,25 +105,17 @@ void MeshTypeWriteEffect::ReplaceCharInTag(const std::string& content) {
     std::size_t last = 0;
     for (const auto& m : tags) {
         sb.append(source, last, m.groups[0].byteStart - last);
+        // The content lies between the match's first ">" and its last "<", which is what ">(.|\n)*<"
+        // finds in it; read directly, as that expression's backtracking runs out of its limits on a long
+        // content (a 1 MiB chat log inside one bold pair) where the answer is plain.
         const std::string value = m.Value(input);
-        const RegexInput tag(value);
-        std::vector<RegexMatch> inner;
-        ContPattern().Matches(tag, inner);
-        // The content lies between the match's first ">" and its last "<" (what the content pattern finds;
-        // read directly should the pattern run out of its limits).
-        int open = 0, close = tag.length() - 1;
-        if (!inner.empty()) {
-            open = inner[0].index();
-            close = inner[0].end() - 1;
-        } else {
-            open = static_cast<int>(Engine::Utf8::Length(value.substr(0, value.find('>'))));
-            close = static_cast<int>(Engine::Utf8::Length(value.substr(0, value.rfind('<'))));
-        }
         const auto codePoints = Engine::Utf8::Decode(value);
-        sb += Engine::Utf8::Encode(std::u32string_view(codePoints)
-                                       .substr(static_cast<std::size_t>(open) + 1,
-                                               static_cast<std::size_t>(std::max(close - open - 1, 0))));
-        for (int j = 0; j < tag.length(); ++j)
+        const std::u32string_view tag(codePoints);
+        const int open = static_cast<int>(tag.find(U'>'));
+        const int close = static_cast<int>(tag.rfind(U'<'));
+        sb += Engine::Utf8::Encode(tag.substr(static_cast<std::size_t>(open) + 1,
+                                              static_cast<std::size_t>(std::max(close - open - 1, 0))));
+        for (int j = 0; j < static_cast<int>(tag.size()); ++j)
             if (j < open || j > close) richPosList.push_back(m.index() + j);
         last = m.groups[0].byteEnd;
     }

@@ -21,7 +21,8 @@ class MeshTypeWriteEffect : public Engine::BaseMeshEffect {
 public:
     static constexpr const char* kFullTypeName = "GameFramework.MeshTypeWriteEffect";
 
-    // Starts typing content at speed steps per second (0: never steps; negative: a step every frame).
+    // Starts typing content at speed steps per second (0: never steps; -0, negative or no number: a step
+    // every frame).
     void DoText(const std::string& content, float speed);
     // The whole text on the next frame, which also completes typing.
     void QuickShow();

@@ -4,6 +4,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -28,6 +29,106 @@ bool UsesClassEscape(std::string_view pattern) {
         ++i;  // an escaped character, "\\" included
     }
     return false;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char OtherCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : Fold(c); }
+
+// Copies pattern[i] up to and including the first `end` at or after from (all of it when there is none).
+std::size_t CopyThrough(std::string_view pattern, std::size_t i, std::size_t from, char end,
+                        std::string& out) {
+    const std::size_t stop = std::min(pattern.find(end, from), pattern.size() - 1);
+    out.append(pattern.substr(i, stop + 1 - i));
+    return stop + 1;
+}
+
+// An escape at pattern[i] ("\d", "\p{L}", "\x{41}", "\g<name>"), copied whole; returns the index after it.
+std::size_t CopyEscape(std::string_view pattern, std::size_t i, std::string& out) {
+    if (i + 1 >= pattern.size()) {
+        out += pattern[i];
+        return i + 1;
+    }
+    const char c = pattern[i + 1];
+    if (c == 'Q') throw std::invalid_argument("Regex: \\Q is not supported with IgnoreCase in Unicode mode");
+    const std::size_t next = i + 2;
+    if (next < pattern.size() && pattern[next] == '{' &&
+        std::string_view("pPxoNgk").find(c) != std::string_view::npos)
+        return CopyThrough(pattern, i, next, '}', out);
+    if (next < pattern.size() && (c == 'g' || c == 'k') && (pattern[next] == '<' || pattern[next] == '\''))
+        return CopyThrough(pattern, i, next + 1, pattern[next] == '<' ? '>' : '\'', out);
+    out.append(pattern.substr(i, 2));
+    return next;
+}
+
+// In Unicode mode PCRE2's caseless matching also pairs "s" with U+017F and "k" with the Kelvin sign U+212A,
+// while IgnoreCase folds ASCII letters only; so such an expression is compiled case-sensitively, each
+// literal letter written as the class of its two cases, each letter in a class joined by its other case (a
+// range of letters by the other case's range). Letters that are syntax (escapes, group names, verbs) stay;
+// inline options and the like are refused.
+std::string AsciiCaseClasses(std::string_view pattern) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            i = CopyEscape(pattern, i, out);
+        } else if (c == '[') {
+            out += c;
+            ++i;
+            if (i < pattern.size() && pattern[i] == '^') out += pattern[i++];
+            if (i < pattern.size() && pattern[i] == ']') out += pattern[i++];
+            while (i < pattern.size() && pattern[i] != ']') {
+                const char k = pattern[i];
+                if (k == '\\') {
+                    i = CopyEscape(pattern, i, out);
+                } else if (k == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
+                    i = CopyThrough(pattern, i, i + 2, ']', out);
+                } else if (IsLetter(k) && i + 2 < pattern.size() && pattern[i + 1] == '-' &&
+                           IsLetter(pattern[i + 2])) {
+                    const char hi = pattern[i + 2];
+                    out.append(pattern.substr(i, 3));
+                    if ((Fold(k) == k) == (Fold(hi) == hi))  // both ends of one case
+                        out += std::string{OtherCase(k), '-', OtherCase(hi)};
+                    i += 3;
+                } else {
+                    out += k;
+                    if (IsLetter(k)) out += OtherCase(k);
+                    ++i;
+                }
+            }
+            if (i < pattern.size()) out += pattern[i++];
+        } else if (c == '(' && i + 1 < pattern.size() && pattern[i + 1] == '*') {
+            i = CopyThrough(pattern, i, i + 2, ')', out);
+        } else if (c == '(' && i + 1 < pattern.size() && pattern[i + 1] == '?') {
+            const char n = i + 2 < pattern.size() ? pattern[i + 2] : '\0';
+            const char after = i + 3 < pattern.size() ? pattern[i + 3] : '\0';
+            if (std::string_view(":>=!|").find(n) != std::string_view::npos && n != '\0') {
+                out.append(pattern.substr(i, 3));
+                i += 3;
+            } else if (n == '<' && (after == '=' || after == '!')) {
+                out.append(pattern.substr(i, 4));
+                i += 4;
+            } else if (n == '<' || n == '\'' || (n == 'P' && after == '<')) {
+                i = CopyThrough(pattern, i, i + 3, n == '\'' ? '\'' : '>', out);
+            } else if (n == '#') {
+                i = CopyThrough(pattern, i, i + 3, ')', out);
+            } else {
+                throw std::invalid_argument(
+                    "Regex: \"" + std::string(pattern) +
+                    "\": this group is not supported with IgnoreCase in Unicode mode");
+            }
+        } else if (IsLetter(c)) {
+            out += '[';
+            out += c;
+            out += OtherCase(c);
+            out += ']';
+            ++i;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::string ErrorText(int code) {
@@ -102,8 +203,10 @@ Regex::Regex(std::string pattern, RegexOptions options, std::string leadingLiter
       literal_(std::move(leadingLiteral)),
       compiled_(std::make_unique<Compiled>()) {
     unicode_ = UsesClassEscape(pattern_);
+    const bool caseless = (options_ & RegexOptions::IgnoreCase) == RegexOptions::IgnoreCase;
+    const std::string source = caseless && unicode_ ? AsciiCaseClasses(pattern_) : pattern_;
     std::uint32_t flags = 0;
-    if ((options_ & RegexOptions::IgnoreCase) == RegexOptions::IgnoreCase) flags |= PCRE2_CASELESS;
+    if (caseless && !unicode_) flags |= PCRE2_CASELESS;
     if ((options_ & RegexOptions::Singleline) == RegexOptions::Singleline) flags |= PCRE2_DOTALL;
     if (unicode_) flags |= PCRE2_UTF | PCRE2_UCP | PCRE2_NO_UTF_CHECK;
     pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
@@ -111,7 +214,7 @@ Regex::Regex(std::string pattern, RegexOptions options, std::string leadingLiter
     auto compile = [&](std::uint32_t extra) {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(),
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
                                          flags | extra, &error, &offset, cc);
         if (!code) {
             pcre2_compile_context_free(cc);

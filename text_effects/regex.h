@@ -59,9 +59,10 @@ struct RegexMatch {
 // A compiled expression (std::invalid_argument for a pattern PCRE2 refuses).
 //
 // An expression that uses a character class escape (\s, \d, \w and the like) runs in Unicode mode, so the
-// classes know every script's spaces and digits; any other runs on the UTF-8 bytes, where IgnoreCase folds
-// ASCII letters only and "." takes any byte but a line feed. Both find the same matches in the same places
-// as long as a match starts and ends at ASCII characters, as the markup's tags do.
+// classes know every script's spaces and digits; any other runs on the UTF-8 bytes, where "." takes any byte
+// but a line feed. In both, IgnoreCase folds ASCII letters only ("s" never matches U+017F, nor "k" the Kelvin
+// sign); a Unicode-mode expression with IgnoreCase may not set options inline. Both find the same matches in
+// the same places as long as a match starts and ends at ASCII characters, as the markup's tags do.
 //
 // leadingLiteral names what every match starts with (case folded as the options say) when the expression
 // after it can take in the text of any later match that starts on the same line (or anywhere, with

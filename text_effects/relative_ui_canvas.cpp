@@ -1,12 +1,24 @@
 // Relative sorting of an element's own canvas.
 #include "text_effects/relative_ui_canvas.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "framework/sdk/pelmor_extension.h"
 
 namespace UIComponment {
+namespace {
+// parent + offset, held at the ends of int: an order beyond them would wrap to the other end and draw the
+// element under everything (or over everything) instead of as far from its parent as an order can be.
+int Shifted(int order, int offset) {
+    const long long sum = static_cast<long long>(order) + offset;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
 
 void RelativeUICanvas::Start() { RefreshCanvas(); }
 
@@ -22,7 +34,7 @@ void RelativeUICanvas::RefreshCanvas() {
     own->sortingLayerID = above->sortingLayerID;
     own->additionalShaderChannels = above->additionalShaderChannels;
     prevOrder = above->sortingOrder;
-    own->sortingOrder = above->sortingOrder + offset;
+    own->sortingOrder = Shifted(above->sortingOrder, offset);
     if (addGraRay && !GetComponent<Engine::GraphicRaycaster>())
         gameObject()->AddComponent<Engine::GraphicRaycaster>();
 }
@@ -31,7 +43,7 @@ void RelativeUICanvas::Update() {
     if (!parent || !current) return;
     if (parent->sortingOrder != prevOrder) {
         prevOrder = parent->sortingOrder;
-        current->sortingOrder = prevOrder + offset;
+        current->sortingOrder = Shifted(prevOrder, offset);
     }
 }
 

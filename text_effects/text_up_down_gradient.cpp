@@ -1,13 +1,19 @@
 // The three-stop vertical gradient.
 #include "text_effects/text_up_down_gradient.h"
 
+#include <cmath>
+
 #include "engine/core/component_registry.h"
 #include "engine/ui/ui_math.h"
 
 namespace UIComponment {
 namespace {
-// The byte a + (b - a) * u, the product in floating point, the sum cut to a whole number.
+// The byte a + (b - a) * u, the product in floating point, the sum cut to a whole number. u is clamped to
+// [0, 1] here, and a u that is no number (from a centre or a height that is none) counts as 0, so the cut is
+// always of a number between a and b.
 std::uint8_t Blend(int a, int b, float u) {
+    if (std::isnan(u)) u = 0;
+    u = Engine::UIMath::Clamp01(u);
     const float v = static_cast<float>(a) + static_cast<float>(b - a) * u;
     return static_cast<std::uint8_t>(static_cast<int>(v));
 }
@@ -18,8 +24,8 @@ Engine::Color32 TextUpDownGradient::CenterColor(Engine::Color32 bottom, Engine::
     if (center == 1) return top;
     auto channel = [&](std::uint8_t b, std::uint8_t tp) -> std::uint8_t {
         const std::uint8_t mid = Blend(b, tp, 0.5f);
-        if (t < center) return Blend(b, mid, Engine::UIMath::Clamp01(t / center));
-        return Blend(mid, tp, Engine::UIMath::Clamp01((t - center) / (1 - center)));
+        if (t < center) return Blend(b, mid, t / center);
+        return Blend(mid, tp, (t - center) / (1 - center));
     };
     return {channel(bottom.r, top.r), channel(bottom.g, top.g), channel(bottom.b, top.b),
             channel(bottom.a, top.a)};

@@ -7,7 +7,7 @@
 namespace UIComponment {
 
 // Rewrites every vertex colour (alpha included) at each mesh build while active. A mesh whose vertices all
-// lie at one height takes the top colour.
+// lie at one height takes the top colour; a centre that is no number puts every vertex on the middle stop.
 class TextUpDownGradient : public Engine::BaseMeshEffect {
 public:
     static constexpr const char* kFullTypeName = "UIComponment.TextUpDownGradient";

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_component_types.h"
 #include "engine/ui/ui_component_types.h"
 
 namespace Engine::ObjectTree {
@@ -166,6 +167,7 @@ GameObject* BuildPrefab(const nlohmann::json& root, Transform* parent, const Ass
         return nullptr;
     }
     RegisterUiComponentTypes();
+    RegisterPhysicsComponentTypes();
     Builder builder(assets, origin);
     GameObject* go = builder.Node(root, nullptr, "", true, 0);
     if (!go) return nullptr;
@@ -184,6 +186,7 @@ std::vector<GameObject*> BuildScene(const nlohmann::json& scene, const AssetReso
         return out;
     }
     RegisterUiComponentTypes();
+    RegisterPhysicsComponentTypes();
     Builder builder(assets, origin);
     std::vector<Ref<GameObject>> roots;
     for (auto& node : scene["roots"])

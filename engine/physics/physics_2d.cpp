@@ -20,6 +20,26 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
 
 void PolygonCollider2D::SetPathCount(int count) { paths_.resize(static_cast<size_t>(count < 0 ? 0 : count)); }
 
+namespace {
+// Whether the path has no extent across the line from its first point to its farthest one. Its signed area
+// would not do: the lobes of a self-crossing path (a bowtie) cancel to zero while each encloses ground.
+bool OnOneLine(const std::vector<Vector2>& path) {
+    const Vector2 origin = path.front();
+    double dx = 0, dy = 0, longest = 0;
+    for (const auto& q : path) {
+        const double x = static_cast<double>(q.x) - origin.x, y = static_cast<double>(q.y) - origin.y;
+        if (x * x + y * y > longest) longest = x * x + y * y, dx = x, dy = y;
+    }
+    if (longest == 0) return true;
+    for (const auto& q : path) {
+        const double cross =
+            dx * (static_cast<double>(q.y) - origin.y) - dy * (static_cast<double>(q.x) - origin.x);
+        if (std::abs(cross) > 1e-6 * longest) return false;  // |cross| / |d|: the distance from the line
+    }
+    return true;
+}
+}  // namespace
+
 bool PolygonCollider2D::OverlapPoint(Vector2 point) const {
     const Vector3 origin = transform()->position();
     const Vector3 scale = transform()->lossyScale();
@@ -30,10 +50,7 @@ bool PolygonCollider2D::OverlapPoint(Vector2 point) const {
     for (const auto& path : paths_) {
         const size_t n = path.size();
         if (n < 3) continue;
-        double area = 0;
-        for (size_t i = 0, j = n - 1; i < n; j = i++)
-            area += static_cast<double>(path[j].x) * path[i].y - static_cast<double>(path[i].x) * path[j].y;
-        if (std::abs(area) < 1e-12) continue;  // every point on one line: no inside
+        if (OnOneLine(path)) continue;  // no inside, whatever rounding the crossings below would give
         bool in = false;
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
             const Vector2 a = path[i], b = path[j];

@@ -16,7 +16,7 @@ public:
 };
 
 // Paths of local points; a point inside an odd number of paths is inside (so inner paths cut holes). Paths
-// with fewer than three points or no area contain nothing. A new collider has no path.
+// with fewer than three points or all on one line contain nothing. A new collider has no path.
 class PolygonCollider2D : public Collider2D {
 public:
     int pathCount() const { return static_cast<int>(paths_.size()); }

@@ -13,6 +13,7 @@
 #include "engine/device/ui_automation_agent.h"
 #include "engine/net/http_client.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_component_types.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/ui_component_types.h"
@@ -26,6 +27,7 @@ Player::Player(PlayerOptions options) {
     if (g_player) throw std::logic_error("only one player may live at a time");
     g_player = this;
     RegisterUiComponentTypes();
+    RegisterPhysicsComponentTypes();
     UIAutomationAgent::RegisterType();
     firstScene_ = std::move(options.firstScene);
     Application::SetDataPath(options.dataPath.string());

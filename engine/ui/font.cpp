@@ -1,6 +1,8 @@
 // Fonts from metric descriptions.
 #include "engine/ui/font.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/statics.h"
@@ -13,37 +15,54 @@ bool Fail(std::string* error, std::string why) {
     return false;
 }
 
+// Sizes and advances beyond this (or no finite number) are refused: a text laid out from them would place its
+// quads at infinity.
+constexpr double kLargestMetric = 65536;
+
+// A number of at most kLargestMetric in size.
+bool ReadMetric(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > kLargestMetric) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadUv(const nlohmann::json& j, Rect& uv, std::string* error) {
     if (!j.is_array() || j.size() != 4)
         return Fail(error, "a character's \"uv\" must be [x, y, width, height]");
-    for (auto& v : j)
-        if (!v.is_number()) return Fail(error, "a character's \"uv\" must hold numbers");
-    uv = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    float parts[4];
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!ReadMetric(j[k], parts[k]))
+            return Fail(error, "a character's \"uv\" must hold numbers up to 65536");
+    uv = {parts[0], parts[1], parts[2], parts[3]};
     return true;
 }
 
 bool ReadMetrics(const nlohmann::json& j, FontMetrics& m, std::string* error) {
     if (!j.is_object()) return Fail(error, "a font description must be a JSON object");
-    auto number = [&](const char* key, auto& into) {
-        if (!j.contains(key)) return true;
-        if (!j[key].is_number())
-            return Fail(error, std::string("font field \"") + key + "\" must be a number");
-        into = j[key].get<std::remove_reference_t<decltype(into)>>();
-        return true;
+    auto number = [&](const char* key, float& into) {
+        if (!j.contains(key) || ReadMetric(j[key], into)) return true;
+        return Fail(error, std::string("font field \"") + key + "\" must be a number up to 65536");
     };
     if (j.contains("name")) {
         if (!j["name"].is_string()) return Fail(error, "font field \"name\" must be a string");
         m.name = j["name"].get<std::string>();
     }
-    if (!number("fontSize", m.fontSize) || !number("lineHeight", m.lineHeight) ||
+    float fontSize = static_cast<float>(m.fontSize);
+    if (!number("fontSize", fontSize) || !number("lineHeight", m.lineHeight) ||
         !number("defaultAdvance", m.defaultAdvance))
         return false;
-    if (m.fontSize <= 0) return Fail(error, "font field \"fontSize\" must be positive");
+    if (fontSize < 1 || fontSize != std::floor(fontSize))
+        return Fail(error, "font field \"fontSize\" must be a positive whole number");
+    m.fontSize = static_cast<int>(fontSize);
     if (j.contains("advances")) {
         if (!j["advances"].is_object()) return Fail(error, "font field \"advances\" must be an object");
         for (auto& [chars, advance] : j["advances"].items()) {
-            if (!advance.is_number()) return Fail(error, "font \"advances\" values must be numbers");
-            for (char32_t cp : Utf8::Decode(chars)) m.characters[cp].advance = advance.get<float>();
+            float value = 0;
+            if (!ReadMetric(advance, value))
+                return Fail(error, "font \"advances\" values must be numbers up to 65536");
+            for (char32_t cp : Utf8::Decode(chars)) m.characters[cp].advance = value;
         }
     }
     if (j.contains("characters")) {
@@ -56,9 +75,8 @@ bool ReadMetrics(const nlohmann::json& j, FontMetrics& m, std::string* error) {
             CharacterInfo info;
             info.advance = m.defaultAdvance;
             if (c.contains("advance")) {
-                if (!c["advance"].is_number())
-                    return Fail(error, "a character's \"advance\" must be a number");
-                info.advance = c["advance"].get<float>();
+                if (!ReadMetric(c["advance"], info.advance))
+                    return Fail(error, "a character's \"advance\" must be a number up to 65536");
             }
             if (c.contains("uv") && !ReadUv(c["uv"], info.uv, error)) return false;
             m.characters[cps[0]] = info;

@@ -37,7 +37,8 @@ public:
     //   {"name": "ResourcesFont", "fontSize": 32, "lineHeight": 38, "defaultAdvance": 16,
     //    "advances": {"iIl": 8, "W": 30},                      (every character of the key gets that advance)
     //    "characters": [{"char": "A", "advance": 20, "uv": [x, y, w, h]}]}
-    // Every field is optional. A description that is not such an object gives null and the reason in error.
+    // Every field is optional; sizes, advances and uvs are numbers up to 65536 in size (fontSize a positive
+    // whole number). A description that is not such an object gives null and the reason in error.
     static std::shared_ptr<Font> FromJson(const nlohmann::json& description, std::string* error = nullptr);
     static std::shared_ptr<Font> FromJsonText(std::string_view text, std::string* error = nullptr);
     // The built-in font a new text starts with: size 32, line height 32, every advance half the size.

@@ -123,10 +123,14 @@ RichTextMarkup RichTextMarkup::Scan(std::u32string_view text) {
     return m;
 }
 
+// Only the opening tag is searched, so asking every pair costs the length of the tags, not of the text.
 std::u32string_view RichTextMarkup::Value(std::u32string_view text, const Pair& pair) {
-    const std::size_t eq = text.find(U'=', static_cast<std::size_t>(pair.openStart));
-    if (eq == std::u32string_view::npos || static_cast<int>(eq) >= pair.openEnd) return {};
-    return text.substr(eq + 1, static_cast<std::size_t>(pair.openEnd) - 1 - (eq + 1));
+    const std::u32string_view open =
+        text.substr(static_cast<std::size_t>(pair.openStart),
+                    static_cast<std::size_t>(pair.openEnd) - static_cast<std::size_t>(pair.openStart));
+    const std::size_t eq = open.find(U'=');
+    if (eq == std::u32string_view::npos) return {};
+    return open.substr(eq + 1, open.size() - eq - 2);  // up to the closing ">"
 }
 
 }  // namespace Engine

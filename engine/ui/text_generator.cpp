@@ -16,6 +16,9 @@ namespace {
 
 enum class Kind { Glyph, Space, Newline, Quad, Tag };
 
+// A size tag or a quad's size beyond this is unreadable, so a text of one stays within finite coordinates.
+constexpr float kLargestSize = 65536;
+
 struct Item {
     int src = 0;
     Kind kind = Kind::Tag;
@@ -55,7 +58,7 @@ void ReadQuad(std::string_view content, Item& item) {
         const std::string key = AsciiLower(attr.substr(0, eq));
         float v;
         if (!ParseNumber(attr.substr(eq + 1), v)) continue;
-        if (key == "size" && v > 0)
+        if (key == "size" && v > 0 && v <= kLargestSize)
             item.size = v;
         else if (key == "x")
             item.uv.x = v;
@@ -83,6 +86,7 @@ std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettin
         colors.assign(cps.size(), s.color);
         sizes.assign(cps.size(), baseSize);
         for (const auto& pair : markup.pairs()) {
+            if (pair.kind != RichTextMarkup::Kind::Color && pair.kind != RichTextMarkup::Kind::Size) continue;
             const std::string value = Utf8::Encode(RichTextMarkup::Value(cps, pair));
             if (pair.kind == RichTextMarkup::Kind::Color) {
                 Color c;
@@ -90,7 +94,7 @@ std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettin
                 for (int k = pair.openStart; k < pair.closeEnd; ++k) colors[static_cast<size_t>(k)] = c;
             } else if (pair.kind == RichTextMarkup::Kind::Size) {
                 float size;
-                if (!ParseNumber(value, size) || size <= 0) continue;
+                if (!ParseNumber(value, size) || size <= 0 || size > kLargestSize) continue;
                 for (int k = pair.openStart; k < pair.closeEnd; ++k) sizes[static_cast<size_t>(k)] = size;
             }
         }

@@ -58,10 +58,10 @@ struct UILineInfo {
 // Layout rules, all deterministic:
 // - With rich text on, the tags are where RichTextMarkup finds them: a <b>, <i>, <color=..> or <size=..>
 //   tag together with the first closing tag of its kind later on its line (names in any case) draws
-//   nothing, also when its value is no colour or size (the style then stays); any other tag text is drawn as
-//   characters. A <quad size=.. x=.. y=.. width=.. height=..> tag (up to the first ">", a trailing "/"
-//   allowed, unknown attributes ignored) draws one square quad of edge size (default: the current size)
-//   with texture rectangle x, y, width, height.
+//   nothing, also when its value is no colour or no size in (0, 65536] (the style then stays); any other tag
+//   text is drawn as characters. A <quad size=.. x=.. y=.. width=.. height=..> tag (up to the first ">", a
+//   trailing "/" allowed, unknown attributes ignored) draws one square quad of edge size (default: the
+//   current size; a size beyond 65536 is ignored) with texture rectangle x, y, width, height.
 // - White space (as \s with Unicode properties) draws nothing but advances; "\n" breaks the line.
 // - Every other character draws one quad: its advance wide and the current size high, bottoms on a line's
 //   common base (the line's largest size below its top), vertices upper-left, upper-right, lower-right,

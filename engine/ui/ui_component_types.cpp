@@ -1,5 +1,5 @@
-// Registrations of the engine's UI, camera and collider components with the registry of type names, with the
-// fields that prefabs and scenes set on them.
+// Registrations of the engine's UI and camera components with the registry of type names, with the fields
+// that prefabs and scenes set on them.
 #include "engine/ui/ui_component_types.h"
 
 #include <string>
@@ -8,8 +8,6 @@
 #include "engine/core/camera.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/physics_2d.h"
 #include "engine/ui/aspect_ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -210,25 +208,6 @@ void RegisterTypes() {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("depth", &Camera::depth)
         .Field("cullingMask", &Camera::cullingMask);
-    Registry::Register<BoxCollider>("BoxCollider")
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size);
-    Registry::Describe<Collider2D>().Field("offset", &Collider2D::offset);
-    // "paths" replaces every path; "points" (after it) sets the first.
-    Registry::Register<PolygonCollider2D>("PolygonCollider2D")
-        .Base<Collider2D>()
-        .Custom("paths",
-                [](PolygonCollider2D& collider, const Json& value, const FieldContext& context,
-                   std::string& error) {
-                    std::vector<std::vector<Vector2>> paths;
-                    if (!FieldParser<std::vector<std::vector<Vector2>>>::Parse(value, paths, context, error))
-                        return false;
-                    collider.SetPathCount(static_cast<int>(paths.size()));
-                    for (std::size_t i = 0; i < paths.size(); ++i)
-                        collider.SetPath(static_cast<int>(i), std::move(paths[i]));
-                    return true;
-                })
-        .Property("points", &PolygonCollider2D::SetPoints);
 }
 void RegisterAll() {
     RegisterEnums();

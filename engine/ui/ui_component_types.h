@@ -1,5 +1,5 @@
-// The engine's own component types that data names: UI (canvases, graphics, controls, event system),
-// cameras and colliders.
+// The engine's own component types that data names: UI (canvases, graphics, controls, event system) and
+// cameras (the colliders are engine/physics's, physics_component_types.h).
 #pragma once
 
 namespace Engine {

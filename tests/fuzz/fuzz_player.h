@@ -1,11 +1,10 @@
-// What the fuzz targets that run frames share: a player over a temporary sandbox of the process's own,
-// removed with the player when the process exits.
+// What the fuzz targets that run frames share: a player over a temporary sandbox that lives until the
+// process exits, and the check that turns a broken promise into a crash libFuzzer reports.
 #pragma once
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 
@@ -13,39 +12,32 @@
 
 namespace FuzzSupport {
 
-struct FuzzPlayer {
-    std::filesystem::path folder;
-    std::unique_ptr<Engine::Player> player;
-};
-
-inline FuzzPlayer& Fuzz() {
-    static FuzzPlayer fuzz;
-    return fuzz;
+inline void Check(bool ok) {
+    if (!ok) std::abort();
 }
 
-// Made once per process; name tells the sandboxes of the targets apart.
-inline FuzzPlayer& StartPlayer(const std::string& name) {
-    FuzzPlayer& fuzz = Fuzz();
-    if (fuzz.player) return fuzz;
-    std::error_code ec;
-    fuzz.folder =
-        std::filesystem::temp_directory_path(ec) / ("hgame-" + name + "-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(fuzz.folder / "data", ec);
-    Engine::PlayerOptions options;
-    options.dataPath = fuzz.folder / "data";
-    options.persistentDataPath = fuzz.folder;
-    fuzz.player = std::make_unique<Engine::Player>(options);
-    return fuzz;
-}
-
-// Ends the player and removes its sandbox when the process exits. Called once the target's set-up has
-// made every static its frames use, so that the player goes before them.
-inline void EndAtExit() {
-    std::atexit([] {
-        Fuzz().player.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(Fuzz().folder, ignored);
-    });
+// The player, made on the first call over "<temp>/hgame-<name>-fuzz-<pid>" (its data folder is "data" in
+// there); the folder goes at exit. The player itself is never destroyed: the objects a target keeps across
+// inputs use statics that are made after the exit handler is set, and so are gone before it runs.
+inline Engine::Player& FuzzPlayer(const std::string& name, std::filesystem::path* sandbox = nullptr) {
+    static std::filesystem::path folder;
+    static Engine::Player* player = nullptr;
+    if (!player) {
+        std::error_code ec;
+        folder = std::filesystem::temp_directory_path(ec) /
+                 ("hgame-" + name + "-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "data", ec);
+        Engine::PlayerOptions options;
+        options.dataPath = folder / "data";
+        options.persistentDataPath = folder;
+        player = new Engine::Player(options);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
+    if (sandbox) *sandbox = folder;
+    return *player;
 }
 
 }  // namespace FuzzSupport

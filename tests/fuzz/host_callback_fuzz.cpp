@@ -24,11 +24,9 @@
 
 using namespace VaroSDK;
 
-namespace {
+using FuzzSupport::Check;
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
+namespace {
 
 // A host that answers every call with the kind's neutral value: switches on (0), nothing ready, a release
 // build.
@@ -77,11 +75,10 @@ void Readers(std::string_view payload) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Engine::Debug::EnableConsole(false);
-    g_player = FuzzSupport::StartPlayer("host").player.get();
+    g_player = &FuzzSupport::FuzzPlayer("host");
     Engine::DeviceHost::Install(std::make_shared<NeutralHost>());
     VaroSDKManager::InitSDK();
     g_player->Step();
-    FuzzSupport::EndAtExit();
     return 0;
 }
 

@@ -3,8 +3,6 @@
 // frames), its prefabs instantiate and its scenes build without a crash or a sanitizer report.
 // With HGAME_WRITE_SEEDS=<folder> it writes its seed packages there (made by the engine's writer) and exits;
 // tests/fuzz/corpus/package_reader holds them.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,12 +24,9 @@
 #include "tests/fuzz/fuzz_player.h"
 
 using namespace Engine;
+using FuzzSupport::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 std::filesystem::path g_folder;
 Player* g_player = nullptr;
@@ -143,10 +138,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         WriteSeeds(seeds);
         std::exit(0);
     }
-    auto& fuzz = FuzzSupport::StartPlayer("package");
-    g_folder = fuzz.folder;
-    g_player = fuzz.player.get();
-    FuzzSupport::EndAtExit();
+    g_player = &FuzzSupport::FuzzPlayer("package", &g_folder);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "engine/core/strings.h"
 #include "engine/core/utf8.h"
 #include "tests/text_effects/text_effects_fixture.h"
 #include "text_effects/image_text.h"
@@ -40,6 +41,8 @@ const std::vector<std::string> kPieces = {"<b>",
                                           "<quad img=b c size=99999999999 width=1 height=1/>",
                                           "<quad>",
                                           "<quad ",
+                                          "<quad ",
+                                          "<Quad ",
                                           "<QUAD x=1>",
                                           "<quad  a b>",
                                           ">",
@@ -114,7 +117,22 @@ TEST_F(DrawnIndexTest, EveryDrawnCharacterSitsOnQuadDOfIAcrossGeneratedRichTexts
         }
         ASSERT_EQ(static_cast<std::size_t>(6 * d.At(d.length())), stream.size()) << source;
         for (const auto& href : text->hrefList()) ASSERT_EQ(href.startIndex % 6, 0);
-        for (int q : imageQuads) ASSERT_LT(q, d.At(d.length()));
+        // An image covers the quad of a quad tag, never a character's: the drawn character there starts a
+        // quad tag, and no two images share one.
+        const std::u32string output = Utf8::Decode(text->outputText());
+        for (std::size_t k = 0; k < imageQuads.size(); ++k) {
+            const int q = imageQuads[k];
+            ASSERT_LT(q, d.At(d.length())) << source;
+            if (k > 0) {
+                ASSERT_LT(imageQuads[k - 1], q) << source;
+            }
+            bool onQuadTag = false;
+            for (int i = 0; i < d.length(); ++i)
+                if (characters[static_cast<std::size_t>(i)].quadIndex == q)
+                    onQuadTag =
+                        AsciiLower(Utf8::Encode(output.substr(static_cast<std::size_t>(i), 6))) == "<quad ";
+            ASSERT_TRUE(onQuadTag) << source << " image " << k;
+        }
     }
     EXPECT_GT(drawnTotal, 10000);  // the texts drew plenty
 }

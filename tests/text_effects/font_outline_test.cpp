@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/screen.h"
 #include "tests/text_effects/text_effects_fixture.h"
@@ -120,6 +121,23 @@ TEST_F(FontOutlineTest, TheMeshBuildOutlinesTheTextWithTheScreenRatio) {
         EXPECT_NEAR(v[2].uv0.y, -w / 10, 1e-6);
         EXPECT_EQ(v[4].uv1, (Vector4{0, 0, 0, 0}));
         EXPECT_EQ(v[4].uv2, (Vector4{1, 1, 0, 0}));
+        DestroyImmediate(text->gameObject());
+    }
+    Screen::SetResolution(1080, 1920);
+
+    // Widths that are no finite number: none outlines nothing, infinities the editor's widest (10, 8).
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [width, grown] : {std::pair{nan, 0.f}, std::pair{inf, 10.f}, std::pair{-inf, -10.f}}) {
+        auto* effect = Outlined("a");
+        effect->OutlineWidth = width;
+        effect->UseShadow = true;
+        effect->ShadowOutlineWidth = width;
+        Step();
+        const auto v = Stream(text);
+        ASSERT_EQ(v.size(), 12u);
+        EXPECT_TRUE(AllFinite(v)) << width;
+        EXPECT_EQ(v[6].position, (Vector3{-50 - grown, 10 + grown, 0})) << width;
+        EXPECT_EQ(v[0].position, (Vector3{-50 - grown * 0.8f, 10 + grown * 0.8f, 0})) << width;  // the shadow
         DestroyImmediate(text->gameObject());
     }
 }

@@ -113,6 +113,16 @@ TEST_F(ImageTextTest, ImagesTakeTheirReservedQuadsWhichCollapse) {
     EXPECT_EQ(image->gameObject()->layer, text->gameObject()->layer);
 }
 
+TEST_F(ImageTextTest, AnImageTagInsideAnUnclosedQuadTagTakesThatTagsQuad) {
+    auto* text = Rich("x<quad <quad img=a size=10 width=1 height=1/>yz");
+    ASSERT_EQ(text->imgList().size(), 1u);
+    EXPECT_EQ(text->imgList()[0].startIndex, 6);  // the outer tag's quad, after "x"
+    const auto v = Stream(text);
+    ASSERT_EQ(v.size(), 24u);
+    EXPECT_NE(v[12].position, v[13].position);  // "y" keeps its quad
+    EXPECT_EQ(v[6].position, v[11].position);   // the tag's quad collapsed
+}
+
 TEST_F(ImageTextTest, ThePoolShrinksByDisablingAndReplacesImagesDestroyedElsewhere) {
     const std::string img = ImageText::GetImageText("a", 10);
     auto* text = Rich(img + img + ImageText::GetImageText("b", 20));

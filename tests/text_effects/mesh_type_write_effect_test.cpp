@@ -2,6 +2,8 @@
 // quick show, restarts and the tag pass.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/time.h"
 #include "tests/text_effects/text_effects_fixture.h"
 #include "text_effects/mesh_type_write_effect.h"
@@ -50,6 +52,10 @@ TEST_F(TypeWriterTest, TypesOneCharacterPerIntervalAndCompletesOneStepAfterTheLa
     EXPECT_FALSE(effect->isComplete);
     EXPECT_EQ(Frames(4, 1.0), (std::vector<int>{1, 2, 3, 3}));
     EXPECT_EQ(finished, 2);
+
+    // Exactly one interval is not enough: a step needs strictly more.
+    effect->DoText("abc", 4);
+    EXPECT_EQ(Frames(4, 0.25), (std::vector<int>{0, 1, 1, 2}));
 }
 
 TEST_F(TypeWriterTest, BlanksAndTagCharactersTakeStepsThatShowNothingNew) {
@@ -104,11 +110,13 @@ TEST_F(TypeWriterTest, QuickShowFinishAndRestart) {
     EXPECT_EQ(Shown(), 0);
     EXPECT_FALSE(effect->isComplete);
 
-    // Speed 0 never steps; a negative speed steps every frame.
+    // Speed 0 never steps; -0, a negative speed and one that is no number step every frame.
     effect->DoText("ab", 0);
     EXPECT_EQ(Frames(3, 10.0), (std::vector<int>{0, 0, 0}));
-    effect->DoText("ab", -1);
-    EXPECT_EQ(Frames(3, 0.001), (std::vector<int>{1, 2, 2}));
+    for (const float speed : {-1.f, -0.f, std::numeric_limits<float>::quiet_NaN()}) {
+        effect->DoText("ab", speed);
+        EXPECT_EQ(Frames(3, 0.001), (std::vector<int>{1, 2, 2})) << speed;
+    }
 }
 
 TEST_F(TypeWriterTest, TextSetWithoutDoTextIsCutAtTheCurrentCountUnlessDisabled) {
@@ -165,4 +173,13 @@ TEST_F(TypeWriterTest, TheTagPassKeepsPairedTagContentsAndRecordsTagPositions) {
     text->SetSupportRichText(false);
     effect->DoText("<b>x</b>", 1);
     EXPECT_EQ(effect->noRichText(), "<b>x</b>");
+    text->SetSupportRichText(true);
+
+    // A long content in one pair is legitimate text: read in full, with nothing logged.
+    const std::string chat(1 << 20, 'c');
+    log->Clear();
+    effect->DoText("<b>" + chat + "</b>", 1);
+    EXPECT_EQ(effect->noRichText(), chat);
+    EXPECT_EQ(effect->richPositions().size(), 5u);  // "<b" and "/b>"
+    EXPECT_TRUE(log->Lines().empty()) << log->Lines().front().text;
 }

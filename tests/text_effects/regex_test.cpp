@@ -36,6 +36,12 @@ TEST(RegexTest, OptionsFoldAsciiOnlyAndDotStopsAtALineFeedUnlessSingleline) {
     const Regex space(R"(\s)");
     EXPECT_TRUE(space.unicode());
     EXPECT_EQ(Values(space, "a\t\xE3\x80\x80\xC2\x85z").size(), 3u);
+    // In Unicode mode too: the long s and the Kelvin sign are no "s" and "k", in classes neither.
+    const Regex sized(R"( size=(\d+) [k-m]+)", RegexOptions::IgnoreCase);
+    EXPECT_TRUE(sized.unicode());
+    EXPECT_EQ(Values(sized, " SIZE=4 KL ", 1), (Strings{"4"}));
+    EXPECT_TRUE(Values(sized, " \xC5\xBFize=4 k").empty());
+    EXPECT_TRUE(Values(sized, " size=4 \xE2\x84\xAA").empty());
     EXPECT_THROW(Regex("(unclosed"), std::invalid_argument);
 }
 

@@ -2,6 +2,8 @@
 // adds a raycaster on request, and it decides what a tap hits among its parent's elements.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ui/sorting_layer.h"
 #include "tests/text_effects/text_effects_fixture.h"
 #include "text_effects/relative_ui_canvas.h"
@@ -37,7 +39,8 @@ TEST_F(RelativeCanvasTest, TheOwnOrderFollowsTheParentsEveryFrame) {
     EXPECT_EQ(own->sortingLayerName(), "Popups");
     EXPECT_EQ(own->additionalShaderChannels, AdditionalCanvasShaderChannels::TexCoord1);
 
-    const struct { int parent, own; } steps[] = {{20, 25}, {15, 20}, {15, 20}, {-3, 2}};
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct { int parent, own; } steps[] = {{20, 25}, {15, 20}, {15, 20}, {kMax - 2, kMax}, {-3, 2}};
     for (const auto& s : steps) {
         root->sortingOrder = s.parent;
         Step();
@@ -57,11 +60,14 @@ TEST_F(RelativeCanvasTest, TheOwnOrderFollowsTheParentsEveryFrame) {
     relative->RefreshCanvas();
     EXPECT_EQ(own->sortingLayerName(), "Default");
     EXPECT_EQ(own->additionalShaderChannels, AdditionalCanvasShaderChannels::Tangent);
+    root->sortingOrder = kMin;
+    Step();
+    EXPECT_EQ(own->sortingOrder, kMin);  // held at the lowest order, not wrapped to the highest
 
     // The parent canvas goes: nothing left to follow.
     DestroyImmediate(root);
     Step();
-    EXPECT_EQ(own->sortingOrder, -1);
+    EXPECT_EQ(own->sortingOrder, kMin);
 }
 
 TEST_F(RelativeCanvasTest, ARaycasterIsAddedOnlyWhenAskedAndMissing) {

@@ -2,6 +2,8 @@
 // or degenerate mesh gets.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/text_effects/text_effects_fixture.h"
 #include "text_effects/text_up_down_gradient.h"
 
@@ -28,6 +30,8 @@ TEST_F(VerticalGradientTest, CenterColorBlendsBottomToMiddleToTop) {
         {0, 0.9f, black},
         {1, 0.1f, white},
         {0.5f, -1, black},
+        {std::numeric_limits<float>::quiet_NaN(), 0.9f, {127, 127, 127, 255}},  // the middle stop
+        {0.5f, std::numeric_limits<float>::quiet_NaN(), {127, 127, 127, 255}},
     };
     for (const auto& c : cases) {
         g.center = c.center;

@@ -93,6 +93,11 @@ TEST_F(ColliderTest, PolygonOverlapPoint) {
     EXPECT_TRUE(poly->OverlapPoint({13, 11}));
 
     poly->SetPathCount(1);
+    // A bowtie: its lobes' signed areas cancel, yet each lobe takes taps.
+    poly->SetPoints({{-100, -100}, {100, 100}, {100, -100}, {-100, 100}});
+    EXPECT_TRUE(poly->OverlapPoint({-90, 10}));  // local (-50, 0)
+    EXPECT_TRUE(poly->OverlapPoint({110, 10}));  // local (50, 0)
+    EXPECT_FALSE(poly->OverlapPoint({10, 110}));
     poly->SetPoints({{0, 0}, {1, 1}, {2, 2}});  // all on one line
     EXPECT_FALSE(poly->OverlapPoint({12, 12}));
     poly->SetPoints({{0, 0}, {1, 0}, {0, 1}});

@@ -98,6 +98,10 @@ TEST(TextGeneratorTest, TagsAndWhiteSpaceDrawNothingAndQuadTagsDrawOneSquare) {
     EXPECT_EQ(g.verts()[4 * 14].color, (Color32{255, 255, 255, 255}));  // "c" follows the pair
     g.Populate("<size=nope>ab</size>", Box(1000, 1000));
     EXPECT_FLOAT_EQ(g.verts()[1].position.x - g.verts()[0].position.x, 10);
+    g.Populate("<size=1e38>ab</size><quad size=1e38/>", Box(1000, 1000));  // beyond 65536: unreadable
+    ASSERT_EQ(g.characterCountVisible(), 3);
+    EXPECT_FLOAT_EQ(g.verts()[1].position.x - g.verts()[0].position.x, 10);
+    EXPECT_FLOAT_EQ(g.verts()[9].position.x - g.verts()[8].position.x, 10);
 
     auto plain = Box(1000, 1000);
     plain.richText = false;
@@ -218,8 +222,12 @@ TEST(FontTest, DescriptionsParseOrExplainWhyNot) {
     font->RequestCharactersInTexture("abca");
     EXPECT_EQ(font->requestedCharacters(), U"abc");
 
-    for (const char* bad : {"[1]", "{\"fontSize\":0}", "{\"characters\":[{\"char\":\"ab\"}]}", "not json",
-                            "{\"advances\":{\"a\":\"x\"}}"}) {
+    for (const char* bad :
+         {"[1]", "{\"fontSize\":0}", "{\"characters\":[{\"char\":\"ab\"}]}", "not json",
+          "{\"advances\":{\"a\":\"x\"}}",
+          // Metrics a layout would carry to infinity, and a size no int holds.
+          "{\"advances\":{\"a\":1e39}}", "{\"lineHeight\":70000}", "{\"fontSize\":1e30}",
+          "{\"fontSize\":2.5}", "{\"characters\":[{\"char\":\"a\",\"uv\":[0,0,1,1e300]}]}"}) {
         error.clear();
         EXPECT_FALSE(Font::FromJsonText(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
