@@ -110,8 +110,13 @@ protected:
     // Runs one V2 patch in a child process: -SIGKILL when killed at the trigger, else 0 for code 1.
     // Only children run patches, so no connection or state of a run is shared with the parent.
     int RunChild(const Trigger& trigger) {
+        // The child's own fixture folder lives in this test's sandbox: a killed child cannot remove it.
+        const fs::path childTemp = sandbox / "child-tmp";
+        fs::create_directories(childTemp);
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+        env.push_back("TMPDIR=" + childTemp.string());
         env.push_back("HGAME_CRASH_CHILD=" + trigger.marker + "\t" + std::to_string(trigger.nth) + "\t" +
                       std::to_string(trigger.write));
         env.push_back("HGAME_CRASH_DATA=" + dataPath.string());
