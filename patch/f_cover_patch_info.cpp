@@ -145,9 +145,10 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     const int s = VersionOf(manager->CorePatchManifest);
     const int t = VersionOf(manager->TempCorePatchManifest);
     // At the same version the staged set repairs a sandbox whose manifest local files do not answer (its
-    // packages went, or it is not the text the server now gives for that version).
-    const bool repairs = s == t && !manager->CoreManifestAnswered();
-    if (s > t || (s == t && !repairs)) return false;
+    // packages went, or it is not the text the server now gives for that version); so it does at a lower
+    // one, which the server went back to: the sandbox's own version can no longer be fetched whole.
+    const bool repairs = t >= 0 && s >= t && !manager->CoreManifestAnswered();
+    if (s >= t && !repairs) return false;
     CLog::Log(LogTAG::Patch, "PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:" + std::to_string(t) +
                                  ">" + std::to_string(s));
     manager->CorePatchManifest = manager->TempCorePatchManifest;

@@ -218,7 +218,11 @@ void PatchCache::RemoveCashPatchFiles(const std::vector<PatchElement>& Elements)
 }
 
 bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const {
-    if (!ContainsKey(md5)) return false;
+    const PatchElement* record = Find(md5);
+    if (!record) return false;
+    // A second name of this content whose file a record of other content names holds those other bytes (a
+    // package whose new version equals another package's content, not fetched yet).
+    if (record->ObfuscatorName != obfuscatorName && NamesFile(obfuscatorName)) return false;
     const auto file = PatchDefine::PackagePath(obfuscatorName);
     std::error_code ec;
     if (!file || !std::filesystem::is_regular_file(*file, ec)) return false;

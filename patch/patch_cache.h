@@ -83,7 +83,8 @@ public:
 
     // Whether the package described by element is cached: a record under its MD5 text (exact,
     // case-sensitive) and the package's own stored file in the package folder. Two packages of identical
-    // content share one record, so the record alone does not say that this package's file was fetched.
+    // content share one record, so the record alone does not say that this package's file was fetched; and
+    // a file that a record of other content names holds that content.
     // A record read from disk vouches only for a file no newer than the cache file and journal it came
     // from: a package is written before its record, so a newer file was written over (or damaged) since,
     // and its bytes are not known to be the record's. Records added since the load vouch for their files.

@@ -347,6 +347,13 @@ TEST_F(PatchCacheTest, APackageIsCachedOnlyWithItsOwnStoredFile) {
     EXPECT_TRUE(cache.ContainsByMD5(*manifest.Find("p2")));
     EXPECT_FALSE(cache.ContainsByMD5(*manifest.Find("p3")));
     EXPECT_FALSE(cache.ContainsByMD5(Element("p2", "s2", "SAME"))) << "digests compare exactly";
+
+    // A package whose new version is that content, under a stored name a record of other content names: its
+    // file still holds the other content.
+    cache.CacheDownloadPatchFile(Element("p4", "s4", "older"));
+    PackageFile("s4");
+    EXPECT_FALSE(cache.ContainsByMD5(Element("p4", "s4", "same")));
+    EXPECT_TRUE(cache.ContainsByMD5(Element("p4", "s4", "older")));
 }
 
 // A record read from disk vouches only for a file no newer than that file: one written since is not its

@@ -166,5 +166,33 @@ TEST_F(PatchDamageTest, AfterAnInterruptedRunEveryDamagedFileIsRepairedOrNamedBy
     });
 }
 
+// The server went back to core 7 while the sandbox holds 8, one of whose packages went: 8 can no longer be
+// fetched whole, so the rerun takes 7 in its place, and the run after it fetches nothing.
+TEST_F(PatchDamageTest, ASandboxAboveTheServersVersionThatLostAPackageIsRepairedAtTheServersVersion) {
+    PublishHubVersion8();
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    const GameFramework::PatchManifest core7(Read(server() / "cdn/core/7/ABFiles.txt"));
+    const GameFramework::PatchManifest core8(Read(out / "server8" / "cdn/core/8/ABFiles.txt"));
+    std::string kept;
+    for (const auto entry : core8.DicPatchInfo())
+        if (core7.ContainsByMD5(entry)) kept = entry.ObfuscatorName;
+    ASSERT_FALSE(kept.empty()) << "the fixture needs a package both versions share";
+    std::filesystem::remove(packages + kept);
+    http->ServeFolder(server());
+    ServeVersion(Record(7, 3));
+    ForgetRuns();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), Read(server() / "cdn/core/7/ABFiles.txt"));
+    EXPECT_EQ(MissingOrWrong(), "");
+    const int fetched = http->RequestCount("cdn/core/7/" + kept);
+    EXPECT_EQ(fetched, 1);
+    ForgetRuns();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_EQ(http->RequestCount("cdn/core/7/" + kept), fetched) << "nothing is fetched again";
+}
+
 }  // namespace
 }  // namespace PatchTests

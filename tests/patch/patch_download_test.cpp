@@ -269,5 +269,35 @@ TEST_F(PatchDownloadTest, ANewContentVersionFetchesOnlyWhatChangedAndPrunesWhatI
         EXPECT_TRUE(std::filesystem::exists(packages + std::string(e.ObfuscatorName))) << e.EName;
 }
 
+// A package whose new version has another package's content (the one record of that content names the
+// other's file) is fetched: its own file still holds its old content, which a record of it names.
+TEST_F(PatchDownloadTest, ANewVersionWithAnotherPackagesContentIsFetchedIntoItsOwnFile) {
+    RunToEnd(PatchProcess::V2);
+    ASSERT_EQ(codes, std::vector<int>{1});
+    const auto core7 = RemoteCore();
+    const auto hub = core7.Find("scene/hub.pelmor.pelmor3d");
+    const auto demo = core7.Find("demo");
+    ASSERT_TRUE(hub && demo);
+    const std::string text7 = Read(server() / (CoreFolder() + "ABFiles.txt"));
+    // Core 8: every package as in 7, but demo's bytes are the hub's.
+    std::string text8 = "8" + text7.substr(1, text7.find('\n'));
+    for (const auto e : core7.DicPatchInfo()) {
+        const GameFramework::PatchElementView content = e.EName == demo->EName ? *hub : e;
+        text8 += std::string(e.EName) + "|" + std::string(e.ObfuscatorName) + "|" + std::string(content.MD5) +
+                 "|" + std::to_string(content.Size) + "|8\n";
+        http->AddFile(CoreFolder(8) + std::string(e.ObfuscatorName),
+                      Read(server() / (CoreFolder() + std::string(content.ObfuscatorName))));
+    }
+    http->AddFile(CoreFolder(8) + "ABFiles.txt", text8);
+    ServeVersion(Record(8, 3));
+    Again();
+    RunToEnd(PatchProcess::V2);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    const std::string demoStored(demo->ObfuscatorName);
+    EXPECT_EQ(Requests(demoStored, 8), 1);
+    EXPECT_EQ(Read(packages + demoStored),
+              Read(server() / (CoreFolder() + std::string(hub->ObfuscatorName))));
+}
+
 }  // namespace
 }  // namespace PatchTests
