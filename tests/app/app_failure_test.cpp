@@ -186,6 +186,23 @@ TEST_F(AppFailureTest, ADiskWithoutInodesEndsAtOnceAndAFullOneIsNamedAsTheCause)
                                   (onFull / ".hgame-app.lock").string() + ": No space left on device");
 }
 
+TEST_F(AppFailureTest, ADiskThatFillsUpWhileThePatchWritesIsNamedAsTheCause) {
+    // Room for the lock, not for all that the patch run stores: a save of the run fails part-way.
+    for (const char* size : {"size=8k", "size=16k"}) {
+        const auto disk = sandbox / (std::string("disk-") + size);
+        const TestSupport::ScopedTmpfs small(disk, size);
+        if (!small.Mounted()) GTEST_SKIP() << "no tmpfs mounts here (root only): " << small.Error();
+        const auto run = App("--quiet --retries 1 --sandbox " + (disk / "sandbox").string());
+        EXPECT_EQ(run.status, 1) << size << "\n" << run.output;
+        EXPECT_LT(run.seconds, kQuick) << size;
+        EXPECT_NE(run.LastLine().find("cannot write " + (disk / "sandbox").string()), std::string::npos)
+            << size << "\n"
+            << run.output;
+        EXPECT_NE(run.LastLine().find("No space left on device"), std::string::npos) << size << "\n"
+                                                                                     << run.LastLine();
+    }
+}
+
 TEST_F(AppFailureTest, ASandboxWhoseGameFoldersCannotBeMadeGoesToTheDialogAndNamesTheFolder) {
     // The sandbox itself is fine; the launcher's own folder in it is a file.
     fs::create_directories(Sandbox());
