@@ -39,6 +39,8 @@
 #include "engine/device/profile_device_host.h"
 #include "engine/player/player.h"
 #include "framework/core/plain_name.h"
+#include "framework/files/file_crypto.h"
+#include "framework/manifest/patch_manifest.h"
 #include "launcher/built_in_scenes.h"
 #include "launcher/game_start.h"
 #include "launcher/h_net_error_ui.h"
@@ -281,7 +283,16 @@ public:
     static std::unique_ptr<Sandbox> Open(fs::path folder, std::string& problem) {
         std::unique_ptr<Sandbox> box(new Sandbox());
         if (folder.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "hgame-app-XXXXXX").string();
+            std::error_code temp;
+            const fs::path root = fs::temp_directory_path(temp);
+            if (temp) {
+                const char* env = std::getenv("TMPDIR");
+                problem = "cannot make a temporary sandbox in " +
+                          std::string(env ? env : "the temporary folder") + ": " + temp.message() +
+                          " (give --sandbox)";
+                return nullptr;
+            }
+            std::string pattern = (root / "hgame-app-XXXXXX").string();
             if (!mkdtemp(pattern.data())) {
                 problem = "cannot make a temporary sandbox " + pattern + ": " + std::strerror(errno);
                 return nullptr;
@@ -354,6 +365,23 @@ std::vector<std::string> MissingData(const Options& o) {
     for (const auto& need : needs)
         if (!fs::is_regular_file(need, ec)) missing.push_back(need.string());
     return missing;
+}
+
+// Why the app cannot read the game's shipped manifest as the launcher does (enciphered: the launcher starts a
+// release app), if it cannot: the launcher would stop before it patches and wait for ever.
+std::optional<std::string> UnreadableManifest(const Options& o) {
+    std::error_code ec;
+    if (fs::is_regular_file(o.data / "assets/Android/buildpackege", ec)) return std::nullopt;
+    const fs::path file = o.data / "assets/Android" / o.game / "ABFiles.txt";
+    const auto bytes = Engine::ReadFile(file);
+    if (!bytes) return "cannot read " + file.string();
+    try {
+        GameFramework::PatchManifest manifest(GameFramework::FileCrypto::DecryptText(*bytes));
+    } catch (const std::exception& error) {
+        return "the manifest " + file.string() +
+               " is not one the app reads (enciphered, as \"encipherManifests\" packs it): " + error.what();
+    }
+    return std::nullopt;
 }
 
 // The games the data folder ships, for the message about one it lacks.
@@ -488,6 +516,13 @@ private:
     Outcome outcome_;
 };
 
+// A time as --timeout took it ("0.001", "120").
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
 // The app's last lines, which say how the run ended, and its exit status.
 int Report(const Outcome& outcome, const Options& o, HGameApp::ConsoleView& view, const FailureCause& cause,
            const HGameApp::SwitchDemo* demo) {
@@ -521,7 +556,7 @@ int Report(const Outcome& outcome, const Options& o, HGameApp::ConsoleView& view
         case ExitStatus::TimedOut:
             view.Say(std::string(demo ? "hgame-app: the switch demo did not end within "
                                       : "hgame-app: the game did not start within ") +
-                         std::to_string(static_cast<int>(o.timeout)) + " s; giving up" +
+                         Seconds(o.timeout) + " s; giving up" +
                          (cause.text().empty() ? "" : " (the last error: " + cause.text() + ")"),
                      true);
             break;
@@ -602,6 +637,7 @@ int main(int argc, char** argv) {
                  ? std::string(" (build the app, pack the game, or give --data)")
                  : " (the game \"" + o.game + "\" is not in it; it ships: " + ShippedGames(o.data) + ")"));
     }
+    if (const auto problem = UnreadableManifest(o)) return usage(*problem);
     const auto scene = Engine::ReadFile(o.data / "HGameStart.scene.json");
     auto screens = nlohmann::json::parse(scene.value_or(""), nullptr, false);
     if (screens.is_discarded()) return usage((o.data / "HGameStart.scene.json").string() + " is not JSON");

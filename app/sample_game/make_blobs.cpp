@@ -3,14 +3,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "engine/core/code_module_loader.h"
 #include "launcher/ato_setting.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: hgame-metadata-blobs OUT_DIR [GAME]   (GAME names the blobs' owner; default: "
-                     "SampleGame)\n";
+    constexpr const char* kUsage =
+        "usage: hgame-metadata-blobs OUT_DIR [GAME]   (GAME names the blobs' owner; default: SampleGame)\n";
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
+    // An option is never taken for the folder to write into.
+    if (argc < 2 || argc > 3 || first.starts_with("-") || (argc == 3 && argv[2][0] == '-')) {
+        std::cerr << kUsage;
         return 2;
     }
     const std::string game = argc == 3 ? argv[2] : "SampleGame";

@@ -48,9 +48,14 @@ bool Sync(const std::filesystem::path& target, int fd) {
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+    try {
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return data;
+    } catch (const std::ios_base::failure&) {
+        // A folder opens as a stream, and its first read fails (EISDIR) by throwing.
+        return std::nullopt;
+    }
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {

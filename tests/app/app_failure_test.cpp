@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/local_file.h"
+#include "framework/files/file_crypto.h"
 #include "tests/app/app_process.h"
 #include "tests/support/content_server.h"
 #include "tests/support/player_fixture.h"
@@ -61,6 +62,11 @@ TEST_F(AppFailureTest, EveryBadValueIsRefusedAtOnceSayingWhatIsAllowed) {
         {"--server 127.0.0.1:8080", "--server takes an http:// or https:// URL, not \"127.0.0.1:8080\""},
         {"--server /tmp/tree", "--server takes an http:// or https:// URL"},
         {"--server http://", "--server takes an http:// or https:// URL"},
+        {"--server HTTP://x", "--server takes an http:// or https:// URL"},
+        {"--timeout 1e400", "--timeout takes a positive number of seconds"},
+        {"--retries 99999999999", "--retries takes a whole number"},
+        {"--game ''", "--game takes a plain folder name"},
+        {"--game .", "--game takes a plain folder name"},
         {"--game ../x", "--game takes a plain folder name"},
         {"--game a/b", "--game takes a plain folder name"},
         {"--game nosuch", "the game \"nosuch\" is not in it; it ships: sample, sample2"},
@@ -70,6 +76,7 @@ TEST_F(AppFailureTest, EveryBadValueIsRefusedAtOnceSayingWhatIsAllowed) {
         {"--sandbox /tmp/x --no-such-option", "unknown option --no-such-option"},
         {"stray", "unexpected argument \"stray\""},
         {"--device /nonexistent/device.json", "cannot read the device profile /nonexistent/device.json"},
+        {"--device /", "cannot read the device profile /"},
         {"--data /nonexistent/data",
          "the data folder /nonexistent/data lacks /nonexistent/data/HGameStart.scene.json"},
         {"--content /nonexistent/tree", "the content tree /nonexistent/tree is not a folder"},
@@ -95,6 +102,9 @@ TEST_F(AppFailureTest, ARunThatEndsAtOnceNeverHangsAndLeavesNoTemporarySandbox) 
         ASSERT_EQ(run.status, frames ? 3 : 2)
             << "run " << i << (run.status == -1 ? " hung\n" : "\n") << run.output;
         ASSERT_LT(run.seconds, kQuick) << "run " << i;
+        if (frames) {
+            ASSERT_EQ(run.LastLine(), "hgame-app: the game did not start within 0.001 s; giving up");
+        }
     }
     EXPECT_TRUE(fs::is_empty(temp)) << "a temporary sandbox was left behind";
 }
@@ -113,6 +123,12 @@ TEST_F(AppFailureTest, ASandboxThatCannotBeMadeEndsAtOnceNamingTheFolderAndTheRe
         EXPECT_EQ(run.LastLine(), "hgame-app: cannot make the sandbox " + c.folder + ": " + c.reason);
         EXPECT_LT(run.seconds, kQuick);
     }
+    // Without --sandbox the app makes one in the temporary folder, which may be unusable too.
+    const auto temp = (sandbox / "a-file").string();
+    const auto run = App("", "TMPDIR=" + temp);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.LastLine(),
+              "hgame-app: cannot make a temporary sandbox in " + temp + ": Not a directory (give --sandbox)");
 }
 
 TEST_F(AppFailureTest, AReadOnlySandboxEndsAtOnceNamingTheFolderAndTheReason) {
@@ -168,6 +184,23 @@ TEST_F(AppFailureTest, ADiskWithoutInodesEndsAtOnceAndAFullOneIsNamedAsTheCause)
     EXPECT_LT(run.seconds, kQuick);
     EXPECT_EQ(run.LastLine(), "hgame-app: cannot use the sandbox " + onFull.string() + ": cannot write " +
                                   (onFull / ".hgame-app.lock").string() + ": No space left on device");
+}
+
+TEST_F(AppFailureTest, ADiskThatFillsUpWhileThePatchWritesIsNamedAsTheCause) {
+    // Room for the lock, not for all that the patch run stores: a save of the run fails part-way.
+    for (const char* size : {"size=8k", "size=16k"}) {
+        const auto disk = sandbox / (std::string("disk-") + size);
+        const TestSupport::ScopedTmpfs small(disk, size);
+        if (!small.Mounted()) GTEST_SKIP() << "no tmpfs mounts here (root only): " << small.Error();
+        const auto run = App("--quiet --retries 1 --sandbox " + (disk / "sandbox").string());
+        EXPECT_EQ(run.status, 1) << size << "\n" << run.output;
+        EXPECT_LT(run.seconds, kQuick) << size;
+        EXPECT_NE(run.LastLine().find("cannot write " + (disk / "sandbox").string()), std::string::npos)
+            << size << "\n"
+            << run.output;
+        EXPECT_NE(run.LastLine().find("No space left on device"), std::string::npos) << size << "\n"
+                                                                                     << run.LastLine();
+    }
 }
 
 TEST_F(AppFailureTest, ASandboxWhoseGameFoldersCannotBeMadeGoesToTheDialogAndNamesTheFolder) {
@@ -230,6 +263,32 @@ TEST_F(AppFailureTest, ADataFolderThatLacksWhatTheAppNeedsIsNamedAtOnce) {
     EXPECT_NE(run.LastLine().find((data / "Resources.pkg").string()), std::string::npos) << run.output;
     EXPECT_NE(run.LastLine().find((data / "assets/Android/ProjectSettings.json").string()),
               std::string::npos);
+}
+
+TEST_F(AppFailureTest, AShippedManifestTheAppCannotReadIsNamedAtOnce) {
+    const auto data = CopiedData();
+    const auto manifest = data / "assets/Android/sample/ABFiles.txt";
+    const struct {
+        const char* what;
+        std::string text, reason;
+    } cases[] = {
+        {"damaged", "garbage", "enciphered text is damaged"},
+        {"packed without \"encipherManifests\"", "1|1.0.0\nscene/x.pelmor3d|x|0|1|1",
+         "enciphered text is damaged"},
+        {"enciphered, not a manifest", GameFramework::FileCrypto::EncryptText("1|1.0.0\na|b|c|d|e"),
+         "Manifest line 2"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::WriteTestFile(manifest, c.text);
+        const auto run = App("--data " + data.string() + " --sandbox " + Sandbox());
+        EXPECT_EQ(run.status, 2) << c.what << "\n" << run.output;
+        EXPECT_LT(run.seconds, kQuick) << c.what;
+        EXPECT_NE(run.LastLine().find("the manifest " + manifest.string() + " is not one the app reads"),
+                  std::string::npos)
+            << c.what << "\n"
+            << run.output;
+        EXPECT_NE(run.LastLine().find(c.reason), std::string::npos) << c.what << "\n" << run.LastLine();
+    }
 }
 
 TEST_F(AppFailureTest, ASecondAppOnALockedSandboxExitsAtOnceAndTheLockGoesWithTheFirst) {

@@ -72,6 +72,7 @@ TEST_F(LocalFileTest, EachOperationFailsWhereTheSeamSaysAndLeavesItsTargetAsItWa
         EXPECT_TRUE(c.run(nullptr));
     }
     EXPECT_TRUE(Engine::RemoveFile(persistent / "never there")) << "a missing file is gone already";
+    EXPECT_FALSE(Engine::ReadFile(persistent)) << "a folder is no file to read";
     EXPECT_TRUE(Engine::SyncPath(persistent)) << "a folder";
     EXPECT_FALSE(Engine::SyncPath(persistent / "never there"));
 }
