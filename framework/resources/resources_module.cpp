@@ -2,6 +2,7 @@
 // module.
 #include "framework/resources/resources_module.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "framework/core/game_frame_entry.h"
@@ -48,6 +49,13 @@ void ResourcesModule::Shutdown() {
     m_Loaders.clear();
     for (auto& [name, loader] : loaders)
         if (loader->State() != LoadState::State_Loading) loader->ReleaseHold(false);
+    // Requests that no step will start any more end as failed loads, once the module is left empty; a
+    // running load ends all of its requests itself.
+    std::vector<std::shared_ptr<ResLoader>> unstarted(m_WaitingLoaders.begin(), m_WaitingLoaders.end());
+    for (auto& loader : m_AddedLoaders)
+        if (!m_RunningLoaders.contains(loader) &&
+            std::find(unstarted.begin(), unstarted.end(), loader) == unstarted.end())
+            unstarted.push_back(loader);
     m_WaitingLoaders.clear();
     m_AddedLoaders.clear();
     m_AddedSet.clear();
@@ -55,6 +63,7 @@ void ResourcesModule::Shutdown() {
     m_LoadedInfos.clear();
     m_FreeSlots = kMaxLoadSlots;
     m_IsDirty = false;
+    for (auto& loader : unstarted) loader->Fail();
 }
 
 std::shared_ptr<ResLoader> ResourcesModule::GetLoader(const std::string& bundleName) const {

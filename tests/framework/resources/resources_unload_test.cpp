@@ -238,3 +238,28 @@ TEST_F(ResourcesUnloadTest, ShutdownLetsGoOfEveryHoldTheModuleTook) {
     EXPECT_FALSE(IsLoaded("data/xrd.pelmor3d")) << "unloads every package the module loaded";
     EXPECT_FALSE(IsLoaded("common/shared.pelmor3d"));
 }
+
+// Requests the shutdown finds not yet started (asked this frame, or waiting for their first step) still end:
+// with no record, as a load that failed, and nothing of theirs stays loaded.
+TEST_F(ResourcesUnloadTest, ShutdownEndsTheRequestsItFindsNotYetStarted) {
+    LoadManifest({});
+    AddPackage("data/done.pelmor3d");
+    AddPackage("data/new.pelmor3d");
+    auto done = Load("Data/Done");
+    ASSERT_TRUE(done);
+    done->Release();
+    Got again, fresh;
+    module->LoadAsset("Data/Done", again.Handler());  // a loaded package, answered at the next step
+    module->LoadAsset("Data/New", fresh.Handler());
+
+    GameFrameEntry::Shutdown();
+    ASSERT_EQ(again.infos.size(), 1u);
+    EXPECT_FALSE(again.info());
+    ASSERT_EQ(fresh.infos.size(), 1u);
+    EXPECT_FALSE(fresh.info());
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Cant load AB : data/new.pelmor3d"));
+    StepFrames(3);
+    EXPECT_EQ(again.infos.size() + fresh.infos.size(), 2u) << "each request ends once";
+    EXPECT_FALSE(IsLoaded("data/done.pelmor3d"));
+    EXPECT_FALSE(IsLoaded("data/new.pelmor3d"));
+}
