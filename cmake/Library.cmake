@@ -5,7 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/CodeModule.cmake)
 # game's own build spell it the same; scripts/check-layers reads the DEPS given here.
 include(GNUInstallDirs)
 
-set(HGAME_WARNINGS -Wall -Wextra -Werror -Wnon-virtual-dtor -Wno-missing-field-initializers)
+set(HGAME_WARNINGS -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports overlaps inside libstdc++'s own string code at -O2 and above (a known false positive).
   list(APPEND HGAME_WARNINGS -Wno-restrict)

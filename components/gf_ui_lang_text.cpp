@@ -5,6 +5,6 @@
 
 namespace GameFramework {
 
-std::string GFUILangText::Get(const std::string& key) const { return GameFrameWorkLang::Get(key); }
+std::string GFUILangText::Get(const std::string& textKey) const { return GameFrameWorkLang::Get(textKey); }
 
 }  // namespace GameFramework

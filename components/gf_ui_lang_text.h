@@ -10,7 +10,7 @@ public:
     HGAME_FULL_TYPE_NAME(GFUILangText, "GameFramework.GFUILangText")
 
 protected:
-    std::string Get(const std::string& key) const override;
+    std::string Get(const std::string& textKey) const override;
 };
 
 }  // namespace GameFramework

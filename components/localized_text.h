@@ -25,8 +25,8 @@ public:
     void Start() override;
 
 protected:
-    // The text of key in the current language; the key itself when the table has none.
-    virtual std::string Get(const std::string& key) const = 0;
+    // The text of textKey in the current language; the key itself when the table has none.
+    virtual std::string Get(const std::string& textKey) const = 0;
 
 private:
     friend class ComponentTypeRegistration;

@@ -6,8 +6,8 @@
 
 namespace GameFramework {
 
-std::string UILangText::Get(const std::string& key) const {
-    return GameFrameEntry::GetModule<LangModule>()->Get(key);
+std::string UILangText::Get(const std::string& textKey) const {
+    return GameFrameEntry::GetModule<LangModule>()->Get(textKey);
 }
 
 }  // namespace GameFramework

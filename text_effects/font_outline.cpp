@@ -202,12 +202,13 @@ void FontOutline::ApplySpacing(UIVertex* verts, std::size_t count) {
     }
     const int n = static_cast<int>(count / 6);
     const float h = n % 2 == 0 ? 0.5f : 0.f;
+    const int middle = n / 2;  // the middle letter; of an even count, the first right of the middle
     for (std::size_t i = 0; i < count; ++i) {
         const int k = static_cast<int>(i / 6);
         float shift = 0;
         switch (mode) {
             case Align::Left: shift = TextSpacing * static_cast<float>(k); break;
-            case Align::Center: shift = TextSpacing * (static_cast<float>(k - n / 2) + h); break;
+            case Align::Center: shift = TextSpacing * (static_cast<float>(k - middle) + h); break;
             case Align::Right: shift = -TextSpacing * static_cast<float>(n - 1 - k); break;
         }
         verts[i].position.x += shift;
@@ -279,17 +280,17 @@ void FontOutline::ModifyMesh(Engine::VertexHelper& vh) {
                   textVerts_.begin() + static_cast<std::ptrdiff_t>(n));
         textStart = n;
     }
-    UIVertex* text = textVerts_.data() + textStart;
+    UIVertex* glyphs = textVerts_.data() + textStart;
     UIVertex* shadow = textVerts_.data();
-    ProcessVertices(text, n, TextOutlineWidth());
+    ProcessVertices(glyphs, n, TextOutlineWidth());
     bend_.clear();
     if (UseCurve) {
         const Engine::Rect r = rectTransform_ ? rectTransform_->rect() : Engine::Rect{};
         const float left = rectTransform_ ? r.width * rectTransform_->pivot().x : 0.f;
         bend_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            bend_[i] = curve.Evaluate(text[i].position.x + left) * curveMultiplier;
-            text[i].position.y += bend_[i];
+            bend_[i] = curve.Evaluate(glyphs[i].position.x + left) * curveMultiplier;
+            glyphs[i].position.y += bend_[i];
         }
     }
     if (UseShadow) {
@@ -300,7 +301,7 @@ void FontOutline::ModifyMesh(Engine::VertexHelper& vh) {
         ApplyShadow(shadow, n, Color32::From(keys.empty() ? Engine::Color::white() : keys.front().color));
         if (UseShadowGradient) ApplyGradient(shadow, n, ShadowGradient);
     }
-    if (UseTextGradient) ApplyGradient(text, n, TextGradient);
+    if (UseTextGradient) ApplyGradient(glyphs, n, TextGradient);
     vh.AddUIVertexTriangleStream(textVerts_);
 }
 

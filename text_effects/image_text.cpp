@@ -118,6 +118,24 @@ void ImageText::UpdateQuadImage() {
     rebuilding_ = false;
 }
 
+void ImageText::GrowImagePool() {
+    std::erase_if(m_ImagesPool, [](const Engine::Ref<Image>& image) { return !image; });
+    if (m_ImagesPool.empty())
+        for (auto* image : gameObject()->GetComponentsInChildren<Image>()) m_ImagesPool.emplace_back(image);
+    if (mImgList.size() <= m_ImagesPool.size()) return;
+    Engine::GameObject* go = Engine::DefaultControls::CreateImage();
+    go->layer = gameObject()->layer;
+    if (auto* rect = dynamic_cast<RectTransform*>(go->transform()); rect && rectTransform()) {
+        rect->SetParent(rectTransform(), false);
+        rect->localPosition = {};
+        rect->localEulerAngles = {};
+        rect->localScale = {1, 1, 1};
+    }
+    auto* image = go->GetComponent<Image>();
+    image->raycastTarget = false;
+    m_ImagesPool.emplace_back(image);
+}
+
 void ImageText::RebuildRecords() {
     if (!isActiveAndEnabled()) {
         for (auto& image : m_ImagesPool)
@@ -169,23 +187,7 @@ void ImageText::RebuildRecords() {
         const int start = 6 * mDrawnIndex.At(tagStart);
         mImgList.push_back({start, start + 5, path, size, {}});
 
-        std::erase_if(m_ImagesPool, [](const Engine::Ref<Image>& image) { return !image; });
-        if (m_ImagesPool.empty())
-            for (auto* image : gameObject()->GetComponentsInChildren<Image>())
-                m_ImagesPool.emplace_back(image);
-        if (mImgList.size() > m_ImagesPool.size()) {
-            Engine::GameObject* go = Engine::DefaultControls::CreateImage();
-            go->layer = gameObject()->layer;
-            if (auto* rect = dynamic_cast<RectTransform*>(go->transform()); rect && rectTransform()) {
-                rect->SetParent(rectTransform(), false);
-                rect->localPosition = {};
-                rect->localEulerAngles = {};
-                rect->localScale = {1, 1, 1};
-            }
-            auto* image = go->GetComponent<Image>();
-            image->raycastTarget = false;
-            m_ImagesPool.emplace_back(image);
-        }
+        GrowImagePool();
         const Engine::Ref<Image> image = PoolImage(mImgList.size() - 1);
         if (!image) continue;  // destroyed by the adopted image's own hooks
         if (!image->sprite() || image->sprite()->name() != path) {

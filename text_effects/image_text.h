@@ -92,6 +92,9 @@ private:
     std::string GetOutPutString(const std::string& text);
     void UpdateQuadImage();
     void RebuildRecords();
+    // Drops destroyed images from the pool (adopting the child images when none is left) and adds one when
+    // the images listed outnumber it.
+    void GrowImagePool();
     Engine::Image* PoolImage(std::size_t index);
     std::shared_ptr<Engine::Sprite> FindSprite(const std::string& path) const;
 

@@ -60,6 +60,55 @@ std::size_t CopyEscape(std::string_view pattern, std::size_t i, std::string& out
     return next;
 }
 
+// The class that opens at i (its "[" and "]" included), each letter joined by its other case; returns the
+// index after it.
+std::size_t CopyClass(std::string_view pattern, std::size_t i, std::string& out) {
+    out += pattern[i++];
+    if (i < pattern.size() && pattern[i] == '^') out += pattern[i++];
+    if (i < pattern.size() && pattern[i] == ']') out += pattern[i++];
+    while (i < pattern.size() && pattern[i] != ']') {
+        const char k = pattern[i];
+        if (k == '\\') {
+            i = CopyEscape(pattern, i, out);
+        } else if (k == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
+            i = CopyThrough(pattern, i, i + 2, ']', out);
+        } else if (IsLetter(k) && i + 2 < pattern.size() && pattern[i + 1] == '-' &&
+                   IsLetter(pattern[i + 2])) {
+            const char hi = pattern[i + 2];
+            out.append(pattern.substr(i, 3));
+            if ((Fold(k) == k) == (Fold(hi) == hi))  // both ends of one case
+                out += std::string{OtherCase(k), '-', OtherCase(hi)};
+            i += 3;
+        } else {
+            out += k;
+            if (IsLetter(k)) out += OtherCase(k);
+            ++i;
+        }
+    }
+    if (i < pattern.size()) out += pattern[i++];
+    return i;
+}
+
+// The opening of the "(?" group at i, copied as it stands; returns the index after it. Inline options and
+// the like, which could switch case folding on, are refused.
+std::size_t CopyGroupOpening(std::string_view pattern, std::size_t i, std::string& out) {
+    const char n = i + 2 < pattern.size() ? pattern[i + 2] : '\0';
+    const char after = i + 3 < pattern.size() ? pattern[i + 3] : '\0';
+    if (std::string_view(":>=!|").find(n) != std::string_view::npos && n != '\0') {
+        out.append(pattern.substr(i, 3));
+        return i + 3;
+    }
+    if (n == '<' && (after == '=' || after == '!')) {
+        out.append(pattern.substr(i, 4));
+        return i + 4;
+    }
+    if (n == '<' || n == '\'' || (n == 'P' && after == '<'))
+        return CopyThrough(pattern, i, i + 3, n == '\'' ? '\'' : '>', out);
+    if (n == '#') return CopyThrough(pattern, i, i + 3, ')', out);
+    throw std::invalid_argument("Regex: \"" + std::string(pattern) +
+                                "\": this group is not supported with IgnoreCase in Unicode mode");
+}
+
 // In Unicode mode PCRE2's caseless matching also pairs "s" with U+017F and "k" with the Kelvin sign U+212A,
 // while IgnoreCase folds ASCII letters only; so such an expression is compiled case-sensitively, each
 // literal letter written as the class of its two cases, each letter in a class joined by its other case (a
@@ -73,50 +122,11 @@ std::string AsciiCaseClasses(std::string_view pattern) {
         if (c == '\\') {
             i = CopyEscape(pattern, i, out);
         } else if (c == '[') {
-            out += c;
-            ++i;
-            if (i < pattern.size() && pattern[i] == '^') out += pattern[i++];
-            if (i < pattern.size() && pattern[i] == ']') out += pattern[i++];
-            while (i < pattern.size() && pattern[i] != ']') {
-                const char k = pattern[i];
-                if (k == '\\') {
-                    i = CopyEscape(pattern, i, out);
-                } else if (k == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
-                    i = CopyThrough(pattern, i, i + 2, ']', out);
-                } else if (IsLetter(k) && i + 2 < pattern.size() && pattern[i + 1] == '-' &&
-                           IsLetter(pattern[i + 2])) {
-                    const char hi = pattern[i + 2];
-                    out.append(pattern.substr(i, 3));
-                    if ((Fold(k) == k) == (Fold(hi) == hi))  // both ends of one case
-                        out += std::string{OtherCase(k), '-', OtherCase(hi)};
-                    i += 3;
-                } else {
-                    out += k;
-                    if (IsLetter(k)) out += OtherCase(k);
-                    ++i;
-                }
-            }
-            if (i < pattern.size()) out += pattern[i++];
+            i = CopyClass(pattern, i, out);
         } else if (c == '(' && i + 1 < pattern.size() && pattern[i + 1] == '*') {
             i = CopyThrough(pattern, i, i + 2, ')', out);
         } else if (c == '(' && i + 1 < pattern.size() && pattern[i + 1] == '?') {
-            const char n = i + 2 < pattern.size() ? pattern[i + 2] : '\0';
-            const char after = i + 3 < pattern.size() ? pattern[i + 3] : '\0';
-            if (std::string_view(":>=!|").find(n) != std::string_view::npos && n != '\0') {
-                out.append(pattern.substr(i, 3));
-                i += 3;
-            } else if (n == '<' && (after == '=' || after == '!')) {
-                out.append(pattern.substr(i, 4));
-                i += 4;
-            } else if (n == '<' || n == '\'' || (n == 'P' && after == '<')) {
-                i = CopyThrough(pattern, i, i + 3, n == '\'' ? '\'' : '>', out);
-            } else if (n == '#') {
-                i = CopyThrough(pattern, i, i + 3, ')', out);
-            } else {
-                throw std::invalid_argument(
-                    "Regex: \"" + std::string(pattern) +
-                    "\": this group is not supported with IgnoreCase in Unicode mode");
-            }
+            i = CopyGroupOpening(pattern, i, out);
         } else if (IsLetter(c)) {
             out += '[';
             out += c;
@@ -233,7 +243,7 @@ Regex::Regex(std::string pattern, RegexOptions options, std::string leadingLiter
     pcre2_set_match_limit(compiled_->context, kMatchLimit);
     pcre2_set_depth_limit(compiled_->context, kDepthLimit);
     pcre2_set_heap_limit(compiled_->context, kHeapLimitKiB);
-    compiled_->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+    compiled_->jitStack = pcre2_jit_stack_create(std::size_t{32} * 1024, std::size_t{1024} * 1024, nullptr);
     if (compiled_->jitStack) pcre2_jit_stack_assign(compiled_->context, nullptr, compiled_->jitStack);
     if ((options_ & RegexOptions::IgnoreCase) == RegexOptions::IgnoreCase)
         for (auto& c : literal_) c = Fold(c);
@@ -265,7 +275,7 @@ Regex::Attempt Regex::Run(const RegexInput& input, std::size_t start, bool ancho
     std::uint32_t groups = 0;
     pcre2_pattern_info(compiled_->code, PCRE2_INFO_CAPTURECOUNT, &groups);
     match.groups.assign(groups + 1, RegexGroup{});
-    for (std::uint32_t g = 0; g <= groups && g < pairs; ++g) {
+    for (std::size_t g = 0; g <= groups && g < pairs; ++g) {
         if (ov[2 * g] == PCRE2_UNSET) continue;
         auto& out = match.groups[g];
         out.success = true;

@@ -179,15 +179,20 @@ private:
         }
         for (const auto& rel : found) {
             result_.stale.push_back(given_ / rel);
-            if (!o_.removeStale) continue;
-            std::error_code ec;
-            fs::remove(root_ / rel, ec);
-            if (ec) throw PackError("cannot remove stale " + (given_ / rel).string() + ": " + ec.message());
-            // Folders that held only stale files go too (an old shipped folder), up to the output root.
-            for (fs::path dir = (root_ / rel).parent_path(); dir != root_ && Inside(dir, root_);
-                 dir = dir.parent_path())
-                if (!fs::remove(dir, ec)) break;  // not empty (or not removable): stop climbing
+            if (o_.removeStale) RemoveStale(rel);
         }
+    }
+
+    // Removes one stale file, and the folders that held only stale files (an old shipped folder), up to the
+    // output root.
+    void RemoveStale(const std::filesystem::path& rel) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::remove(root_ / rel, ec);
+        if (ec) throw PackError("cannot remove stale " + (given_ / rel).string() + ": " + ec.message());
+        for (fs::path dir = (root_ / rel).parent_path(); dir != root_ && Inside(dir, root_);
+             dir = dir.parent_path())
+            if (!fs::remove(dir, ec)) break;  // not empty (or not removable): stop climbing
     }
 
     void LoadKeyIfNeeded() {

@@ -334,6 +334,29 @@ std::string DerivedStoredName(const std::string& packageName) {
     return GameFramework::MD5Utils::MD5String(packageName);
 }
 
+namespace {
+// One entry of "packages", checked against the packages read before it.
+PackageSource ReadPackage(const Json& json, const std::string& where, PackDescription& d) {
+    Reader p(json, where, {"name", "storedName", "dependencies", "entries"});
+    PackageSource pkg;
+    pkg.name = p.String("name");
+    CheckRelative(pkg.name, p.Key("name"), false, false);
+    CheckReachable(pkg.name, p.Key("name"), d.warnings);
+    if (d.FindPackage(pkg.name)) Fail(p.Key("name"), "package " + Quoted(pkg.name) + " is described twice");
+    if (pkg.name == d.game) Fail(p.Key("name"), Quoted(pkg.name) + " is the game manifest package's name");
+    pkg.storedName = p.String("storedName", DerivedStoredName(pkg.name));
+    CheckPlain(pkg.storedName, p.Key("storedName"), true);
+    if (pkg.storedName == "ABFiles.txt") Fail(p.Key("storedName"), "'ABFiles.txt' is the manifest's name");
+    if (const Json* deps = p.Array("dependencies"))
+        for (auto& dep : *deps) {
+            if (!dep.is_string()) Fail(p.Key("dependencies"), "must be a list of package names");
+            pkg.dependencies.push_back(dep.get<std::string>());
+        }
+    pkg.entries = ReadEntries(p.Need("entries"), p.Key("entries"));
+    return pkg;
+}
+}  // namespace
+
 PackDescription ParseDescription(const nlohmann::json& json, const std::filesystem::path& baseDir) {
     PackDescription d;
     Reader r(json, "",
@@ -380,29 +403,8 @@ PackDescription ParseDescription(const nlohmann::json& json, const std::filesyst
 
     const Json& packages = r.Need("packages");
     if (!packages.is_array()) Fail("packages", "must be a list");
-    for (size_t i = 0; i < packages.size(); ++i) {
-        const std::string where = "packages[" + std::to_string(i) + "]";
-        Reader p(packages[i], where, {"name", "storedName", "dependencies", "entries"});
-        PackageSource pkg;
-        pkg.name = p.String("name");
-        CheckRelative(pkg.name, p.Key("name"), false, false);
-        CheckReachable(pkg.name, p.Key("name"), d.warnings);
-        if (d.FindPackage(pkg.name))
-            Fail(p.Key("name"), "package " + Quoted(pkg.name) + " is described twice");
-        if (pkg.name == d.game)
-            Fail(p.Key("name"), Quoted(pkg.name) + " is the game manifest package's name");
-        pkg.storedName = p.String("storedName", DerivedStoredName(pkg.name));
-        CheckPlain(pkg.storedName, p.Key("storedName"), true);
-        if (pkg.storedName == "ABFiles.txt")
-            Fail(p.Key("storedName"), "'ABFiles.txt' is the manifest's name");
-        if (const Json* deps = p.Array("dependencies"))
-            for (auto& dep : *deps) {
-                if (!dep.is_string()) Fail(p.Key("dependencies"), "must be a list of package names");
-                pkg.dependencies.push_back(dep.get<std::string>());
-            }
-        pkg.entries = ReadEntries(p.Need("entries"), p.Key("entries"));
-        d.packages.push_back(std::move(pkg));
-    }
+    for (size_t i = 0; i < packages.size(); ++i)
+        d.packages.push_back(ReadPackage(packages[i], "packages[" + std::to_string(i) + "]", d));
     for (auto& p : d.packages)
         for (auto& dep : p.dependencies)
             if (!d.FindPackage(dep))

@@ -610,9 +610,8 @@ int Run(Options& o, HGameApp::ConsoleView& view, nlohmann::json screens,
     return Report(outcome, o, view, cause, demo.get());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run from its arguments to its exit status.
+int RunApp(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     auto parsed = Parse(argc, argv);
     if (!parsed) return Code(ExitStatus::Usage);
@@ -661,4 +660,19 @@ int main(int argc, char** argv) {
     view.Say("hgame-app: content server " + o.server + (embedded ? " (embedded)" : "") + ", sandbox " +
              o.sandbox.string());
     return Run(o, view, std::move(screens), std::move(host), started);
+}
+
+}  // namespace
+
+// What no phase catches (memory running out, a fault of the app itself) still ends the run with its cause
+// and a failure status once the sandbox and the embedded server are let go, rather than in an abort.
+int main(int argc, char** argv) {
+    try {
+        return RunApp(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "hgame-app: stopped by an unexpected error: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "hgame-app: stopped by an unexpected error\n";
+    }
+    return Code(ExitStatus::Failed);
 }

@@ -142,6 +142,72 @@ void Showcase::ShowScreenAdapter() {
         ModeName(fitter->aspectMode()) + " at ratio " + Num(fitter->aspectRatio()));
 }
 
+void Showcase::ShowLocalizedImage() {
+    auto* image = ComponentOf<Engine::Image>(badge);
+    auto* imageKey = ComponentOf<GameFramework::MLangImage>(badge);
+    if (!image || !image->sprite() || !imageKey) {
+        Fail("the localized image shows no sprite");
+        return;
+    }
+    const auto& sprite = image->sprite();
+    auto* rect = dynamic_cast<Engine::RectTransform*>(badge->transform());
+    Say("localized image \"" + imageKey->Key() + "\" (" +
+        GameFramework::ToString(GameFramework::LangModule::LangTypeStatic) + ") shows sprite \"" +
+        sprite->name() + "\" of atlas \"" + sprite->textureName() + "\"" +
+        (rect ? ", sized " + Num(rect->rect().width) + "x" + Num(rect->rect().height) : std::string()));
+}
+
+void Showcase::FollowVideoButton(GameFramework::Tools::UIVideoBtn& button) {
+    Engine::Ref<Showcase> self(this);
+    button.AddVideoBtnEvent([self](bool active) {
+        if (Showcase* showcase = self.Get()) {
+            ++showcase->presses_;
+            showcase->pressedWhileActive_ = active;
+        }
+        Say(std::string("the video button took the press ") +
+            (active ? "while Active: it asks for a video" : "while not ready: no video is asked for"));
+    });
+    button.AddVideoPlayCallBack([self](bool watched) {
+        if (Showcase* showcase = self.Get()) ++showcase->rewards_;
+        if (watched)
+            Say("reward granted: the video was watched to the end");
+        else
+            Say("no reward: the video was not watched to the end");
+    });
+}
+
+Engine::RectTransform* Showcase::ShownAgeNotice() {
+    // Asked afresh after the frames: the bridge's objects may have gone meanwhile.
+    auto* user = VaroSDK::AppUserManager::Instance();
+    if (!user) return nullptr;
+    auto* notice = dynamic_cast<GameFramework::AntiAddiction*>(user->antiAddiction.Get());
+    Engine::RectTransform* text = notice ? notice->AntiAddictionTxt.Get() : nullptr;
+    auto* label = text ? text->gameObject()->GetComponent<Engine::Text>() : nullptr;
+    if (!notice || !label) {
+        Fail("the bridge's age notice has no AntiAddiction with a text");
+        return nullptr;
+    }
+    if (!notice->gameObject()->activeInHierarchy()) {
+        Say(std::string("age notice stays hidden: it shows only on Simplified Chinese phones, and this ") +
+            (GameFramework::LangModule::IsChinaPhone ? "is one" : "is none"));
+        return nullptr;
+    }
+    Say("age notice shows: \"" + label->text() + "\"");
+    return text;
+}
+
+void Showcase::ShowAgeNoticeScrolled(float from, Engine::RectTransform* moved) {
+    if (!moved) {
+        Fail("the age notice went away while it scrolled");
+        return;
+    }
+    const auto ui = GameFrameEntry::HaveModule<GameFramework::UIModule>();
+    const auto root = ui ? ui->RootRect() : std::nullopt;
+    Say("age notice scrolls: its text moved from x " + Num(from) + " to x " +
+        Num(moved->anchoredPosition().x) + " on its way to x " +
+        Num(-moved->rect().width - (root ? root->width : 0)));
+}
+
 Engine::Routine Showcase::Tour() {
     const double loaded = Engine::Time::time();
     double deadline = Engine::Time::realtimeSinceStartup() + kStepTimeLimit;
@@ -174,18 +240,7 @@ Engine::Routine Showcase::Tour() {
         return (image && image->sprite()) || late();
     };
     co_await Engine::WaitUntil(spriteShown);
-    auto* image = ComponentOf<Engine::Image>(badge);
-    auto* imageKey = ComponentOf<GameFramework::MLangImage>(badge);
-    if (image && image->sprite() && imageKey) {
-        const auto& sprite = image->sprite();
-        auto* rect = dynamic_cast<Engine::RectTransform*>(badge->transform());
-        Say("localized image \"" + imageKey->Key() + "\" (" +
-            GameFramework::ToString(GameFramework::LangModule::LangTypeStatic) + ") shows sprite \"" +
-            sprite->name() + "\" of atlas \"" + sprite->textureName() + "\"" +
-            (rect ? ", sized " + Num(rect->rect().width) + "x" + Num(rect->rect().height) : std::string()));
-    } else {
-        Fail("the localized image shows no sprite");
-    }
+    ShowLocalizedImage();
 
     // The rewarded-video button: it follows the readiness the device reports, takes a press, asks for a
     // video, and the device's answer grants the reward.
@@ -197,22 +252,7 @@ Engine::Routine Showcase::Tour() {
         Say("video button shown " + Bool(button->gameObject()->activeInHierarchy()) +
             ", following readiness: the device reports a video ready " +
             Bool(bridge->GetSDKOpenFunctionState(VaroSDK::SDKOpenFunction::VideoIsReady, false)));
-        Engine::Ref<Showcase> self(this);
-        button->AddVideoBtnEvent([self](bool active) {
-            if (Showcase* showcase = self.Get()) {
-                ++showcase->presses_;
-                showcase->pressedWhileActive_ = active;
-            }
-            Say(std::string("the video button took the press ") +
-                (active ? "while Active: it asks for a video" : "while not ready: no video is asked for"));
-        });
-        button->AddVideoPlayCallBack([self](bool watched) {
-            if (Showcase* showcase = self.Get()) ++showcase->rewards_;
-            if (watched)
-                Say("reward granted: the video was watched to the end");
-            else
-                Say("no reward: the video was not watched to the end");
-        });
+        FollowVideoButton(*button);
         restart();
         if (!button->gameObject()->activeInHierarchy()) {
             Say("video button hidden: the device's rewarded videos are switched off; nothing to press");
@@ -237,31 +277,11 @@ Engine::Routine Showcase::Tour() {
     }
     co_await Engine::NextFrame();
     co_await Engine::NextFrame();  // the notice lays its text out for a frame before it scrolls
-    // Asked afresh after the frames: the bridge's objects may have gone meanwhile.
-    if (auto* user = VaroSDK::AppUserManager::Instance()) {
-        auto* notice = dynamic_cast<GameFramework::AntiAddiction*>(user->antiAddiction.Get());
-        Engine::RectTransform* text = notice ? notice->AntiAddictionTxt.Get() : nullptr;
-        auto* label = text ? text->gameObject()->GetComponent<Engine::Text>() : nullptr;
-        if (!notice || !label) {
-            Fail("the bridge's age notice has no AntiAddiction with a text");
-        } else if (!notice->gameObject()->activeInHierarchy()) {
-            Say(std::string(
-                    "age notice stays hidden: it shows only on Simplified Chinese phones, and this ") +
-                (GameFramework::LangModule::IsChinaPhone ? "is one" : "is none"));
-        } else {
-            Say("age notice shows: \"" + label->text() + "\"");
-            const float from = text->anchoredPosition().x;
-            const Engine::Ref<Engine::RectTransform> moving(text);
-            co_await Engine::WaitForSeconds(0.5);
-            const auto ui = GameFrameEntry::HaveModule<GameFramework::UIModule>();
-            const auto root = ui ? ui->RootRect() : std::nullopt;
-            if (Engine::RectTransform* moved = moving.Get())
-                Say("age notice scrolls: its text moved from x " + Num(from) + " to x " +
-                    Num(moved->anchoredPosition().x) + " on its way to x " +
-                    Num(-moved->rect().width - (root ? root->width : 0)));
-            else
-                Fail("the age notice went away while it scrolled");
-        }
+    if (Engine::RectTransform* text = ShownAgeNotice()) {
+        const float from = text->anchoredPosition().x;
+        const Engine::Ref<Engine::RectTransform> moving(text);
+        co_await Engine::WaitForSeconds(0.5);
+        ShowAgeNoticeScrolled(from, moving.Get());
     }
 
     // The screen adapter adapted at the scene's load and prints its design resolution a second later.

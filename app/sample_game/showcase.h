@@ -9,6 +9,13 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
+namespace Engine {
+class RectTransform;
+}
+namespace GameFramework::Tools {
+class UIVideoBtn;
+}
+
 namespace SampleGame {
 
 class Showcase : public Engine::Component {
@@ -30,6 +37,13 @@ public:
 private:
     Engine::Routine Tour();
     void ShowLocalized();
+    void ShowLocalizedImage();
+    // Counts the button's presses and the rewards the device grants.
+    void FollowVideoButton(GameFramework::Tools::UIVideoBtn& button);
+    // The text of the age notice when it shows (said so); null when it stays hidden or is missing.
+    Engine::RectTransform* ShownAgeNotice();
+    // How far the notice's text moved from x from; a null text went away meanwhile.
+    void ShowAgeNoticeScrolled(float from, Engine::RectTransform* moved);
     bool PressVideoButton();
     void ShowScreenAdapter();
 

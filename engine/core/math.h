@@ -49,7 +49,10 @@ struct Color32 {
         const bool up = rest > 0.5f || (rest == 0.5f && std::fmod(down, 2.f) != 0);
         return static_cast<std::uint8_t>(up ? down + 1 : down);
     }
-    Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+    Color ToColor() const {
+        return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f,
+                static_cast<float>(a) / 255.f};
+    }
 };
 
 struct Rect {

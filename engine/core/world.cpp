@@ -24,8 +24,16 @@ World::World() {
     g_current = this;
 }
 
+// Components' hooks run guarded; anything else that throws while tearing down (out of memory) is logged and
+// the rest goes with the members, so the world always ends and the next one may be made.
 World::~World() {
-    DestroyEverything();
+    try {
+        DestroyEverything();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("World: tearing down failed: ") + e.what());
+    } catch (...) {
+        Debug::LogError("World: tearing down failed");
+    }
     g_current = nullptr;
 }
 

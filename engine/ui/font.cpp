@@ -39,6 +39,35 @@ bool ReadUv(const nlohmann::json& j, Rect& uv, std::string* error) {
     return true;
 }
 
+// The "advances" object: each key's characters take its value as their advance.
+bool ReadAdvances(const nlohmann::json& advances, FontMetrics& m, std::string* error) {
+    if (!advances.is_object()) return Fail(error, "font field \"advances\" must be an object");
+    for (auto& [chars, advance] : advances.items()) {
+        float value = 0;
+        if (!ReadMetric(advance, value))
+            return Fail(error, "font \"advances\" values must be numbers up to 65536");
+        for (char32_t cp : Utf8::Decode(chars)) m.characters[cp].advance = value;
+    }
+    return true;
+}
+
+// One entry of "characters": its one character, its advance (default: the font's) and its uv.
+bool ReadCharacter(const nlohmann::json& c, FontMetrics& m, std::string* error) {
+    if (!c.is_object() || !c.contains("char") || !c["char"].is_string())
+        return Fail(error, "each font character needs a \"char\" string");
+    const std::u32string cps = Utf8::Decode(c["char"].get<std::string>());
+    if (cps.size() != 1) return Fail(error, "a font character's \"char\" must be one character");
+    CharacterInfo info;
+    info.advance = m.defaultAdvance;
+    if (c.contains("advance")) {
+        if (!ReadMetric(c["advance"], info.advance))
+            return Fail(error, "a character's \"advance\" must be a number up to 65536");
+    }
+    if (c.contains("uv") && !ReadUv(c["uv"], info.uv, error)) return false;
+    m.characters[cps[0]] = info;
+    return true;
+}
+
 bool ReadMetrics(const nlohmann::json& j, FontMetrics& m, std::string* error) {
     if (!j.is_object()) return Fail(error, "a font description must be a JSON object");
     auto number = [&](const char* key, float& into) {
@@ -56,31 +85,11 @@ bool ReadMetrics(const nlohmann::json& j, FontMetrics& m, std::string* error) {
     if (fontSize < 1 || fontSize != std::floor(fontSize))
         return Fail(error, "font field \"fontSize\" must be a positive whole number");
     m.fontSize = static_cast<int>(fontSize);
-    if (j.contains("advances")) {
-        if (!j["advances"].is_object()) return Fail(error, "font field \"advances\" must be an object");
-        for (auto& [chars, advance] : j["advances"].items()) {
-            float value = 0;
-            if (!ReadMetric(advance, value))
-                return Fail(error, "font \"advances\" values must be numbers up to 65536");
-            for (char32_t cp : Utf8::Decode(chars)) m.characters[cp].advance = value;
-        }
-    }
+    if (j.contains("advances") && !ReadAdvances(j["advances"], m, error)) return false;
     if (j.contains("characters")) {
         if (!j["characters"].is_array()) return Fail(error, "font field \"characters\" must be an array");
-        for (auto& c : j["characters"]) {
-            if (!c.is_object() || !c.contains("char") || !c["char"].is_string())
-                return Fail(error, "each font character needs a \"char\" string");
-            const std::u32string cps = Utf8::Decode(c["char"].get<std::string>());
-            if (cps.size() != 1) return Fail(error, "a font character's \"char\" must be one character");
-            CharacterInfo info;
-            info.advance = m.defaultAdvance;
-            if (c.contains("advance")) {
-                if (!ReadMetric(c["advance"], info.advance))
-                    return Fail(error, "a character's \"advance\" must be a number up to 65536");
-            }
-            if (c.contains("uv") && !ReadUv(c["uv"], info.uv, error)) return false;
-            m.characters[cps[0]] = info;
-        }
+        for (auto& c : j["characters"])
+            if (!ReadCharacter(c, m, error)) return false;
     }
     return true;
 }

@@ -110,6 +110,8 @@ Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) 
 
 Material::Material(std::string_view shaderName) : Material(Shader::Find(shaderName)) {}
 
+// A copy is a new asset, loaded even when its source was unloaded: the base is made afresh, not copied.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 Material::Material(const Material& source) : Asset(), shader_(source.shader_) {
     SetName(source.name());
     CopyPropertiesFromMaterial(source);

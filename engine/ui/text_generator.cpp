@@ -72,6 +72,24 @@ void ReadQuad(std::string_view content, Item& item) {
     item.advance = item.size;
 }
 
+// The colour and the size of each code point inside a colour or a size pair with a readable value.
+void ReadStyles(const std::u32string& cps, const RichTextMarkup& markup, std::vector<Color>& colors,
+                std::vector<float>& sizes) {
+    for (const auto& pair : markup.pairs()) {
+        if (pair.kind != RichTextMarkup::Kind::Color && pair.kind != RichTextMarkup::Kind::Size) continue;
+        const std::string value = Utf8::Encode(RichTextMarkup::Value(cps, pair));
+        if (pair.kind == RichTextMarkup::Kind::Color) {
+            Color c;
+            if (!ColorUtility::TryParseHtmlString(Unquoted(value), c)) continue;
+            for (int k = pair.openStart; k < pair.closeEnd; ++k) colors[static_cast<size_t>(k)] = c;
+        } else if (pair.kind == RichTextMarkup::Kind::Size) {
+            float size;
+            if (!ParseNumber(value, size) || size <= 0 || size > kLargestSize) continue;
+            for (int k = pair.openStart; k < pair.closeEnd; ++k) sizes[static_cast<size_t>(k)] = size;
+        }
+    }
+}
+
 // The tags are where RichTextMarkup finds them. A pair whose value is no colour (or no positive size) leaves
 // the style as it is; its tags still draw nothing. Pairs of one kind never overlap, so each code point takes
 // the colour and the size of the one pair of each kind around it, if any.
@@ -85,19 +103,7 @@ std::vector<Item> Tokenize(const std::u32string& cps, const TextGenerationSettin
         markup = RichTextMarkup::Scan(cps);
         colors.assign(cps.size(), s.color);
         sizes.assign(cps.size(), baseSize);
-        for (const auto& pair : markup.pairs()) {
-            if (pair.kind != RichTextMarkup::Kind::Color && pair.kind != RichTextMarkup::Kind::Size) continue;
-            const std::string value = Utf8::Encode(RichTextMarkup::Value(cps, pair));
-            if (pair.kind == RichTextMarkup::Kind::Color) {
-                Color c;
-                if (!ColorUtility::TryParseHtmlString(Unquoted(value), c)) continue;
-                for (int k = pair.openStart; k < pair.closeEnd; ++k) colors[static_cast<size_t>(k)] = c;
-            } else if (pair.kind == RichTextMarkup::Kind::Size) {
-                float size;
-                if (!ParseNumber(value, size) || size <= 0 || size > kLargestSize) continue;
-                for (int k = pair.openStart; k < pair.closeEnd; ++k) sizes[static_cast<size_t>(k)] = size;
-            }
-        }
+        ReadStyles(cps, markup, colors, sizes);
     }
     size_t quad = 0;
     for (size_t i = 0; i < cps.size(); ++i) {
@@ -189,6 +195,65 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, float maxWidth, boo
     return lines;
 }
 
+// Each line's width (without the spaces and tags that end it), its largest size (that of the line before
+// for a line that draws nothing) and its advance; returns the widest line's width.
+float MeasureLines(std::vector<Line>& lines, const std::vector<Item>& items,
+                   const TextGenerationSettings& s) {
+    const float ratio = s.font->lineHeight() / static_cast<float>(s.font->fontSize());
+    float lastSize = static_cast<float>(s.fontSize);
+    float widest = 0;
+    for (auto& line : lines) {
+        size_t trimmed = line.end;
+        while (trimmed > line.start &&
+               (items[trimmed - 1].kind == Kind::Space || items[trimmed - 1].kind == Kind::Tag ||
+                items[trimmed - 1].kind == Kind::Newline))
+            --trimmed;
+        for (size_t k = line.start; k < line.end; ++k) {
+            const Item& it = items[k];
+            if (k < trimmed) line.width += it.advance;
+            if (Draws(it.kind) || it.kind == Kind::Space) line.maxSize = std::max(line.maxSize, it.size);
+        }
+        if (line.maxSize == 0) line.maxSize = line.start < line.end ? items[line.start].size : lastSize;
+        lastSize = line.end > 0 && line.end <= items.size() ? items[line.end - 1].size : lastSize;
+        line.advance = line.maxSize * ratio * s.lineSpacing;
+        widest = std::max(widest, line.width);
+    }
+    return widest;
+}
+
+// The quad of a drawn item, its corners from the top left clockwise.
+void PushQuad(std::vector<UIVertex>& verts, const Item& it, float left, float top, float right,
+              float bottom) {
+    const Color32 c = Color32::From(it.color);
+    const Rect uv = it.uv;
+    auto vert = [&](float x, float y, float u, float v) {
+        UIVertex vx;
+        vx.position = {x, y, 0};
+        vx.color = c;
+        vx.uv0 = {u, v, 0, 0};
+        verts.push_back(vx);
+    };
+    vert(left, top, uv.x, uv.y + uv.height);
+    vert(right, top, uv.x + uv.width, uv.y + uv.height);
+    vert(right, bottom, uv.x + uv.width, uv.y);
+    vert(left, bottom, uv.x, uv.y);
+}
+
+// The box around the drawn quads.
+struct Bounds {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    void Add(float left, float top, float right, float bottom) {
+        if (!any) {
+            minX = left, maxX = right, minY = bottom, maxY = top;
+            any = true;
+        } else {
+            minX = std::min(minX, left), maxX = std::max(maxX, right);
+            minY = std::min(minY, bottom), maxY = std::max(maxY, top);
+        }
+    }
+};
+
 }  // namespace
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s) {
@@ -209,24 +274,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && box.x > 0;
     std::vector<Line> lines = BreakLines(items, box.x, wrap);
 
-    const float ratio = s.font->lineHeight() / static_cast<float>(s.font->fontSize());
-    float lastSize = static_cast<float>(s.fontSize);
-    for (auto& line : lines) {
-        size_t trimmed = line.end;
-        while (trimmed > line.start &&
-               (items[trimmed - 1].kind == Kind::Space || items[trimmed - 1].kind == Kind::Tag ||
-                items[trimmed - 1].kind == Kind::Newline))
-            --trimmed;
-        for (size_t k = line.start; k < line.end; ++k) {
-            const Item& it = items[k];
-            if (k < trimmed) line.width += it.advance;
-            if (Draws(it.kind) || it.kind == Kind::Space) line.maxSize = std::max(line.maxSize, it.size);
-        }
-        if (line.maxSize == 0) line.maxSize = line.start < line.end ? items[line.start].size : lastSize;
-        lastSize = line.end > 0 && line.end <= items.size() ? items[line.end - 1].size : lastSize;
-        line.advance = line.maxSize * ratio * s.lineSpacing;
-        widestLine_ = std::max(widestLine_, line.width);
-    }
+    widestLine_ = MeasureLines(lines, items, s);
 
     size_t kept = 0;
     for (auto& line : lines) {
@@ -242,7 +290,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     float top = row == 0   ? yMin + box.y
                 : row == 1 ? yMin + box.y * 0.5f + totalHeight_ * 0.5f
                            : yMin + totalHeight_;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    Bounds bounds;
     for (size_t l = 0; l < kept; ++l) {
         const Line& line = lines[l];
         float pen = column == 0   ? xMin
@@ -258,31 +306,14 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
                 const float glyphTop = top - (line.maxSize - it.size);
                 const float left = pen, right = pen + it.advance, bottom = glyphTop - it.size;
                 info.quadIndex = static_cast<int>(verts_.size() / 4);
-                const Color32 c = Color32::From(it.color);
-                const Rect uv = it.uv;
-                auto vert = [&](float x, float y, float u, float v) {
-                    UIVertex vx;
-                    vx.position = {x, y, 0};
-                    vx.color = c;
-                    vx.uv0 = {u, v, 0, 0};
-                    verts_.push_back(vx);
-                };
-                vert(left, glyphTop, uv.x, uv.y + uv.height);
-                vert(right, glyphTop, uv.x + uv.width, uv.y + uv.height);
-                vert(right, bottom, uv.x + uv.width, uv.y);
-                vert(left, bottom, uv.x, uv.y);
-                if (info.quadIndex == 0) {
-                    minX = left, maxX = right, minY = bottom, maxY = glyphTop;
-                } else {
-                    minX = std::min(minX, left), maxX = std::max(maxX, right);
-                    minY = std::min(minY, bottom), maxY = std::max(maxY, glyphTop);
-                }
+                PushQuad(verts_, it, left, glyphTop, right, bottom);
+                bounds.Add(left, glyphTop, right, bottom);
             }
             pen += it.advance;
         }
         top -= line.advance;
     }
-    extents_ = {minX, minY, maxX - minX, maxY - minY};
+    extents_ = {bounds.minX, bounds.minY, bounds.maxX - bounds.minX, bounds.maxY - bounds.minY};
     return true;
 }
 

@@ -16,7 +16,7 @@
 
 namespace GameFramework {
 namespace {
-constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kChunk = size_t{256} * 1024;
 
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int err) {
     throw std::filesystem::filesystem_error(what, path, std::error_code(err, std::generic_category()));

@@ -62,7 +62,7 @@ inline std::uint64_t DelimiterMask(const char* p) {
     const __m128i lf = _mm_set1_epi8('\n');
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::ptrdiff_t{16} * i));
         const int bits =
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, bar), _mm_cmpeq_epi8(chunk, lf)));
         mask |= std::uint64_t{static_cast<std::uint16_t>(bits)} << (16 * i);

@@ -37,7 +37,7 @@ Engine::UntilAwaiter Done(const Engine::HttpRequest* request) {
 }
 
 // Text a frame may parse: a long package list is parsed across frames.
-constexpr std::size_t kParseBytesPerFrame = 256 * 1024;
+constexpr std::size_t kParseBytesPerFrame = std::size_t{256} * 1024;
 
 // Parses text into out; a malformed list leaves out empty and says why in error.
 Engine::Routine ParseManifest(std::string text, std::optional<PatchManifest>& out, std::string& error) {

@@ -14,7 +14,9 @@ struct HostCallback {
 };
 
 // A callback payload: a JSON object whose values are read as text, a missing key as "".
-class HostCallbackData {
+// The implicit moves are noexcept as the JSON value's are; the exception check sees a throw in a branch of
+// the JSON library's value constructor that a move never takes.
+class HostCallbackData {  // NOLINT(bugprone-exception-escape)
 public:
     // A payload that is not a JSON object logs an error and reads every key as "".
     static HostCallbackData Parse(std::string_view data);

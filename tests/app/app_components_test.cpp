@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Showcase: age notice stays hidden: it shows only on Simplified Chinese phones, and this is "
                  "none"},
                 {"Showcase: age notice shows"}}),
-    [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Variant>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(AppComponentsTest, HelpNamesTheNewOptionsAndBadValuesAreRefused) {
     const auto help = App("--help");

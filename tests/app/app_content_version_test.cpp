@@ -102,11 +102,11 @@ protected:
     }
     // Packs the description into the served tree again.
     void Repack() {
-        ContentPacker::PackOptions options;
-        options.source = sandbox / "src";
-        options.server = served;
-        options.privateKey = AppTests::DemoDir() / "keys/code.pem";
-        ContentPacker::Pack(ContentPacker::ParseDescription(description, sandbox / "src"), options);
+        ContentPacker::PackOptions packing;
+        packing.source = sandbox / "src";
+        packing.server = served;
+        packing.privateKey = AppTests::DemoDir() / "keys/code.pem";
+        ContentPacker::Pack(ContentPacker::ParseDescription(description, sandbox / "src"), packing);
     }
     // Whether the code module of the code package is signed when packed.
     void SignCode(bool sign) {
@@ -150,9 +150,9 @@ TEST_P(AppContentVersionTest, AFreshSandboxPatchesASecondStartDownloadsNothingAN
     const auto fresh = Start();
     ExpectGameEntered(fresh);
     if (nginx) {
-        const auto log = AccessLog(sandbox / "nginx/access.log");
-        EXPECT_FALSE(log.empty()) << "the app fetched nothing from nginx";
-        for (const auto& r : log) EXPECT_EQ(r.status, 200) << r.target;
+        const auto requests = AccessLog(sandbox / "nginx/access.log");
+        EXPECT_FALSE(requests.empty()) << "the app fetched nothing from nginx";
+        for (const auto& r : requests) EXPECT_EQ(r.status, 200) << r.target;
     }
     const auto packagesAfterFresh = PackageRequests().size();
 
@@ -226,6 +226,6 @@ TEST_P(AppContentVersionTest, ACodePackageTamperedOnTheServerThenRepairedEntersO
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AppContentVersionTest, ::testing::Values(Server::Nginx, Server::Embedded),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& paramInfo) { return Name(paramInfo.param); });
 
 }  // namespace

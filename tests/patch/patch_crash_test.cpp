@@ -143,10 +143,10 @@ protected:
 
     // The MD5s the sandbox records as verified, with their stored names.
     std::map<std::string, std::string> Verified() {
-        std::map<std::string, std::string> out;
+        std::map<std::string, std::string> found;
         for (const auto& path : {PatchDefine::Path_PatchCashe(), PatchDefine::Path_TempPatchCashe()})
-            for (const auto& r : PatchCache::LoadCache(path)->DicPatchInfo()) out[r.MD5] = r.ObfuscatorName;
-        return out;
+            for (const auto& r : PatchCache::LoadCache(path)->DicPatchInfo()) found[r.MD5] = r.ObfuscatorName;
+        return found;
     }
 };
 

@@ -81,13 +81,13 @@ protected:
         ASSERT_EQ(codes, std::vector<int>{1}) << "the undamaged sandbox";
         const auto clean = current();
         const auto differences = [&] {
-            std::string out;
+            std::string changed;
             const auto now = current();
             for (const auto& [name, bytes] : clean)
-                if (!now.contains(name) || now.at(name) != bytes) out += " " + name;
+                if (!now.contains(name) || now.at(name) != bytes) changed += " " + name;
             for (const auto& [name, bytes] : now)
-                if (!clean.contains(name)) out += " +" + name;
-            return out;
+                if (!clean.contains(name)) changed += " +" + name;
+            return changed;
         };
         struct Damage {
             const char* what;

@@ -31,23 +31,23 @@ protected:
     }
     // Stored names of the core packages the run must fetch (the app carries none of them at that version).
     std::vector<std::string> CoreStored(int version = 7) {
-        std::vector<std::string> out;
+        std::vector<std::string> found;
         const auto manifest = RemoteCore(version);
-        for (const auto e : manifest.DicPatchInfo()) out.emplace_back(e.ObfuscatorName);
-        return out;
+        for (const auto e : manifest.DicPatchInfo()) found.emplace_back(e.ObfuscatorName);
+        return found;
     }
     int Requests(const std::string& stored, int version = 7) const {
         return http->RequestCount(CoreFolder(version) + stored);
     }
     // Every file of the sandbox's manifest and package folders with its bytes.
     std::map<std::string, std::string> SandboxFiles() {
-        std::map<std::string, std::string> out;
+        std::map<std::string, std::string> found;
         for (const auto& root : {manifests, packages}) {
             if (!std::filesystem::exists(root)) continue;
             for (const auto& f : std::filesystem::recursive_directory_iterator(root))
-                if (f.is_regular_file()) out[f.path().string()] = Read(f.path());
+                if (f.is_regular_file()) found[f.path().string()] = Read(f.path());
         }
-        return out;
+        return found;
     }
     void Again() {
         codes.clear();

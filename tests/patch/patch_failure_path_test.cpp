@@ -33,10 +33,10 @@ protected:
         return PatchManifest(Read((root.empty() ? server() : root) / (CoreFolder(version) + "ABFiles.txt")));
     }
     std::vector<std::string> CoreStored() {
-        std::vector<std::string> out;
+        std::vector<std::string> found;
         const auto manifest = RemoteCore();
-        for (const auto e : manifest.DicPatchInfo()) out.emplace_back(e.ObfuscatorName);
-        return out;
+        for (const auto e : manifest.DicPatchInfo()) found.emplace_back(e.ObfuscatorName);
+        return found;
     }
     int Requests(const std::string& stored, int version = 7) const {
         return http->RequestCount(CoreFolder(version) + stored);

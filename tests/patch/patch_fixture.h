@@ -72,11 +72,11 @@ protected:
     // Bodies of the tagged lines of one tag, in order.
     std::vector<std::string> TaggedLines(std::string_view tag = "Patch") const {
         const std::string marker = "[" + std::string(tag) + ":] </color>";
-        std::vector<std::string> out;
+        std::vector<std::string> found;
         for (const auto& line : this->log->Lines())
             if (auto at = line.text.find(marker); at != std::string::npos)
-                out.push_back(line.text.substr(at + marker.size()));
-        return out;
+                found.push_back(line.text.substr(at + marker.size()));
+        return found;
     }
     bool HasPatchLine(std::string_view body) const {
         for (const auto& line : TaggedLines())
@@ -229,7 +229,7 @@ protected:
     // The sandbox's manifest and package folders as relative path -> content; a cache file as its sorted
     // records, since packages verify in the order their transfers end.
     std::map<std::string, std::string> Sandbox() {
-        std::map<std::string, std::string> out;
+        std::map<std::string, std::string> found;
         for (const auto& root : {manifests, packages}) {
             if (!std::filesystem::exists(root)) continue;
             for (const auto& f : std::filesystem::recursive_directory_iterator(root)) {
@@ -241,13 +241,13 @@ protected:
                     for (const auto& r : PatchCache::LoadCache(f.path().string())->DicPatchInfo())
                         keys.push_back(r.GetFileString() + "/" + r.MD5);
                     std::sort(keys.begin(), keys.end());
-                    for (const auto& k : keys) out[rel] += k + "\n";
+                    for (const auto& k : keys) found[rel] += k + "\n";
                 } else {
-                    out[rel] = Read(f.path());
+                    found[rel] = Read(f.path());
                 }
             }
         }
-        return out;
+        return found;
     }
 
     std::shared_ptr<GameFramework::FsmManager> Fsms() const {
@@ -258,7 +258,7 @@ protected:
 
     // The reports the device SDK received, in order; only those of key when given.
     std::vector<Report> Reports(std::string_view key = {}) const {
-        std::vector<Report> out;
+        std::vector<Report> found;
         for (const auto& call : host->Calls()) {
             if (call.className != VaroSDK::HostSDK::BaseActivityHelper::kClassName ||
                 call.method != "onNewEvent")
@@ -266,18 +266,18 @@ protected:
             const auto& k = std::get<std::string>(call.args.at(0));
             if (!key.empty() && k != key) continue;
             const auto& json = std::get<std::string>(call.args.at(1));
-            out.push_back({k, json.empty() ? nlohmann::json::object() : nlohmann::json::parse(json)});
+            found.push_back({k, json.empty() ? nlohmann::json::object() : nlohmann::json::parse(json)});
         }
-        return out;
+        return found;
     }
     // "key:activity_name/activity_mode1/activity_param1" of every activity report, for whole-run checks.
     std::vector<std::string> ActivityReports() const {
-        std::vector<std::string> out;
+        std::vector<std::string> found;
         for (const auto& r : Reports())
             if (r.key.starts_with("activity_"))
-                out.push_back(r.key + ":" + r.Text("activity_name") + "/" + r.Text("activity_mode1") + "/" +
-                              r.Text("activity_param1"));
-        return out;
+                found.push_back(r.key + ":" + r.Text("activity_name") + "/" + r.Text("activity_mode1") + "/" +
+                                r.Text("activity_param1"));
+        return found;
     }
     // Forgets what earlier runs left to look at: their completion codes and snapshots, the device SDK's
     // calls and the log.

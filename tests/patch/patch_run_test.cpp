@@ -31,15 +31,15 @@ protected:
     }
     // The states entered, in order, by their enter lines.
     std::vector<std::string> Entered() const {
-        std::vector<std::string> out;
+        std::vector<std::string> found;
         const std::string prefix = "<color=#4688BC>[Fsm:]Enter 'CommonGameModule.Patch.";
         for (const auto& line : log->Lines()) {
             const auto at = line.text.find(prefix);
             if (at == std::string::npos) continue;
             const auto begin = at + prefix.size();
-            out.push_back(line.text.substr(begin, line.text.find('\'', begin) - begin));
+            found.push_back(line.text.substr(begin, line.text.find('\'', begin) - begin));
         }
-        return out;
+        return found;
     }
 };
 

@@ -147,9 +147,9 @@ TEST_F(PackOutputTest, StaleFilesAreNamedAndRemovedOnlyOnRequest) {
     EXPECT_FALSE(result.staleRemoved);
 
     const auto d = ParseDescription(description, sandbox);
-    PackOptions options{source, dataPath, server(), std::nullopt};
-    options.removeStale = true;
-    result = ContentPacker::Pack(d, options);
+    PackOptions removing{source, dataPath, server(), std::nullopt};
+    removing.removeStale = true;
+    result = ContentPacker::Pack(d, removing);
     EXPECT_TRUE(result.staleRemoved);
     EXPECT_EQ(result.stale.size(), expected.size());
     for (const auto& path : expected) EXPECT_FALSE(fs::exists(path)) << path;
@@ -167,9 +167,9 @@ TEST_F(PackOutputTest, SourcesInsideAnOutputFolderAreNeverStale) {
     source = dataPath / "assets/src";
     WriteSources();
     const auto d = ParseDescription(description, sandbox);
-    PackOptions options{source, dataPath, server(), std::nullopt};
-    options.removeStale = true;
-    const auto result = ContentPacker::Pack(d, options);
+    PackOptions removing{source, dataPath, server(), std::nullopt};
+    removing.removeStale = true;
+    const auto result = ContentPacker::Pack(d, removing);
     for (const auto& s : result.stale) EXPECT_FALSE(s.string().find("/src/") != std::string::npos) << s;
     EXPECT_TRUE(fs::is_regular_file(source / "code/acs.so"));
     EXPECT_TRUE(fs::is_regular_file(source / "ui/loading.json"));

@@ -57,6 +57,6 @@ TEST_P(ResourcesRoundTripTest, TheModulesChainOverPackedContentAndLoadPackages) 
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndRelease, ResourcesRoundTripTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Release" : "Plain";
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return paramInfo.param ? "Release" : "Plain";
                          });

@@ -30,7 +30,7 @@ struct IAnswer::Neutral final : IAnswer {
 
 // An implementation that installs itself for its whole life, as the framework's components do.
 struct Owner final : IAnswer {
-    explicit Owner(int value) : value(value) {}
+    explicit Owner(int answer) : value(answer) {}
     int Answer() override {
         if (during) during();
         return value;

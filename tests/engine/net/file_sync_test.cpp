@@ -147,7 +147,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Loops, FileSyncTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Far more syncs than may be under way at once, with files still dirty, missing paths, the same file twice,
 // a folder and a pipe among them: every one is told, in queue order, at a pump and never inside a wait.

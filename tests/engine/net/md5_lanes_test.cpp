@@ -45,7 +45,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Md5LanesTest, testing::Values(Path{"Avx2", true}, Path{"Portable", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 

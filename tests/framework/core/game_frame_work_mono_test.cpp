@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         GameInfoCase{"NotJson", "{not json", "GADConfig: the game-info table is not a JSON list", false},
         GameInfoCase{"WrongFieldType", R"([{"GameName":5}])",
                      "GADConfig: a game-info record has a field of the wrong type", false}),
-    [](const ::testing::TestParamInfo<GameInfoCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GameInfoCase>& paramInfo) {
+        return std::string(paramInfo.param.name);
+    });
 
 TEST_F(GameFrameWorkMonoTest, FirstRecordOfADuplicateNameWins) {
     TestSupport::WriteTestFile(dataPath / "assets" / "GADConfig",

@@ -273,15 +273,15 @@ TEST_F(FsmTest, EveryMisuseThrowsItsTextAndLeavesTheMachineAsItWas) {
         {"subscribe nothing", [](FsmTest& t) { t.a->Subscribe(1, {}); }, "Event handler is invalid."},
         {"unsubscribe nothing", [](FsmTest& t) { t.a->Unsubscribe(1, {}); }, "Event handler is invalid."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& misuse : cases) {
+        SCOPED_TRACE(misuse.name);
         TearDown();
         SetUp();
         try {
-            c.act(*this);
+            misuse.act(*this);
             ADD_FAILURE() << "no exception";
         } catch (const GameFrameworkException& e) {
-            EXPECT_EQ(e.what(), c.text);
+            EXPECT_EQ(e.what(), misuse.text);
         }
     }
 }

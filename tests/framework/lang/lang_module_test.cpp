@@ -174,7 +174,7 @@ TEST_F(LangModuleTest, FallbackLinesGoToTheConsole) {
 namespace {
 // The launcher's loaded project settings, as far as the language module reads them.
 struct LoadedProjectSettings final : IProjectLangSettings {
-    explicit LoadedProjectSettings(ProjectLangFields fields) : fields(fields) {}
+    explicit LoadedProjectSettings(ProjectLangFields read) : fields(read) {}
     std::optional<ProjectLangFields> LangFields() override { return fields; }
     ProjectLangFields fields;
     Engine::UpcallBinding<IProjectLangSettings> binding =

@@ -386,12 +386,12 @@ TEST_F(ResourcesDownloadTest, APackageNoSourceHoldsIsNotQueued) {
 }
 
 TEST_F(ResourcesTest, AManifestFileNameThatIsNotAPlainNameIsRefused) {
-    auto services = std::make_shared<AppBundleServices>(
+    auto appServices = std::make_shared<AppBundleServices>(
         PatchManifest("3|data\ndata/xrd.pelmor3d|../../etc/passwd|0123|10\ndata/ok.pelmor3d|ok1|0123|10\n"));
-    EXPECT_EQ(services->GetAssetBundleInfo("data/xrd.pelmor3d").LocalPath(), "");
-    EXPECT_EQ(services->GetRawAssetInfo("data/xrd.pelmor3d").LocalPath(), "");
+    EXPECT_EQ(appServices->GetAssetBundleInfo("data/xrd.pelmor3d").LocalPath(), "");
+    EXPECT_EQ(appServices->GetRawAssetInfo("data/xrd.pelmor3d").LocalPath(), "");
     EXPECT_TRUE(
         log->Contains(LogLevel::Error, "[../../etc/passwd] of [data/xrd.pelmor3d] is not a plain file name"));
-    EXPECT_EQ(services->GetAssetBundleInfo("data/ok.pelmor3d").LocalPath(),
+    EXPECT_EQ(appServices->GetAssetBundleInfo("data/ok.pelmor3d").LocalPath(),
               AppSetting::ABStreamingAssetsPath() + "ok1");
 }

@@ -145,8 +145,8 @@ protected:
 };
 
 struct RecordingWindow : UIWindow {
-    RecordingWindow(std::string name, std::vector<std::string>& closed)
-        : UIWindow(name, Engine::GameObject::Create<Engine::RectTransform>(name)), closed(closed) {}
+    RecordingWindow(std::string name, std::vector<std::string>& closedNames)
+        : UIWindow(name, Engine::GameObject::Create<Engine::RectTransform>(name)), closed(closedNames) {}
     void OnClose() override { closed.push_back(WindowName); }
     std::vector<std::string>& closed;
 };
