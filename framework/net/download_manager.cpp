@@ -47,14 +47,15 @@ int DownloadManager::AddDownload(const std::string& downloadPath, const std::str
 }
 
 int DownloadManager::AddDownload(const std::string& downloadPath, const std::string& downloadUri,
-                                 int priority, std::any userData, DownloadWrite write) {
+                                 int priority, std::any userData, DownloadWrite write,
+                                 DownloadDigest digest) {
     if (downloadPath.empty()) throw GameFrameworkException("Download path is invalid.");
     if (downloadUri.empty()) throw GameFrameworkException("Download uri is invalid.");
     if (m_TaskPool->TotalAgentCount() < m_TaskPool->Capacity() &&
         m_TaskPool->WaitingTaskCount() >= m_TaskPool->FreeAgentCount())
         AddAgent();
     auto task = std::make_shared<DownloadTask>(++g_serial, downloadPath, downloadUri, priority, m_FlushSize,
-                                               m_Timeout, std::move(userData), write);
+                                               m_Timeout, std::move(userData), write, digest);
     m_TaskPool->AddTask(task);
     m_DownloadUriMap.try_emplace(task->DownloadUri, task);
     return task->SerialId();

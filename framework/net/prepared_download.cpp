@@ -73,8 +73,9 @@ std::unique_ptr<PreparedDownload> PreparedDownloads::Prepare(const DownloadTask&
     try {
         prepared->File = DownloadAgent::CreateTemporaryFile(task);
         prepared->Owner = std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>();
-        prepared->Request = HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt,
-                                                                 prepared->File.fd, prepared->Owner);
+        prepared->Request =
+            HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt, prepared->File.fd,
+                                                 task.Digest == DownloadDigest::Md5, prepared->Owner);
         // Started in a slot before any agent owns it, the transfer has a time of its own, counted from when
         // it leaves the queue as the agent's is: a stalled one never holds its slot past the task's Timeout.
         if (task.Timeout > 0) prepared->Request->SetTimeout(task.Timeout);

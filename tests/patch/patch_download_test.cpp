@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/core/local_file.h"
+#include "engine/core/time.h"
 #include "framework/manifest/patch_manifest.h"
 #include "framework/net/download_manager.h"
 #include "framework/net/download_path_claim.h"
+#include "patch/f_down_patch_res.h"
 #include "patch/patch_cover_commit.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -23,8 +27,11 @@ class PatchDownloadTest : public PatchTest {
 protected:
     void SetUp() override {
         PatchTest::SetUp();
+        Describe();
         Publish();
     }
+    // Changes the description before it is published.
+    virtual void Describe() {}
     std::string CoreFolder(int version = 7) const { return "cdn/core/" + std::to_string(version) + "/"; }
     PatchManifest RemoteCore(int version = 7) {
         return PatchManifest(Read(server() / (CoreFolder(version) + "ABFiles.txt")));
@@ -157,6 +164,49 @@ TEST_F(PatchDownloadTest, AFailingPackageIsTriedThreeTimesThenTheRunCoversNothin
     EXPECT_EQ(Requests(stored[1]), 4);
     EXPECT_TRUE(HasPatchLine("PatchSystem:下载文件总个数：1"));
     EXPECT_EQ(PatchCache::LoadCache(PatchDefine::Path_PatchCashe())->Count(), 3u);
+}
+
+// Twenty core packages more: an attempt queued one a frame takes longer than a transfer that fails at once.
+class PatchQueueTest : public PatchDownloadTest {
+protected:
+    void Describe() override {
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "extra/q" + std::to_string(i) + ".pelmor3d";
+            description["packages"].push_back(
+                {{"name", name}, {"entries", {{{"name", "blob"}, {"text", std::string(1000 + i, 'a')}}}}});
+            description["core"]["packages"].push_back(name);
+        }
+    }
+};
+
+// An attempt's downloads are queued a share of a frame at a time. One that fails at its start, before the
+// next is queued, does not end the attempt early: it is tried again once all the others ran.
+TEST_F(PatchQueueTest, AnAttemptQueuedOverSeveralFramesEndsOnlyOnceEveryPackageRan) {
+    const struct OneAFrame {
+        double saved = std::exchange(F_DownPatchRes::QueueSecondsPerFrame, 0);
+        ~OneAFrame() { F_DownPatchRes::QueueSecondsPerFrame = saved; }
+    } oneAFrame;
+    const auto stored = CoreStored();
+    ASSERT_GE(stored.size(), 20u);
+    // The first package's ".verify" name is a folder with a file in it: its download fails as it starts.
+    const std::string blocked = packages + stored[0] + F_DownPatchRes::kUnverified;
+    TestSupport::WriteTestFile(blocked + "/keep", "x");
+    auto* downloads = GameFramework::DownloadManager::Instance();
+    std::optional<std::size_t> queuedAtFirstStart;
+    const auto token =
+        downloads->DownloadStart.Add([&](Engine::Object*, const GameFramework::DownloadStartEventArgs&) {
+            if (!queuedAtFirstStart) queuedAtFirstStart = downloads->GetAllDownloadInfos().size();
+        });
+    RunToEnd(PatchProcess::V2);
+    downloads->DownloadStart.Remove(token);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    ASSERT_TRUE(queuedAtFirstStart);
+    EXPECT_LT(*queuedAtFirstStart, stored.size() / 2) << "the attempt is queued over several frames";
+    EXPECT_EQ(Reports("res_downloadfail").size(), 3u);
+    for (std::size_t i = 1; i < stored.size(); ++i) {
+        EXPECT_EQ(Requests(stored[i]), 1) << stored[i];
+        EXPECT_EQ(Read(packages + stored[i]), Read(server() / (CoreFolder() + stored[i]))) << stored[i];
+    }
 }
 
 TEST_F(PatchDownloadTest, WrongBytesAreDeletedAndFetchedAgainLikeAFailedTransfer) {
