@@ -141,7 +141,7 @@ bool F_DownPatchRes::QueueStep() {
     const double start = RealSeconds();
     // The ".verify" name already keeps unchecked bytes apart from the package's own, so each download
     // writes it in place: no temporary file and no rename before the check's own.
-    while (m_NextQueued < m_Unqueued.size()) {
+    while (m_NextQueued < m_Unqueued.size() && downloads->WaitingTaskCount() < QueuedAhead) {
         auto& element = m_Unqueued[m_NextQueued++];
         const int serialId = downloads->AddDownload(
             folder + element.ObfuscatorName + kUnverified, PatchHelper::ResWebUrl + element.ObfuscatorName,
@@ -149,6 +149,7 @@ bool F_DownPatchRes::QueueStep() {
         dicTaskPatch.insert_or_assign(serialId, std::move(element));
         if (m_NextQueued < m_Unqueued.size() && RealSeconds() - start >= QueueSecondsPerFrame) return true;
     }
+    if (m_NextQueued < m_Unqueued.size()) return true;
     // Every package is in dicTaskPatch now; the emptied list lets its storage go.
     m_Unqueued = std::vector<PatchElement>();
     m_NextQueued = 0;

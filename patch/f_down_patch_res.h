@@ -33,6 +33,9 @@ public:
     // Real time a frame may spend queueing an attempt's downloads (at least one a frame): tens of thousands
     // of packages are queued over several frames, each ahead of what the download manager takes in one.
     static inline double QueueSecondsPerFrame = 0.003;
+    // Downloads waiting in the download manager beyond which no more are queued for the frame: each costs
+    // memory there, and this many last the manager many frames.
+    static inline int QueuedAhead = 4096;
     // A transfer lands beside its final name and replaces it only once verified, so a bad download never
     // overwrites the verified copy an older record still uses.
     static constexpr const char* kUnverified = ".verify";

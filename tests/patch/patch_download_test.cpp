@@ -2,6 +2,7 @@
 // retries, verification, resume after an interrupted run, a new content version, the cover and pruning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -207,6 +208,27 @@ TEST_F(PatchQueueTest, AnAttemptQueuedOverSeveralFramesEndsOnlyOnceEveryPackageR
         EXPECT_EQ(Requests(stored[i]), 1) << stored[i];
         EXPECT_EQ(Read(packages + stored[i]), Read(server() / (CoreFolder() + stored[i]))) << stored[i];
     }
+}
+
+// Packages are queued only while few wait in the download manager: the rest wait in the attempt's own
+// list, and every one is fetched all the same.
+TEST_F(PatchQueueTest, NoMoreThanTheBoundWaitInTheDownloadManager) {
+    const struct Bound {
+        int saved = std::exchange(F_DownPatchRes::QueuedAhead, 3);
+        ~Bound() { F_DownPatchRes::QueuedAhead = saved; }
+    } bound;
+    auto* downloads = GameFramework::DownloadManager::Instance();
+    downloads->SetWorkingTaskCapacity(2);
+    int mostWaiting = 0;
+    const auto token =
+        downloads->DownloadStart.Add([&](Engine::Object*, const GameFramework::DownloadStartEventArgs&) {
+            mostWaiting = std::max(mostWaiting, downloads->WaitingTaskCount());
+        });
+    RunToEnd(PatchProcess::V2);
+    downloads->DownloadStart.Remove(token);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_LE(mostWaiting, 3);
+    for (const auto& s : CoreStored()) EXPECT_EQ(Requests(s), 1) << s;
 }
 
 TEST_F(PatchDownloadTest, WrongBytesAreDeletedAndFetchedAgainLikeAFailedTransfer) {
