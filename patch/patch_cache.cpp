@@ -170,6 +170,16 @@ bool PatchCache::Erase(std::string_view md5) {
     return true;
 }
 
+bool PatchCache::ForgetSome(std::size_t count) {
+    // Erase reads the key only before the record goes.
+    for (; count > 0 && !m_Records.empty(); --count) Erase(m_Records.front().MD5);
+    if (m_Records.empty()) {
+        m_Pending = {};
+        m_Written = {};
+    }
+    return !m_Records.empty();
+}
+
 void PatchCache::CountName(const std::string& obfuscatorName, int change) {
     const auto it = m_StoredNames.try_emplace(obfuscatorName, 0).first;
     it->second += change;

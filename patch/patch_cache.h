@@ -94,6 +94,10 @@ public:
     // Whether md5 is a key, whatever lies on disk.
     bool ContainsKey(std::string_view md5) const { return m_Index.find(md5) != m_Index.end(); }
 
+    // Forgets up to count records in memory (the file stays as it is); false once none is left. Lets a
+    // large cache go a piece at a time.
+    bool ForgetSome(std::size_t count);
+
     // Deletes the cache's file; the records stay in memory.
     void ClearCashFile();
     // Deletes the package file of every record, every record and the cache's file.

@@ -391,6 +391,25 @@ TEST_F(PatchCacheTest, ClearingTheFileKeepsTheRecordsClearingTheCacheRemovesEver
     EXPECT_EQ(cache.Count(), 0u);
 }
 
+// A cache let go a piece at a time forgets records in memory only, oldest first, keeping its indexes true.
+TEST_F(PatchCacheTest, ForgettingSomeRecordsLeavesTheFileAndTheOthers) {
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFiles(
+        {Element("A", "shared", "ma"), Element("B", "shared", "mb"), Element("C", "c1", "mc")});
+    const auto file = Engine::ReadFile(CachePath());
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(cache.ForgetSome(1));
+    EXPECT_FALSE(cache.ContainsKey("ma"));
+    EXPECT_TRUE(cache.NamesFile("shared")) << "B still stores its package there";
+    EXPECT_TRUE(cache.ForgetSome(1));
+    EXPECT_FALSE(cache.NamesFile("shared"));
+    EXPECT_TRUE(cache.ContainsKey("mc"));
+    EXPECT_FALSE(cache.ForgetSome(5));
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_FALSE(cache.ForgetSome(1));
+    EXPECT_EQ(Engine::ReadFile(CachePath()), file);
+}
+
 TEST_F(PatchCacheTest, AFailedSaveIsReportedToTheCaller) {
     // A folder where the file should be: the save cannot replace it.
     std::filesystem::create_directories(manifests + "Folder.Cache/inside");

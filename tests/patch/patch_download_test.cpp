@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/local_file.h"
@@ -15,6 +16,7 @@
 #include "framework/net/download_manager.h"
 #include "framework/net/download_path_claim.h"
 #include "patch/f_down_patch_res.h"
+#include "patch/f_enter_game.h"
 #include "patch/patch_cover_commit.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -229,6 +231,35 @@ TEST_F(PatchQueueTest, NoMoreThanTheBoundWaitInTheDownloadManager) {
     EXPECT_EQ(codes, std::vector<int>{1});
     EXPECT_LE(mostWaiting, 3);
     for (const auto& s : CoreStored()) EXPECT_EQ(Requests(s), 1) << s;
+}
+
+// The last check, that local files answer every core entry, asks a piece of the manifest a frame; a package
+// gone before its piece is asked fails the run, naming it.
+TEST_F(PatchQueueTest, TheFinalCheckRunsAPieceAFrameAndSeesAPackageGoneMeanwhile) {
+    const struct OneAFrame {
+        double savedShare = std::exchange(F_EnterGame::AnswerSecondsPerFrame, 0);
+        std::size_t savedPiece = std::exchange(F_EnterGame::EntriesAPiece, 1);
+        ~OneAFrame() {
+            F_EnterGame::AnswerSecondsPerFrame = savedShare;
+            F_EnterGame::EntriesAPiece = savedPiece;
+        }
+    } oneAFrame;
+    std::string last;
+    const auto core = RemoteCore();
+    for (const auto e : core.DicPatchInfo())
+        if (std::string_view(e.EName).starts_with("extra/")) last = std::string(e.ObfuscatorName);
+    ASSERT_FALSE(last.empty());
+    auto manager = NewManager(PatchProcess::V2);
+    manager->StartBackDownPatch();
+    ASSERT_TRUE(StepUntilReal([&] {
+        const auto fsm = manager->CoverPatchFsm();
+        return !codes.empty() || (fsm && std::dynamic_pointer_cast<F_EnterGame>(fsm->CurrentState()));
+    }));
+    ASSERT_TRUE(codes.empty()) << "the check is under way";
+    std::filesystem::remove(packages + last);
+    WaitForEnd();
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_GE(LineIndex("(" + last + ") of version 7 has no verified local file"), 0);
 }
 
 TEST_F(PatchDownloadTest, WrongBytesAreDeletedAndFetchedAgainLikeAFailedTransfer) {
