@@ -40,6 +40,7 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
         return;
     }
     m_Stage = Stage::Records;
+    m_RecordsMoved = 0;
     // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
     GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
 }
@@ -78,8 +79,10 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
 bool F_CoverPatchInfo::CoverStep() {
     switch (m_Stage) {
         case Stage::Records:
-            if (m_Core && Manager()->TempPatchCache)
-                Manager()->PatchCache->AddRecords(Manager()->TempPatchCache->DicPatchInfo());
+            if (m_Core && Manager()->TempPatchCache &&
+                Manager()->PatchCache->AddRecordsFrom(*Manager()->TempPatchCache, m_RecordsMoved,
+                                                      kRecordsAPiece))
+                return true;
             m_Stage = Stage::Prune;
             return true;
         case Stage::Prune:

@@ -1,8 +1,10 @@
 // The patch cache's records and file.
 #include "patch/patch_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/local_file.h"
 
@@ -158,6 +160,16 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
         Vouch(element.MD5);
     }
     return added;
+}
+
+bool PatchCache::AddRecordsFrom(const PatchCache& other, std::size_t& position, std::size_t count) {
+    auto it = other.m_Records.begin();
+    std::advance(it, std::min(position, other.m_Records.size()));
+    for (; count > 0 && it != other.m_Records.end(); --count, ++it, ++position) {
+        Add(*it);
+        Vouch(it->MD5);
+    }
+    return it != other.m_Records.end();
 }
 
 bool PatchCache::Erase(std::string_view md5) {
