@@ -170,6 +170,8 @@ Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::pa
 Result RunWebRequest(const std::string& url, size_t expectedSize, const fs::path& folder, double fps) {
     auto player = NewPlayer(folder);
     auto* manager = GameFramework::WebRequestManager::Instance();
+    // The body is far larger than any the app keeps in memory; the bench measures the path, not the bound.
+    manager->SetMaxResponseBytes(static_cast<std::int64_t>(expectedSize) + 1);
     Result result;
     bool finished = false;
     const long rssBefore = StatusKiB("VmRSS");
@@ -206,6 +208,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    // md5sum's digests (curl -o writes nothing there) go to the log too, not between the bench's rows.
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

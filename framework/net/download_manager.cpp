@@ -135,7 +135,8 @@ void DownloadManager::OnPoolUpdated(float elapseSeconds, float realElapseSeconds
     m_TransferQueue->SetCapacity(m_TaskPool->Capacity());
     // Only agents with the HTTP helper take prepared downloads over; a paused pool starts nothing new.
     const bool prepares = !m_AgentHelperFactory && !m_TaskPool->Paused();
-    m_Prepared.Refill(m_TaskPool->WaitingTasks(), prepares ? m_TaskPool->Capacity() * kPreparedPerAgent : 0);
+    m_Prepared.Refill(m_TaskPool->WaitingTasks(), prepares ? m_TaskPool->Capacity() * kPreparedPerAgent : 0,
+                      realElapseSeconds);
 }
 
 void DownloadManager::OnDestroy() {
