@@ -110,6 +110,8 @@ public:
     const PatchElement* Find(std::string_view md5) const;
     // The records in map order (the order records were first added).
     std::vector<PatchElement> DicPatchInfo() const { return {m_Records.begin(), m_Records.end()}; }
+    // The same without a copy; valid until the cache changes.
+    const std::list<PatchElement>& Records() const { return m_Records; }
     std::size_t Count() const { return m_Records.size(); }
     const std::string& Path() const { return m_Path; }
 
