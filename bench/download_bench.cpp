@@ -1,6 +1,7 @@
 // Downloads from a real nginx on loopback through DownloadManager under Player::Run, against curl in the same
-// run: one 200 MiB file (curl -o) and 256 files of 4 MiB (curl --parallel --parallel-max 20), then the
-// 200 MiB file as one web request, each at 30, 60 and 120 frames a second. Prints wall times, the longest
+// run: one 200 MiB file (curl -o) and 256 files of 4 MiB (curl --parallel --parallel-max 20), each plain
+// (against curl) and asking for the MD5 (against curl + md5sum), then the 200 MiB file as one web request,
+// each at 30, 60 and 120 frames a second. Prints wall times, the longest
 // and 99th-percentile frame, peak memory, and how far the wall time moves with the frame rate.
 // Usage: download_bench [rounds] [--big MiB] [--files N] [--file-mib MiB] [--fps N]...
 #include <arpa/inet.h>
@@ -130,7 +131,8 @@ std::unique_ptr<Engine::Player> NewPlayer(const fs::path& folder) {
     return std::make_unique<Engine::Player>(options);
 }
 
-Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::path>& outputs, double fps) {
+Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::path>& outputs, double fps,
+                  GameFramework::DownloadDigest digest) {
     auto player = NewPlayer(outputs.front().parent_path());
     auto* manager = GameFramework::DownloadManager::Instance();
     const int total = static_cast<int>(urls.size());
@@ -140,8 +142,11 @@ Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::pa
     const auto finish = [&] {
         if (++finished == total) result.wall = Since(start);
     };
-    manager->DownloadSuccess.Add(
-        [&](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) { finish(); });
+    manager->DownloadSuccess.Add([&](Engine::Object*, const GameFramework::DownloadSuccessEventArgs& e) {
+        // An asked digest that did not come counts against the run.
+        if (digest == GameFramework::DownloadDigest::Md5 && e.Md5.size() != 32) ++result.failures;
+        finish();
+    });
     manager->DownloadFailure.Add([&](Engine::Object*, const GameFramework::DownloadFailureEventArgs& e) {
         ++result.failures;
         std::fprintf(stderr, "failed %s: %s\n", e.DownloadUri.c_str(), e.ErrorMessage.c_str());
@@ -150,7 +155,9 @@ Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::pa
     const long rssBefore = StatusKiB("VmRSS");
     ResetPeakRss();
     const double cpu = ThreadCpuSeconds();
-    for (size_t i = 0; i < urls.size(); ++i) manager->AddDownload(outputs[i].string(), urls[i]);
+    for (size_t i = 0; i < urls.size(); ++i)
+        manager->AddDownload(outputs[i].string(), urls[i], 0, std::any(),
+                             GameFramework::DownloadWrite::Temporary, digest);
     Frames frames;
     RunFrames(
         *player, [&] { return finished == total; }, frames, fps);
@@ -163,6 +170,8 @@ Result RunManager(const std::vector<std::string>& urls, const std::vector<fs::pa
 Result RunWebRequest(const std::string& url, size_t expectedSize, const fs::path& folder, double fps) {
     auto player = NewPlayer(folder);
     auto* manager = GameFramework::WebRequestManager::Instance();
+    // The body is far larger than any the app keeps in memory; the bench measures the path, not the bound.
+    manager->SetMaxResponseBytes(static_cast<std::int64_t>(expectedSize) + 1);
     Result result;
     bool finished = false;
     const long rssBefore = StatusKiB("VmRSS");
@@ -199,6 +208,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    // md5sum's digests (curl -o writes nothing there) go to the log too, not between the bench's rows.
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -470,10 +481,11 @@ int main(int argc, char** argv) {
                 "peak MiB", "frame ms", "p99 ms", "step ms", "p99 ms", "bad");
     // Ours per frame rate; curl's once a round, taking turns with ours in which starts the round.
     struct AtRate {
-        std::vector<Result> big, set, web;
+        std::vector<Result> big, set, bigHashed, setHashed, web;
     };
     std::vector<AtRate> ours(rates.size());
-    // md5sum over curl's files: the download path hashes what it writes, so curl + md5sum is its like.
+    // md5sum over curl's files: a download that asks for the MD5 hashes what it writes, so curl + md5sum is
+    // its like.
     std::vector<Result> bigCurl, setCurl, bigMd5, setMd5;
     const auto md5sum = [&](const std::vector<fs::path>& files) {
         std::vector<std::string> args{"md5sum"};
@@ -504,24 +516,31 @@ int main(int argc, char** argv) {
         PrintRow(r, "md5sum of curl's set", setMd5.back(), false);
         RemoveFiles(setOutputs);
     };
+    const auto runOurs = [&](int r, const char* what, double fps, const std::vector<std::string>& urls,
+                             const std::vector<fs::path>& sources, const std::vector<fs::path>& outputs,
+                             GameFramework::DownloadDigest digest, std::vector<Result>& results) {
+        RemoveFiles(outputs);
+        results.push_back(RunManager(urls, outputs, fps, digest));
+        results.back().failures += CountBad(sources, outputs);
+        PrintRow(r, label(what, fps).c_str(), results.back(), true);
+        RemoveFiles(outputs);
+    };
     for (int r = 1; r <= rounds; ++r) {
         const bool curlFirst = r % 2 == 1;
         if (curlFirst) curlBig(r);
         for (size_t k = 0; k < rates.size(); ++k) {
-            RemoveFiles(bigOutput);
-            ours[k].big.push_back(RunManager(bigUrl, bigOutput, rates[k]));
-            ours[k].big.back().failures += CountBad(bigSource, bigOutput);
-            PrintRow(r, label("DownloadManager, one file", rates[k]).c_str(), ours[k].big.back(), true);
-            RemoveFiles(bigOutput);
+            runOurs(r, "DownloadManager, one file", rates[k], bigUrl, bigSource, bigOutput,
+                    GameFramework::DownloadDigest::None, ours[k].big);
+            runOurs(r, "DownloadManager, one file, MD5", rates[k], bigUrl, bigSource, bigOutput,
+                    GameFramework::DownloadDigest::Md5, ours[k].bigHashed);
         }
         if (!curlFirst) curlBig(r);
         if (curlFirst) curlSet(r);
         for (size_t k = 0; k < rates.size(); ++k) {
-            RemoveFiles(setOutputs);
-            ours[k].set.push_back(RunManager(setUrls, setOutputs, rates[k]));
-            ours[k].set.back().failures += CountBad(setSources, setOutputs);
-            PrintRow(r, label("DownloadManager, set", rates[k]).c_str(), ours[k].set.back(), true);
-            RemoveFiles(setOutputs);
+            runOurs(r, "DownloadManager, set", rates[k], setUrls, setSources, setOutputs,
+                    GameFramework::DownloadDigest::None, ours[k].set);
+            runOurs(r, "DownloadManager, set, MD5", rates[k], setUrls, setSources, setOutputs,
+                    GameFramework::DownloadDigest::Md5, ours[k].setHashed);
         }
         if (!curlFirst) curlSet(r);
         for (size_t k = 0; k < rates.size(); ++k) {
@@ -535,31 +554,38 @@ int main(int argc, char** argv) {
     for (const auto* list : {&bigCurl, &setCurl, &bigMd5, &setMd5})
         for (const auto& result : *list) ok = ok && result.failures == 0;
     for (const auto& at : ours)
-        for (const auto* list : {&at.big, &at.set, &at.web})
+        for (const auto* list : {&at.big, &at.set, &at.bigHashed, &at.setHashed, &at.web})
             for (const auto& result : *list) ok = ok && result.failures == 0;
     const double curlBigWall = Median(bigCurl, &Result::wall), curlSetWall = Median(setCurl, &Result::wall);
     const double bigTotal = static_cast<double>(bigMiB), setTotal = static_cast<double>(files) * fileMiB;
     std::printf("\ncurl: one file %.3f s (%.0f MiB/s), set %.3f s (%.0f MiB/s)\n", curlBigWall,
                 bigTotal / curlBigWall, curlSetWall, setTotal / curlSetWall);
     const double md5Big = Median(bigMd5, &Result::wall), md5Set = Median(setMd5, &Result::wall);
-    std::printf("curl + md5sum (what the hashed download does): one file %.3f s, set %.3f s\n",
+    std::printf("curl + md5sum (what the download asking for the MD5 does): one file %.3f s, set %.3f s\n",
                 curlBigWall + md5Big, curlSetWall + md5Set);
+    const auto longest = [](const AtRate& at, double Result::*what) {
+        double most = 0;
+        for (const auto* list : {&at.big, &at.set, &at.bigHashed, &at.setHashed})
+            most = std::max(most, Max(*list, what));
+        return most * 1e3;
+    };
     for (size_t k = 0; k < rates.size(); ++k) {
         const auto& at = ours[k];
         const double big = Median(at.big, &Result::wall), set = Median(at.set, &Result::wall);
+        const double bigHashed = Median(at.bigHashed, &Result::wall);
+        const double setHashed = Median(at.setHashed, &Result::wall);
         std::printf(
-            "%g fps: one file %.3f s (%.0f MiB/s), ratio %.2f (goal <= 1.1), %.2f of curl + md5sum; set %.3f "
-            "s "
-            "(%.0f MiB/s), ratio %.2f (goal <= 1.1), %.2f of curl + md5sum; longest frame %.1f ms, worst p99 "
-            "%.1f ms (goal <= 20), longest step %.1f "
-            "ms; "
-            "web request %.3f s, peak %.0f MiB\n",
-            rates[k], big, bigTotal / big, big / curlBigWall, big / (curlBigWall + md5Big), set,
-            setTotal / set, set / curlSetWall, set / (curlSetWall + md5Set),
-            std::max(Max(at.big, &Result::longestInterval), Max(at.set, &Result::longestInterval)) * 1e3,
-            std::max(Max(at.big, &Result::p99Interval), Max(at.set, &Result::p99Interval)) * 1e3,
-            std::max(Max(at.big, &Result::longestStep), Max(at.set, &Result::longestStep)) * 1e3,
-            Median(at.web, &Result::wall),
+            "%g fps: one file %.3f s (%.0f MiB/s), ratio %.2f of curl (goal <= 1.1); set %.3f s (%.0f "
+            "MiB/s), "
+            "ratio %.2f of curl (goal <= 1.1)\n"
+            "  with MD5: one file %.3f s, %.2f of curl + md5sum; set %.3f s, %.2f of curl + md5sum\n"
+            "  longest frame %.1f ms, worst p99 %.1f ms (goal <= 20), longest step %.1f ms; web request %.3f "
+            "s, "
+            "peak %.0f MiB\n",
+            rates[k], big, bigTotal / big, big / curlBigWall, set, setTotal / set, set / curlSetWall,
+            bigHashed, bigHashed / (curlBigWall + md5Big), setHashed, setHashed / (curlSetWall + md5Set),
+            longest(at, &Result::longestInterval), longest(at, &Result::p99Interval),
+            longest(at, &Result::longestStep), Median(at.web, &Result::wall),
             static_cast<double>(std::max_element(at.web.begin(), at.web.end(),
                                                  [](auto& a, auto& b) { return a.peakKiB < b.peakKiB; })
                                     ->peakKiB) /
@@ -570,8 +596,11 @@ int main(int argc, char** argv) {
         const auto spread = [&](std::vector<Result> AtRate::*list) {
             return Median(ours.front().*list, &Result::wall) / Median(ours.back().*list, &Result::wall);
         };
-        std::printf("wall at %g fps over %g fps: one file %.2f, set %.2f (goal within 0.9 to 1.1)\n",
-                    rates.front(), rates.back(), spread(&AtRate::big), spread(&AtRate::set));
+        std::printf(
+            "wall at %g fps over %g fps: one file %.2f, set %.2f; with MD5 %.2f and %.2f (goal within 0.9 to "
+            "1.1)\n",
+            rates.front(), rates.back(), spread(&AtRate::big), spread(&AtRate::set),
+            spread(&AtRate::bigHashed), spread(&AtRate::setHashed));
     }
     fs::remove_all(root);
     return ok ? 0 : 1;

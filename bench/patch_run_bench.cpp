@@ -209,6 +209,9 @@ RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer
             intervals.push_back(std::chrono::duration<double, std::milli>(begin - previousBegin).count());
         previousBegin = begin;
         player.Step(1.0 / fps);
+        // The scripted host stands in for the device's SDK and records every call (two reports a package):
+        // what it keeps is the stand-in's, not the app's, so it does not count against the run's memory.
+        host->ClearCalls();
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         next += std::chrono::duration_cast<Clock::duration>(frame);
         if (next <= Clock::now()) next = Clock::now();

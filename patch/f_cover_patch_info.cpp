@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string_view>
+#include <unordered_set>
 
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/log/c_log.h"
@@ -40,6 +41,7 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
         return;
     }
     m_Stage = Stage::Records;
+    m_RecordsMoved = 0;
     // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
     GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
 }
@@ -78,8 +80,10 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
 bool F_CoverPatchInfo::CoverStep() {
     switch (m_Stage) {
         case Stage::Records:
-            if (m_Core && Manager()->TempPatchCache)
-                Manager()->PatchCache->AddRecords(Manager()->TempPatchCache->DicPatchInfo());
+            if (m_Core && Manager()->TempPatchCache &&
+                Manager()->PatchCache->AddRecordsFrom(*Manager()->TempPatchCache, m_RecordsMoved,
+                                                      kRecordsAPiece))
+                return true;
             m_Stage = Stage::Prune;
             return true;
         case Stage::Prune:
@@ -191,14 +195,19 @@ bool F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
     // be gone while the other still needs it. A file stays while a remaining record or a current manifest
     // entry names it: two packages of one content share a stored name, and a package's new version may be
     // stored under its old name.
-    std::set<std::string, std::less<>> needed, named;
+    // Views into the manifests' texts, which core and common hold for the call: tens of thousands of
+    // entries are looked up without a copy of each.
+    std::unordered_set<std::string_view> needed, named;
+    const std::size_t entries = core->DicPatchInfo().size() + common->DicPatchInfo().size();
+    needed.reserve(entries);
+    named.reserve(entries);
     for (const auto* manifest : {core.get(), common.get()})
         for (const auto entry : manifest->DicPatchInfo()) {
             needed.emplace(entry.MD5);
             named.emplace(entry.ObfuscatorName);
         }
     std::vector<PatchElement> drop;
-    for (const auto& record : cache->DicPatchInfo())
+    for (const auto& record : cache->Records())
         if (!needed.contains(record.MD5)) drop.push_back(record);
     if (drop.empty()) return false;
     cache->RemoveRecords(drop);

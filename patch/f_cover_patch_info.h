@@ -2,6 +2,7 @@
 // packages move into the main cache, packages no manifest names any more are pruned), then enters the game.
 // Everything it writes goes through one PatchCoverCommit, so the sandbox holds the old set or the new one.
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/routine.h"
@@ -17,6 +18,8 @@ public:
 
     // A frame's share of real time for the cover's pieces; with 0, one piece a frame.
     static inline double CoverSecondsPerFrame = 0.006;
+    // The temp cache's records move into the main cache this many a piece.
+    static constexpr std::size_t kRecordsAPiece = 2048;
 
 protected:
     void OnEnter(const FsmPtr& fsm) override;
@@ -27,8 +30,8 @@ private:
     bool CoverCommonPatchManifest(PatchCoverCommit& commit);
     // Drops the cache records no current manifest names; true when it dropped any.
     bool ClearPatchCashe(PatchCoverCommit& commit);
-    // One piece of the cover: the records, the pruning, the cache's text, one staged file, the commit, then
-    // making it current. Returns false once the cover is over.
+    // One piece of the cover: a piece of the records, the pruning, the cache's text, one staged file, the
+    // commit, then making it current. Returns false once the cover is over.
     bool CoverStep();
     // Puts back what the cover had made current in memory when its commit did not happen.
     void Restore();
@@ -40,6 +43,7 @@ private:
     Stage m_Stage = Stage::Over;
     std::unique_ptr<PatchCoverCommit> m_Commit;
     bool m_CacheChanged = false, m_Core = false, m_Common = false;
+    std::size_t m_RecordsMoved = 0;  // of the temp cache's records
     std::shared_ptr<GameFramework::PatchManifest> m_OldCore, m_OldCommon;
 };
 

@@ -124,17 +124,36 @@ void F_DownPatchRes::RemoveLeftovers() {
 void F_DownPatchRes::TryAgain(std::vector<PatchElement> list) {
     ++DownloadCount;
     dicTaskPatch.clear();
+    dicFailTask.clear();
+    m_Unqueued = std::move(list);
+    m_NextQueued = 0;
+    if (!m_Queueing) {
+        m_Queueing = true;
+        GameFramework::UpdateManager::Instance()->StartCoroutine(
+            StepRoutine(weak_from_this(), &F_DownPatchRes::QueueStep, &F_DownPatchRes::m_Queueing));
+    }
+}
+
+bool F_DownPatchRes::QueueStep() {
+    if (m_Finished) return false;
     auto* downloads = DownloadManager::Instance();
     const std::string& folder = PatchDefine::PrePatchAseetsPath();
+    const double start = RealSeconds();
     // The ".verify" name already keeps unchecked bytes apart from the package's own, so each download
     // writes it in place: no temporary file and no rename before the check's own.
-    for (auto& element : list) {
+    while (m_NextQueued < m_Unqueued.size() && downloads->WaitingTaskCount() < QueuedAhead) {
+        auto& element = m_Unqueued[m_NextQueued++];
         const int serialId = downloads->AddDownload(
             folder + element.ObfuscatorName + kUnverified, PatchHelper::ResWebUrl + element.ObfuscatorName,
-            kPriority, std::any(), GameFramework::DownloadWrite::InPlace);
+            kPriority, std::any(), GameFramework::DownloadWrite::InPlace, GameFramework::DownloadDigest::Md5);
         dicTaskPatch.insert_or_assign(serialId, std::move(element));
+        if (m_NextQueued < m_Unqueued.size() && RealSeconds() - start >= QueueSecondsPerFrame) return true;
     }
-    dicFailTask.clear();
+    if (m_NextQueued < m_Unqueued.size()) return true;
+    // Every package is in dicTaskPatch now; the emptied list lets its storage go.
+    m_Unqueued = std::vector<PatchElement>();
+    m_NextQueued = 0;
+    return false;
 }
 
 void F_DownPatchRes::OnDownloadStart(int serialId) {
@@ -156,19 +175,21 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     m_Checks.push_back(std::move(check));
     if (!m_Verifying) {
         m_Verifying = true;
-        GameFramework::UpdateManager::Instance()->StartCoroutine(VerifyRoutine(weak_from_this()));
+        GameFramework::UpdateManager::Instance()->StartCoroutine(
+            StepRoutine(weak_from_this(), &F_DownPatchRes::VerifyStep, &F_DownPatchRes::m_Verifying));
     }
 }
 
-Engine::Routine F_DownPatchRes::VerifyRoutine(std::weak_ptr<FsmBase> weak) {
+Engine::Routine F_DownPatchRes::StepRoutine(std::weak_ptr<FsmBase> weak, bool (F_DownPatchRes::*step)(),
+                                            bool F_DownPatchRes::*running) {
     while (true) {
         {
             const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
             if (!state) co_return;
             bool more = false;
-            state->RunStep([&] { more = state->VerifyStep(); });
+            state->RunStep([&] { more = (state.get()->*step)(); });
             if (!more) {
-                state->m_Verifying = false;
+                state.get()->*running = false;
                 co_return;
             }
         }
@@ -221,7 +242,7 @@ void F_DownPatchRes::OnDownloadFailure(int serialId, const std::string& error, c
 }
 
 void F_DownPatchRes::CheckDownTask() {
-    if (m_Finished || !dicTaskPatch.empty()) return;
+    if (m_Finished || !dicTaskPatch.empty() || !m_Unqueued.empty()) return;
     if (!dicFailTask.empty()) {
         if (DownloadCount < kMaxAttempts) {
             TryAgain(dicFailTask);
@@ -247,6 +268,7 @@ void F_DownPatchRes::Finish(bool success) {
     m_Checks.clear();
     m_Placed.clear();
     m_Round.reset();
+    m_Unqueued.clear();
     const auto manager = Manager();
     if (success && !GameFramework::FileManager::Instance().SaveFileByEncrypt(
                        PatchDefine::Path_TempCoreMainfestFile(), manager->TempCorePatchTxt, false)) {
@@ -279,6 +301,7 @@ void F_DownPatchRes::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     FsmBase::OnLeave(fsm, isShutdown);
     Unsubscribe();
     m_Finished = true;
+    m_Unqueued.clear();
     m_Checks.clear();
     m_Placed.clear();
     m_Round.reset();

@@ -30,6 +30,12 @@ public:
     static constexpr int kPriority = -100;
     // Real time a frame may spend hashing and recording verified packages.
     static constexpr double kVerifySecondsPerFrame = 0.006;
+    // Real time a frame may spend queueing an attempt's downloads (at least one a frame): tens of thousands
+    // of packages are queued over several frames, each ahead of what the download manager takes in one.
+    static inline double QueueSecondsPerFrame = 0.003;
+    // Downloads waiting in the download manager beyond which no more are queued for the frame: each costs
+    // memory there, and this many last the manager many frames.
+    static inline int QueuedAhead = 4096;
     // A transfer lands beside its final name and replaces it only once verified, so a bad download never
     // overwrites the verified copy an older record still uses.
     static constexpr const char* kUnverified = ".verify";
@@ -58,6 +64,8 @@ private:
     std::vector<PatchElement> SelectPackages();
     void RemoveLeftovers();
     void TryAgain(std::vector<PatchElement> list);
+    // Queues the attempt's next downloads within the frame's share; false once all are queued.
+    bool QueueStep();
     void OnDownloadStart(int serialId);
     void OnDownloadSuccess(int serialId, const std::string& md5);
     void OnDownloadFailure(int serialId, const std::string& error, const std::string& uri,
@@ -94,9 +102,16 @@ private:
     void CheckDownTask();
     void Finish(bool success);
     void Unsubscribe();
-    static Engine::Routine VerifyRoutine(std::weak_ptr<FsmBase> state);
+    // Runs step once a frame, from now on, until it returns false or the state is gone; running is
+    // cleared then.
+    static Engine::Routine StepRoutine(std::weak_ptr<FsmBase> state, bool (F_DownPatchRes::*step)(),
+                                       bool F_DownPatchRes::*running);
 
     std::map<int32_t, PatchElement> dicTaskPatch;
+    // The attempt's packages not yet queued, from m_NextQueued on; the attempt is not over before they are.
+    std::vector<PatchElement> m_Unqueued;
+    std::size_t m_NextQueued = 0;
+    bool m_Queueing = false;  // a StepRoutine runs QueueStep
     std::vector<PatchElement> dicFailTask;
     std::shared_ptr<DownPatchInfo> downPatchInfo;
     std::deque<Check> m_Checks;

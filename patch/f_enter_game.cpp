@@ -1,6 +1,8 @@
 // The end of a run: the package service, the manifest reload and the completion event.
 #include "patch/f_enter_game.h"
 
+#include <algorithm>
+
 #include "framework/core/game_frame_entry.h"
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/log/c_log.h"
@@ -25,23 +27,38 @@ void F_EnterGame::OnEnter(const FsmPtr& fsm) {
         manager->ExecuteUpdateOver(0);
         return;
     }
-    if (!manager->CoreManifestAnswered()) {
-        CLog::Error("PatchSystem：the core manifest is not answered by local files; the run fails");
-        manager->ExecuteUpdateOver(0);
-        return;
-    }
-    GameFramework::GameFrameEntry::GetModule<GameFramework::ResourcesModule>()->bundleServices = manager;
-    try {
-        GameFramework::UpdateManager::Instance()->StartCoroutine(LoadManifest(manager));
-    } catch (const std::exception& e) {
-        CLog::Log(LogTAG::Patch, "PatchSystem:加载本地的manifest文件出错" + std::string(e.what()));
-        manager->ExecuteUpdateOver(0);
-    }
+    GameFramework::UpdateManager::Instance()->StartCoroutine(Conclude(manager));
 }
 
-Engine::Routine F_EnterGame::LoadManifest(std::shared_ptr<PatchManager> manager) {
+Engine::Routine F_EnterGame::Conclude(std::shared_ptr<PatchManager> manager) {
+    // The manifest checked is held: one made current meanwhile does not change the entries under the check.
+    if (const auto core = manager->CorePatchManifest) {
+        const std::size_t count = core->DicPatchInfo().size();
+        for (std::size_t next = 0; next < count;) {
+            const double start = RealSeconds();
+            do {
+                const std::size_t last = std::min(count, next + std::max<std::size_t>(1, EntriesAPiece));
+                if (!manager->AnswersCoreEntries(*core, next, last)) {
+                    CLog::Error(
+                        "PatchSystem：the core manifest is not answered by local files; the run fails");
+                    manager->ExecuteUpdateOver(0);
+                    co_return;
+                }
+                next = last;
+            } while (next < count && RealSeconds() - start < AnswerSecondsPerFrame);
+            if (next == count) break;
+            co_await Engine::NextFrame();
+            if (!manager->CoverPatchFsm()) co_return;
+        }
+    }
+    GameFramework::GameFrameEntry::GetModule<GameFramework::ResourcesModule>()->bundleServices = manager;
     const std::string game = GameFramework::AppSetting::MineGameName();
-    auto op = GameFramework::AssetBundleManager::LoadManifest(game);
+    std::shared_ptr<Engine::AsyncOperation> op;
+    try {
+        op = GameFramework::AssetBundleManager::LoadManifest(game);
+    } catch (const std::exception& e) {
+        CLog::Log(LogTAG::Patch, "PatchSystem:加载本地的manifest文件出错" + std::string(e.what()));
+    }
     if (!op) {
         manager->ExecuteUpdateOver(0);
         co_return;

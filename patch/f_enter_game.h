@@ -2,6 +2,7 @@
 // package-location service, has the game's package manifest reloaded through it, and ends the run
 // through the manager's ExecuteUpdateOver.
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/routine.h"
@@ -13,13 +14,20 @@ class F_EnterGame final : public FsmBase {
 public:
     HGAME_FSM_STATE(F_EnterGame, "CommonGameModule.Patch.F_EnterGame")
 
+    // A frame's share of real time for the check of the core manifest, at least one piece of
+    // EntriesAPiece entries a frame.
+    static inline double AnswerSecondsPerFrame = 0.006;
+    static inline std::size_t EntriesAPiece = 256;
+
 protected:
     void OnEnter(const FsmPtr& fsm) override;
 
 private:
-    // Runs on the framework's UpdateManager: reloads the manifest, waits for it, then ends with code 1.
-    // A run whose machines were torn down meanwhile ends silently.
-    static Engine::Routine LoadManifest(std::shared_ptr<PatchManager> manager);
+    // Runs on the framework's UpdateManager: checks that local files answer the core manifest, a share of
+    // a frame at a time (a manifest of tens of thousands of entries asks as many files), reloads the
+    // game's manifest, waits for it, then ends with code 1. A run whose machines were torn down meanwhile
+    // ends silently.
+    static Engine::Routine Conclude(std::shared_ptr<PatchManager> manager);
 };
 
 }  // namespace CommonGameModule::Patch

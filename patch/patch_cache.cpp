@@ -1,8 +1,10 @@
 // The patch cache's records and file.
 #include "patch/patch_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/local_file.h"
 
@@ -160,6 +162,16 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
     return added;
 }
 
+bool PatchCache::AddRecordsFrom(const PatchCache& other, std::size_t& position, std::size_t count) {
+    auto it = other.m_Records.begin();
+    std::advance(it, std::min(position, other.m_Records.size()));
+    for (; count > 0 && it != other.m_Records.end(); --count, ++it, ++position) {
+        Add(*it);
+        Vouch(it->MD5);
+    }
+    return it != other.m_Records.end();
+}
+
 bool PatchCache::Erase(std::string_view md5) {
     auto found = m_Index.find(md5);
     if (found == m_Index.end()) return false;
@@ -168,6 +180,16 @@ bool PatchCache::Erase(std::string_view md5) {
     m_Records.erase(found->second);
     m_Index.erase(found);
     return true;
+}
+
+bool PatchCache::ForgetSome(std::size_t count) {
+    // Erase reads the key only before the record goes.
+    for (; count > 0 && !m_Records.empty(); --count) Erase(m_Records.front().MD5);
+    if (m_Records.empty()) {
+        m_Pending = {};
+        m_Written = {};
+    }
+    return !m_Records.empty();
 }
 
 void PatchCache::CountName(const std::string& obfuscatorName, int change) {

@@ -75,6 +75,9 @@ public:
     // same MD5 then does too.
     bool AddRecords(const std::vector<PatchElement>& Elements);
     bool RemoveRecords(const std::vector<PatchElement>& Elements);
+    // Adds, as AddRecords does, other's records from position on, at most count of them, and moves position
+    // past them; false once other has none left from there. A large cache's records move a piece at a time.
+    bool AddRecordsFrom(const PatchCache& other, std::size_t& position, std::size_t count);
     // The file of that name now holds the content of md5: every record of other content stored under it is
     // forgotten (in memory; the next full save drops it from the file). Returns whether any was.
     bool ForgetOtherContent(std::string_view obfuscatorName, std::string_view md5);
@@ -95,6 +98,10 @@ public:
     // Whether md5 is a key, whatever lies on disk.
     bool ContainsKey(std::string_view md5) const { return m_Index.find(md5) != m_Index.end(); }
 
+    // Forgets up to count records in memory (the file stays as it is); false once none is left. Lets a
+    // large cache go a piece at a time.
+    bool ForgetSome(std::size_t count);
+
     // Deletes the cache's file; the records stay in memory.
     void ClearCashFile();
     // Deletes the package file of every record, every record and the cache's file.
@@ -104,6 +111,8 @@ public:
     const PatchElement* Find(std::string_view md5) const;
     // The records in map order (the order records were first added).
     std::vector<PatchElement> DicPatchInfo() const { return {m_Records.begin(), m_Records.end()}; }
+    // The same without a copy; valid until the cache changes.
+    const std::list<PatchElement>& Records() const { return m_Records; }
     std::size_t Count() const { return m_Records.size(); }
     const std::string& Path() const { return m_Path; }
 

@@ -1,7 +1,9 @@
 // The patch manager: building the two machines, starting them, and the ends of a run.
 #include "patch/patch_manager.h"
 
+#include "engine/core/routine.h"
 #include "framework/core/game_frame_entry.h"
+#include "framework/core/game_frame_work_mono.h"
 #include "framework/core/game_framework_exception.h"
 #include "framework/log/c_log.h"
 #include "framework/sdk/sdk_tool_manager.h"
@@ -22,6 +24,22 @@ using GameFramework::FsmState;
 using GameFramework::GameFrameworkException;
 using GameFramework::IFsm;
 using GameFramework::LogTAG;
+
+namespace {
+constexpr std::size_t kRecordsFreedAFrame = 2048;
+
+Engine::Routine ReleaseInPieces(std::shared_ptr<PatchCache> cache) {
+    // Only a cache nobody else holds is emptied; one still held by another goes with its last holder.
+    while (cache.use_count() == 1 && cache->ForgetSome(kRecordsFreedAFrame)) co_await Engine::NextFrame();
+}
+
+// Lets go of a cache; a large one is freed a piece a frame, as tens of thousands of records freed at once
+// hold up a frame.
+void ReleaseLater(std::shared_ptr<PatchCache> cache) {
+    if (!cache || cache->Count() <= kRecordsFreedAFrame) return;
+    GameFramework::UpdateManager::Instance()->StartCoroutine(ReleaseInPieces(std::move(cache)));
+}
+}  // namespace
 
 std::shared_ptr<PatchManager> PatchManager::Create(GameFramework::TeamType teamType,
                                                    Patch::PatchProcess patchProcess) {
@@ -131,6 +149,7 @@ void PatchManager::DestroyOwn(const std::weak_ptr<IFsm<PatchManager>>& machine) 
 }
 
 void PatchManager::DropStagedData() {
+    ReleaseLater(std::move(TempPatchCache));
     TempPatchCache = nullptr;
     TempCorePatchManifest = nullptr;
     TempCommonMainfest = nullptr;
@@ -166,12 +185,19 @@ bool PatchManager::AnsweredLocally(const GameFramework::PatchElementView& entry)
 }
 
 bool PatchManager::CoreManifestAnswered() const {
-    if (!CorePatchManifest) return true;
-    for (const auto entry : CorePatchManifest->DicPatchInfo()) {
+    return !CorePatchManifest ||
+           AnswersCoreEntries(*CorePatchManifest, 0, CorePatchManifest->DicPatchInfo().size());
+}
+
+bool PatchManager::AnswersCoreEntries(const GameFramework::PatchManifest& manifest, std::size_t first,
+                                      std::size_t last) const {
+    const auto& entries = manifest.DicPatchInfo();
+    for (std::size_t i = first; i < last && i < entries.size(); ++i) {
+        const auto entry = entries[i];
         if (AnsweredLocally(entry)) continue;
         CLog::Warning("PatchSystem：the core package [" + std::string(entry.EName) + "] (" +
                       std::string(entry.ObfuscatorName) + ") of version " +
-                      std::to_string(CorePatchManifest->ResourceVersion) + " has no verified local file");
+                      std::to_string(manifest.ResourceVersion) + " has no verified local file");
         return false;
     }
     return true;

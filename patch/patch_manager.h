@@ -121,6 +121,9 @@ public:
     // Whether every entry of the sandbox core manifest is answered locally (true without one); warns
     // naming the first package that is not. Asks the cache and the package folder, never hashes.
     bool CoreManifestAnswered() const;
+    // The same over entries [first, last) of manifest, so that a large one is checked a piece at a time.
+    bool AnswersCoreEntries(const GameFramework::PatchManifest& manifest, std::size_t first,
+                            std::size_t last) const;
 
     // A package the game refused to use (its code's signature did not verify): every main-cache record
     // stored under its file and the file itself go, so the next run fetches it again or the app's copy

@@ -149,7 +149,7 @@ StartTaskStatus DownloadAgent::Start(std::shared_ptr<DownloadTask> task) {
     }
     if (helper) {
         // Nothing is buffered in the stream yet, so the helper may write at the descriptor's position.
-        m_HelperWrites = helper->WriteInto(::fileno(m_FileStream));
+        m_HelperWrites = helper->WriteInto(::fileno(m_FileStream), task->Digest == DownloadDigest::Md5);
         if (m_StartLength > 0)
             helper->Download(task->DownloadUri, m_StartLength, task->UserData);
         else

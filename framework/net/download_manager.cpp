@@ -47,14 +47,15 @@ int DownloadManager::AddDownload(const std::string& downloadPath, const std::str
 }
 
 int DownloadManager::AddDownload(const std::string& downloadPath, const std::string& downloadUri,
-                                 int priority, std::any userData, DownloadWrite write) {
+                                 int priority, std::any userData, DownloadWrite write,
+                                 DownloadDigest digest) {
     if (downloadPath.empty()) throw GameFrameworkException("Download path is invalid.");
     if (downloadUri.empty()) throw GameFrameworkException("Download uri is invalid.");
     if (m_TaskPool->TotalAgentCount() < m_TaskPool->Capacity() &&
         m_TaskPool->WaitingTaskCount() >= m_TaskPool->FreeAgentCount())
         AddAgent();
     auto task = std::make_shared<DownloadTask>(++g_serial, downloadPath, downloadUri, priority, m_FlushSize,
-                                               m_Timeout, std::move(userData), write);
+                                               m_Timeout, std::move(userData), write, digest);
     m_TaskPool->AddTask(task);
     m_DownloadUriMap.try_emplace(task->DownloadUri, task);
     return task->SerialId();
@@ -134,7 +135,8 @@ void DownloadManager::OnPoolUpdated(float elapseSeconds, float realElapseSeconds
     m_TransferQueue->SetCapacity(m_TaskPool->Capacity());
     // Only agents with the HTTP helper take prepared downloads over; a paused pool starts nothing new.
     const bool prepares = !m_AgentHelperFactory && !m_TaskPool->Paused();
-    m_Prepared.Refill(m_TaskPool->WaitingTasks(), prepares ? m_TaskPool->Capacity() * kPreparedPerAgent : 0);
+    m_Prepared.Refill(m_TaskPool->WaitingTasks(), prepares ? m_TaskPool->Capacity() * kPreparedPerAgent : 0,
+                      realElapseSeconds);
 }
 
 void DownloadManager::OnDestroy() {

@@ -40,8 +40,10 @@ public:
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri);
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri, int priority);
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri, std::any userData);
+    // With DownloadDigest::Md5 the success event carries the file's MD5, hashed as the bytes landed.
     int AddDownload(const std::string& downloadPath, const std::string& downloadUri, int priority,
-                    std::any userData, DownloadWrite write = DownloadWrite::Temporary);
+                    std::any userData, DownloadWrite write = DownloadWrite::Temporary,
+                    DownloadDigest digest = DownloadDigest::None);
 
     // A waiting or running download; a running one is stopped and the file it was writing left behind.
     bool RemoveDownload(int serialId);

@@ -1,4 +1,5 @@
-// One queued download: where from, where to, and the manager's flush size and time-out at creation.
+// One queued download: where from, where to, whether it is hashed, and the manager's flush size and time-out
+// at creation.
 #pragma once
 #include <any>
 #include <string>
@@ -18,17 +19,27 @@ enum class DownloadWrite {
     InPlace,
 };
 
+// Whether a download's bytes are hashed as they land. Hashing costs the main thread about as much CPU per
+// byte as the transfer itself, so only a caller that checks the digest asks for it.
+enum class DownloadDigest {
+    None,
+    // The MD5 of the whole file, in DownloadSuccessEventArgs::Md5 (empty when the helper kept none).
+    Md5,
+};
+
 class DownloadTask : public TaskBase {
 public:
     DownloadTask(int serialId, std::string downloadPath, std::string downloadUri, int priority, int flushSize,
-                 float timeout, std::any userData, DownloadWrite write = DownloadWrite::Temporary)
+                 float timeout, std::any userData, DownloadWrite write = DownloadWrite::Temporary,
+                 DownloadDigest digest = DownloadDigest::None)
         : TaskBase(serialId, priority),
           DownloadPath(std::move(downloadPath)),
           DownloadUri(std::move(downloadUri)),
           FlushSize(flushSize),
           Timeout(timeout),
           UserData(std::move(userData)),
-          Write(write) {}
+          Write(write),
+          Digest(digest) {}
 
     DownloadStatus Status = DownloadStatus::Todo;
     const std::string DownloadPath;
@@ -37,6 +48,7 @@ public:
     const float Timeout;
     const std::any UserData;
     const DownloadWrite Write;
+    const DownloadDigest Digest;
 };
 
 }  // namespace GameFramework

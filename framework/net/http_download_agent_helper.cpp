@@ -25,13 +25,14 @@ void HttpDownloadAgentHelper::Download(const std::string& downloadUri, std::int6
     Send(downloadUri, "bytes=" + std::to_string(fromPosition) + "-" + std::to_string(toPosition));
 }
 
-bool HttpDownloadAgentHelper::WriteInto(int fileDescriptor) {
+bool HttpDownloadAgentHelper::WriteInto(int fileDescriptor, bool hash) {
     m_FileDescriptor = fileDescriptor;
+    m_Hash = hash;
     return fileDescriptor >= 0;
 }
 
 std::shared_ptr<Engine::HttpRequest> HttpDownloadAgentHelper::MakeRequest(
-    const std::string& downloadUri, const std::optional<std::string>& range, int fd,
+    const std::string& downloadUri, const std::optional<std::string>& range, int fd, bool hash,
     std::shared_ptr<Engine::Ref<HttpDownloadAgentHelper>> owner) {
     auto request = Engine::HttpRequest::Get(downloadUri);
     if (range) request->SetHeader("Range", *range);
@@ -41,7 +42,8 @@ std::shared_ptr<Engine::HttpRequest> HttpDownloadAgentHelper::MakeRequest(
         auto* helper = owner->Get();
         if (helper && helper->m_Request.get() == &r) helper->Report();
     });
-    if (fd >= 0) request->WriteBodyTo(fd).HashBody();
+    if (fd >= 0) request->WriteBodyTo(fd);
+    if (fd >= 0 && hash) request->HashBody();
     return request;
 }
 
@@ -51,9 +53,10 @@ void HttpDownloadAgentHelper::Send(const std::string& downloadUri, const std::op
         return;
     }
     const int file = std::exchange(m_FileDescriptor, -1);
+    const bool hash = m_Hash;
     Reset();
     try {
-        auto request = MakeRequest(downloadUri, range, file,
+        auto request = MakeRequest(downloadUri, range, file, hash,
                                    std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>(this));
         if (file < 0) {
             const Engine::Ref<HttpDownloadAgentHelper> self(this);
@@ -86,6 +89,7 @@ bool HttpDownloadAgentHelper::Queued() const { return m_Request && m_Request->is
 void HttpDownloadAgentHelper::Reset() {
     m_SendError.reset();
     m_FileDescriptor = -1;
+    m_Hash = false;
     m_ReportedLength = 0;
     if (auto request = std::move(m_Request)) request->Abort();
 }

@@ -82,9 +82,11 @@ public:
     // Offered by the agent just before Download: its open temporary file. A helper that accepts writes the
     // body into it itself as the bytes arrive, also while the app waits between frames, so a fast download
     // never waits for a frame; it then raises update-length (the bytes written) but no update-bytes. One that
-    // declines (the default) hands the agent update-bytes blocks to write.
-    virtual bool WriteInto(int fileDescriptor) {
+    // declines (the default) hands the agent update-bytes blocks to write. With hash, it also keeps the MD5
+    // of what it wrote for the complete event.
+    virtual bool WriteInto(int fileDescriptor, bool hash) {
         (void)fileDescriptor;
+        (void)hash;
         return false;
     }
     // Takes over a transfer prepared ahead into the agent's file (the agent owns the file from now on) and

@@ -25,7 +25,8 @@ PreparedDownload::~PreparedDownload() {
     }
 }
 
-void PreparedDownloads::Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count) {
+void PreparedDownloads::Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count,
+                               double frameSeconds) {
     const int taken = std::exchange(m_TakenSinceRefill, 0);
     if (count > 0) {
         const int most = std::max(count, kMost);
@@ -38,7 +39,10 @@ void PreparedDownloads::Refill(const std::list<std::shared_ptr<DownloadTask>>& w
     // pushed back further (by ones of higher priority) or gone lets its transfer go.
     std::set<int> kept;
     int seen = 0;
-    const auto stop = std::chrono::steady_clock::now() + kPrepareTime;
+    const auto stop =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(
+            std::clamp(frameSeconds * kPrepareShare, kPrepareLeast, kPrepareMost)));
     bool timeLeft = true;
     for (auto it = waiting.begin(); it != waiting.end() && seen < 2 * count; ++it, ++seen) {
         const int serialId = (*it)->SerialId();
@@ -73,8 +77,9 @@ std::unique_ptr<PreparedDownload> PreparedDownloads::Prepare(const DownloadTask&
     try {
         prepared->File = DownloadAgent::CreateTemporaryFile(task);
         prepared->Owner = std::make_shared<Engine::Ref<HttpDownloadAgentHelper>>();
-        prepared->Request = HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt,
-                                                                 prepared->File.fd, prepared->Owner);
+        prepared->Request =
+            HttpDownloadAgentHelper::MakeRequest(task.DownloadUri, std::nullopt, prepared->File.fd,
+                                                 task.Digest == DownloadDigest::Md5, prepared->Owner);
         // Started in a slot before any agent owns it, the transfer has a time of its own, counted from when
         // it leaves the queue as the agent's is: a stalled one never holds its slot past the task's Timeout.
         if (task.Timeout > 0) prepared->Request->SetTimeout(task.Timeout);

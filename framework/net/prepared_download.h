@@ -53,8 +53,9 @@ public:
     // faster (twice as many as were taken since the last refill, up to kMost): many small downloads end
     // within one wait, and the frame that takes them over must leave as many ready for the next. One whose
     // task fell far behind or left the queue goes. Preparing (a file made for each) stops for the frame
-    // after kPrepareTime.
-    void Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count);
+    // after a share of the last frame's real time (frameSeconds): files are made at one rate a second
+    // whatever the frame rate, and a slow frame rate does not halve the small downloads a second.
+    void Refill(const std::list<std::shared_ptr<DownloadTask>>& waiting, int count, double frameSeconds);
     std::unique_ptr<PreparedDownload> Take(int serialId);
     void Drop(int serialId) { m_Prepared.erase(serialId); }
     // A task given a new priority takes its prepared transfer along to its new place in the queue.
@@ -66,7 +67,9 @@ private:
     std::unique_ptr<PreparedDownload> Prepare(const DownloadTask& task) const;
 
     static constexpr int kMost = 512;  // each holds an open file
-    static constexpr std::chrono::microseconds kPrepareTime{3000};
+    // 3 ms of a frame at 60 frames a second, 6 ms at 30; never less than 3 ms nor more than 8 ms a frame.
+    static constexpr double kPrepareShare = 0.18;
+    static constexpr double kPrepareLeast = 0.003, kPrepareMost = 0.008;
 
     std::shared_ptr<Engine::HttpTransferQueue> m_Queue;
     std::map<int, std::unique_ptr<PreparedDownload>> m_Prepared;  // by task serial id

@@ -398,6 +398,47 @@ TEST_F(PatchCacheTest, ClearingTheFileKeepsTheRecordsClearingTheCacheRemovesEver
     EXPECT_EQ(cache.Count(), 0u);
 }
 
+// A cache let go a piece at a time forgets records in memory only, oldest first, keeping its indexes true.
+TEST_F(PatchCacheTest, ForgettingSomeRecordsLeavesTheFileAndTheOthers) {
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFiles(
+        {Element("A", "shared", "ma"), Element("B", "shared", "mb"), Element("C", "c1", "mc")});
+    const auto file = Engine::ReadFile(CachePath());
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(cache.ForgetSome(1));
+    EXPECT_FALSE(cache.ContainsKey("ma"));
+    EXPECT_TRUE(cache.NamesFile("shared")) << "B still stores its package there";
+    EXPECT_TRUE(cache.ForgetSome(1));
+    EXPECT_FALSE(cache.NamesFile("shared"));
+    EXPECT_TRUE(cache.ContainsKey("mc"));
+    EXPECT_FALSE(cache.ForgetSome(5));
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_FALSE(cache.ForgetSome(1));
+    EXPECT_EQ(Engine::ReadFile(CachePath()), file);
+}
+
+// The temp cache's records move into the main cache a piece at a time, each vouching for its file, and a
+// key already present is kept as it is.
+TEST_F(PatchCacheTest, RecordsMoveFromAnotherCacheAPieceAtATime) {
+    PatchCache from(CachePath() + ".from");
+    from.CacheDownloadPatchFiles(
+        {Element("A", "a1", "ma"), Element("B", "b1", "mb"), Element("C", "c1", "mc")});
+    PatchCache into(CachePath());
+    into.CacheDownloadPatchFiles({Element("B", "b_old", "mb")});
+    std::size_t position = 0;
+    EXPECT_TRUE(into.AddRecordsFrom(from, position, 2));
+    EXPECT_EQ(position, 2u);
+    EXPECT_TRUE(into.ContainsKey("ma"));
+    EXPECT_FALSE(into.ContainsKey("mc"));
+    EXPECT_FALSE(into.AddRecordsFrom(from, position, 2));
+    EXPECT_EQ(position, 3u);
+    EXPECT_FALSE(into.AddRecordsFrom(from, position, 2));
+    ASSERT_EQ(into.Count(), 3u);
+    EXPECT_EQ(into.Find("mb")->ObfuscatorName, "b_old");
+    PackageFile("c1");
+    EXPECT_TRUE(into.ContainsByMD5(Element("C", "c1", "mc")));
+}
+
 TEST_F(PatchCacheTest, AFailedSaveIsReportedToTheCaller) {
     // A folder where the file should be: the save cannot replace it.
     std::filesystem::create_directories(manifests + "Folder.Cache/inside");

@@ -2,14 +2,21 @@
 // retries, verification, resume after an interrupted run, a new content version, the cover and pruning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/local_file.h"
+#include "engine/core/time.h"
 #include "framework/manifest/patch_manifest.h"
 #include "framework/net/download_manager.h"
 #include "framework/net/download_path_claim.h"
+#include "patch/f_down_patch_res.h"
+#include "patch/f_enter_game.h"
 #include "patch/patch_cover_commit.h"
 #include "patch/patch_helper.h"
 #include "tests/patch/patch_fixture.h"
@@ -23,8 +30,11 @@ class PatchDownloadTest : public PatchTest {
 protected:
     void SetUp() override {
         PatchTest::SetUp();
+        Describe();
         Publish();
     }
+    // Changes the description before it is published.
+    virtual void Describe() {}
     std::string CoreFolder(int version = 7) const { return "cdn/core/" + std::to_string(version) + "/"; }
     PatchManifest RemoteCore(int version = 7) {
         return PatchManifest(Read(server() / (CoreFolder(version) + "ABFiles.txt")));
@@ -157,6 +167,99 @@ TEST_F(PatchDownloadTest, AFailingPackageIsTriedThreeTimesThenTheRunCoversNothin
     EXPECT_EQ(Requests(stored[1]), 4);
     EXPECT_TRUE(HasPatchLine("PatchSystem:下载文件总个数：1"));
     EXPECT_EQ(PatchCache::LoadCache(PatchDefine::Path_PatchCashe())->Count(), 3u);
+}
+
+// Twenty core packages more: an attempt queued one a frame takes longer than a transfer that fails at once.
+class PatchQueueTest : public PatchDownloadTest {
+protected:
+    void Describe() override {
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "extra/q" + std::to_string(i) + ".pelmor3d";
+            description["packages"].push_back(
+                {{"name", name}, {"entries", {{{"name", "blob"}, {"text", std::string(1000 + i, 'a')}}}}});
+            description["core"]["packages"].push_back(name);
+        }
+    }
+};
+
+// An attempt's downloads are queued a share of a frame at a time. One that fails at its start, before the
+// next is queued, does not end the attempt early: it is tried again once all the others ran.
+TEST_F(PatchQueueTest, AnAttemptQueuedOverSeveralFramesEndsOnlyOnceEveryPackageRan) {
+    const struct OneAFrame {
+        double saved = std::exchange(F_DownPatchRes::QueueSecondsPerFrame, 0);
+        ~OneAFrame() { F_DownPatchRes::QueueSecondsPerFrame = saved; }
+    } oneAFrame;
+    const auto stored = CoreStored();
+    ASSERT_GE(stored.size(), 20u);
+    // The first package's ".verify" name is a folder with a file in it: its download fails as it starts.
+    const std::string blocked = packages + stored[0] + F_DownPatchRes::kUnverified;
+    TestSupport::WriteTestFile(blocked + "/keep", "x");
+    auto* downloads = GameFramework::DownloadManager::Instance();
+    std::optional<std::size_t> queuedAtFirstStart;
+    const auto token =
+        downloads->DownloadStart.Add([&](Engine::Object*, const GameFramework::DownloadStartEventArgs&) {
+            if (!queuedAtFirstStart) queuedAtFirstStart = downloads->GetAllDownloadInfos().size();
+        });
+    RunToEnd(PatchProcess::V2);
+    downloads->DownloadStart.Remove(token);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    ASSERT_TRUE(queuedAtFirstStart);
+    EXPECT_LT(*queuedAtFirstStart, stored.size() / 2) << "the attempt is queued over several frames";
+    EXPECT_EQ(Reports("res_downloadfail").size(), 3u);
+    for (std::size_t i = 1; i < stored.size(); ++i) {
+        EXPECT_EQ(Requests(stored[i]), 1) << stored[i];
+        EXPECT_EQ(Read(packages + stored[i]), Read(server() / (CoreFolder() + stored[i]))) << stored[i];
+    }
+}
+
+// Packages are queued only while few wait in the download manager: the rest wait in the attempt's own
+// list, and every one is fetched all the same.
+TEST_F(PatchQueueTest, NoMoreThanTheBoundWaitInTheDownloadManager) {
+    const struct Bound {
+        int saved = std::exchange(F_DownPatchRes::QueuedAhead, 3);
+        ~Bound() { F_DownPatchRes::QueuedAhead = saved; }
+    } bound;
+    auto* downloads = GameFramework::DownloadManager::Instance();
+    downloads->SetWorkingTaskCapacity(2);
+    int mostWaiting = 0;
+    const auto token =
+        downloads->DownloadStart.Add([&](Engine::Object*, const GameFramework::DownloadStartEventArgs&) {
+            mostWaiting = std::max(mostWaiting, downloads->WaitingTaskCount());
+        });
+    RunToEnd(PatchProcess::V2);
+    downloads->DownloadStart.Remove(token);
+    EXPECT_EQ(codes, std::vector<int>{1});
+    EXPECT_LE(mostWaiting, 3);
+    for (const auto& s : CoreStored()) EXPECT_EQ(Requests(s), 1) << s;
+}
+
+// The last check, that local files answer every core entry, asks a piece of the manifest a frame; a package
+// gone before its piece is asked fails the run, naming it.
+TEST_F(PatchQueueTest, TheFinalCheckRunsAPieceAFrameAndSeesAPackageGoneMeanwhile) {
+    const struct OneAFrame {
+        double savedShare = std::exchange(F_EnterGame::AnswerSecondsPerFrame, 0);
+        std::size_t savedPiece = std::exchange(F_EnterGame::EntriesAPiece, 1);
+        ~OneAFrame() {
+            F_EnterGame::AnswerSecondsPerFrame = savedShare;
+            F_EnterGame::EntriesAPiece = savedPiece;
+        }
+    } oneAFrame;
+    std::string last;
+    const auto core = RemoteCore();
+    for (const auto e : core.DicPatchInfo())
+        if (std::string_view(e.EName).starts_with("extra/")) last = std::string(e.ObfuscatorName);
+    ASSERT_FALSE(last.empty());
+    auto manager = NewManager(PatchProcess::V2);
+    manager->StartBackDownPatch();
+    ASSERT_TRUE(StepUntilReal([&] {
+        const auto fsm = manager->CoverPatchFsm();
+        return !codes.empty() || (fsm && std::dynamic_pointer_cast<F_EnterGame>(fsm->CurrentState()));
+    }));
+    ASSERT_TRUE(codes.empty()) << "the check is under way";
+    std::filesystem::remove(packages + last);
+    WaitForEnd();
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_GE(LineIndex("(" + last + ") of version 7 has no verified local file"), 0);
 }
 
 TEST_F(PatchDownloadTest, WrongBytesAreDeletedAndFetchedAgainLikeAFailedTransfer) {

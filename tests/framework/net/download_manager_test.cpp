@@ -629,8 +629,9 @@ TEST_F(DownloadManagerTest, RemoveAllDownloadsStopsRunningAndQueuedOnesAndFreesT
 }  // namespace
 
 // A finished download frees its agent in the frame that learns of it, and the next queued download starts
-// in that same frame; the success event carries the digest of the bytes as written.
-TEST_F(DownloadManagerTest, TheNextDownloadStartsInTheFrameThePreviousEndsAndSuccessCarriesTheDigest) {
+// in that same frame; the success event carries the digest of the bytes as written when the download asked
+// for it, whether its agent started it or it was prepared ahead, and none otherwise.
+TEST_F(DownloadManagerTest, TheNextDownloadStartsInTheFrameThePreviousEndsAndSuccessCarriesAnAskedDigest) {
     manager->SetWorkingTaskCapacity(1);
     const std::string first = Pattern(200 * 1024, 1), second = Pattern(1, 2);
     server.AddFile("/a", first);
@@ -644,14 +645,20 @@ TEST_F(DownloadManagerTest, TheNextDownloadStartsInTheFrameThePreviousEndsAndSuc
         endFrame[e.SerialId] = Engine::Time::frameCount();
         digest[e.SerialId] = e.Md5;
     });
-    const int a = manager->AddDownload((persistent / "a").string(), server.Url("/a"));
-    const int b = manager->AddDownload((persistent / "b").string(), server.Url("/b"));
-    ASSERT_TRUE(FinishAll(2));
-    EXPECT_EQ(journal.Count("success"), 2);
-    EXPECT_EQ(startFrame[b], endFrame[a]);
-    EXPECT_EQ(digest[a], MD5Utils::MD5String(first));
-    EXPECT_EQ(digest[b], MD5Utils::MD5String(second));
-    EXPECT_EQ(Engine::ReadFile(persistent / "a"), first);
+    for (const bool firstHashed : {true, false}) {
+        SCOPED_TRACE(firstHashed ? "the first hashed" : "the second hashed");
+        const auto asked = [](bool hashed) { return hashed ? DownloadDigest::Md5 : DownloadDigest::None; };
+        const int a = manager->AddDownload((persistent / "a").string(), server.Url("/a"), 0, std::any(),
+                                           DownloadWrite::Temporary, asked(firstHashed));
+        const int b = manager->AddDownload((persistent / "b").string(), server.Url("/b"), 0, std::any(),
+                                           DownloadWrite::Temporary, asked(!firstHashed));
+        ASSERT_TRUE(FinishAll(firstHashed ? 2 : 4));
+        EXPECT_EQ(startFrame[b], endFrame[a]);
+        EXPECT_EQ(digest[a], firstHashed ? MD5Utils::MD5String(first) : "");
+        EXPECT_EQ(digest[b], firstHashed ? "" : MD5Utils::MD5String(second));
+        EXPECT_EQ(Engine::ReadFile(persistent / "a"), first);
+        EXPECT_EQ(Engine::ReadFile(persistent / "b"), second);
+    }
 }
 
 // Downloads waiting behind the agents are prepared in the transfer queue and start the moment a transfer
