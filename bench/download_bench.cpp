@@ -487,9 +487,9 @@ int main(int argc, char** argv) {
     // md5sum over curl's files: a download that asks for the MD5 hashes what it writes, so curl + md5sum is
     // its like.
     std::vector<Result> bigCurl, setCurl, bigMd5, setMd5;
-    const auto md5sum = [&](const std::vector<fs::path>& files) {
+    const auto md5sum = [&](const std::vector<fs::path>& written) {
         std::vector<std::string> args{"md5sum"};
-        for (const auto& f : files) args.push_back(f.string());
+        for (const auto& f : written) args.push_back(f.string());
         return RunCurl(args, (root / "md5sum.log").string());
     };
     const auto label = [](const char* what, double fps) {

@@ -16,7 +16,7 @@ namespace CommonGameModule::Patch {
 using GameFramework::CLog;
 
 namespace {
-constexpr std::uint64_t kHashChunk = 1024 * 1024;
+constexpr std::uint64_t kHashChunk = std::uint64_t{1024} * 1024;
 }  // namespace
 
 bool F_DownPatchRes::VerifyStep() {

@@ -146,6 +146,9 @@ public:
 private:
     // GetAssetBundleInfo's answer; logs only when loud.
     GameFramework::BundleAssetInfo LocateBundle(const std::string& name, bool loud) const;
+    GameFramework::BundleAssetInfo LocateCommonBundle(const std::string& name,
+                                                      const GameFramework::PatchElementView& entry,
+                                                      bool loud) const;
     // The main cache's record of a manifest entry (by its MD5, with the entry's own file present), or null.
     const PatchElement* CachedRecord(const GameFramework::PatchElementView& entry) const;
     bool _CheckContentIntegrity(const std::string& bundleName);

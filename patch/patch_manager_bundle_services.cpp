@@ -74,23 +74,30 @@ BundleAssetInfo PatchManager::LocateBundle(const std::string& name, bool loud) c
     }
     if (const auto e = CommonMainfest ? CommonMainfest->Find(name) : std::nullopt) {
         if (app && app->MD5 == e->MD5) return fromApp();
-        const auto path = packagePath(e->ObfuscatorName);
-        if (!path) return notFound;
-        if (const auto* c = CachedRecord(*e)) {
-            if (loud)
-                CLog::Log(LogTAG::Patch, "PatchCacheBundleName:" + c->EName + "Path" + *path +
-                                             "IsEncrypAB:" + Flag(c->IsEncrypAB));
-            return BundleAssetInfo(name, *path, "", c->Version, c->IsEncrypAB);
-        }
-        if (loud) CLog::Log(LogTAG::Patch, "remote" + *path + "IsEncrypAB:" + std::string(Flag(false)));
-        return BundleAssetInfo(name, *path,
-                               PatchHelper::OssBaseUrl + RemoteVersion.CommonResURL.value_or("") +
-                                   std::string(e->ObfuscatorName),
-                               e->Version, false);
+        return LocateCommonBundle(name, *e, loud);
     }
     if (app) return fromApp();
     if (loud) CLog::Warning("PatchSystem：Not found element in patch manifest : " + name);
     return notFound;
+}
+
+// A common package the app does not ship as it is: the cached copy, or the content server's.
+BundleAssetInfo PatchManager::LocateCommonBundle(const std::string& name, const PatchElementView& e,
+                                                 bool loud) const {
+    // A stored name that is not plain never becomes a path.
+    const auto path = PatchDefine::PackagePath(e.ObfuscatorName);
+    if (!path) return BundleAssetInfo(name, "", "", 0, false);
+    if (const auto* c = CachedRecord(e)) {
+        if (loud)
+            CLog::Log(LogTAG::Patch, "PatchCacheBundleName:" + c->EName + "Path" + *path +
+                                         "IsEncrypAB:" + Flag(c->IsEncrypAB));
+        return BundleAssetInfo(name, *path, "", c->Version, c->IsEncrypAB);
+    }
+    if (loud) CLog::Log(LogTAG::Patch, "remote" + *path + "IsEncrypAB:" + std::string(Flag(false)));
+    return BundleAssetInfo(
+        name, *path,
+        PatchHelper::OssBaseUrl + RemoteVersion.CommonResURL.value_or("") + std::string(e.ObfuscatorName),
+        e.Version, false);
 }
 
 RawAssetInfo PatchManager::GetRawAssetInfo(const std::string& assetName) {

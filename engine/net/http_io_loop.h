@@ -29,9 +29,9 @@ namespace Engine {
 // most kPendingCap per request and kPendingTotalCap in all, for its callback in the next pump; past either
 // it pauses until that pump. (A pause resets libcurl's low-speed clock, so it only happens to transfers
 // fast enough not to need that clock.)
-inline constexpr std::int64_t kPumpBudget = 1024 * 1024;
-inline constexpr size_t kPendingCap = 4 * 1024 * 1024;
-inline constexpr size_t kPendingTotalCap = 16 * 1024 * 1024;
+inline constexpr std::int64_t kPumpBudget = std::int64_t{1024} * 1024;
+inline constexpr size_t kPendingCap = size_t{4} * 1024 * 1024;
+inline constexpr size_t kPendingTotalCap = size_t{16} * 1024 * 1024;
 // How long before the frame's deadline the wait stops taking bytes in, and how much of one wait may go to
 // returning released buffers to the system. A transfer told to pause still reads what its socket holds into
 // libcurl's own buffer before the call returns; on a fast link that tail is mostly under a millisecond.
@@ -39,7 +39,7 @@ inline constexpr auto kWaitMargin = std::chrono::microseconds(1000);
 inline constexpr auto kReleaseTimePerWait = std::chrono::milliseconds(4);
 // libcurl's receive buffer. Measured on loopback against 16 and 32 KiB, 64 KiB moves a set of parallel
 // downloads about a quarter faster (fewer reads and writes per byte); a larger one lengthens the tail above.
-inline constexpr long kReceiveBuffer = 64 * 1024;
+inline constexpr long kReceiveBuffer = 64L * 1024;
 // A body kept in memory is reserved at its declared length, up to this, so it never grows by copies. Only
 // address space is reserved: memory is taken as bytes arrive, and libcurl never delivers more than declared.
 inline constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;

@@ -16,9 +16,9 @@
 namespace Engine {
 namespace {
 
-constexpr std::int64_t kLocalChunk = 256 * 1024;
+constexpr std::int64_t kLocalChunk = std::int64_t{256} * 1024;
 // A local read takes at most this much per request and frame, so a large file never stalls a frame.
-constexpr std::int64_t kLocalBudgetPerPump = 4 * 1024 * 1024;
+constexpr std::int64_t kLocalBudgetPerPump = std::int64_t{4} * 1024 * 1024;
 
 // "bytes=N-" or "bytes=N-M"; other forms (several ranges, suffix ranges) are served whole.
 bool ParseRange(std::string_view value, std::int64_t& first, std::optional<std::int64_t>& last) {

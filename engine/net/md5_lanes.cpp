@@ -116,7 +116,7 @@ struct LaneState {
         for (int j = 0; j < kLanes; ++j) block[j] = data[j] + k * kBlock;
         const auto word = [&](int j, int i) {
             std::uint32_t w;
-            std::memcpy(&w, block[j] + 4 * i, 4);
+            std::memcpy(&w, block[j] + std::ptrdiff_t{4} * i, 4);
             return w;
         };
 #pragma GCC unroll 16
@@ -225,9 +225,48 @@ void Md5Lanes::Append(Slot& slot, std::uint32_t index, const std::uint8_t* data,
 
 void Md5Lanes::Flush() { Hash(-1); }
 
+// One Hash call's lanes: each lane's state, where it reads, how many blocks it has left and which slot it
+// hashes (-1 while idle), and how far the call has got.
+struct Md5Lanes::Pass {
+    LaneState lanes;
+    const std::uint8_t* data[kLanes];
+    std::size_t left[kLanes];
+    std::int64_t owner[kLanes];
+    std::int64_t until = -1;
+    bool all = true;             // every stream's blocks, not only until's
+    std::size_t keepBlocks = 0;  // blocks a stream left alone keeps for later company
+    bool untilDone = false;
+    std::size_t next = 0;  // the next stream of work_ to take a lane
+};
+
 void Md5Lanes::Hash(std::int64_t until) {
     // A stream with only its tail left needs no hashing now: the others keep their blocks for later.
     if (until >= 0 && slots_[static_cast<std::size_t>(until)].pending.size() < kBlock) return;
+    TakeWork(until);
+    Pass pass;
+    std::fill(pass.owner, pass.owner + kLanes, -1);
+    pass.until = until;
+    pass.all = until < 0;
+    // Relieving the bounds, the last (at most kAloneAtMost) streams left without company keep a quarter of
+    // the smaller bound pending, to be hashed beside the next blocks of the others rather than alone.
+    pass.keepBlocks =
+        until == kRelieve ? std::min(limits_.streamPending, limits_.totalPending) / 4 / kBlock : 0;
+    while (!pass.untilDone || pass.all) {
+        int first = -1;
+        const int busy = FillLanes(pass, first);
+        if (busy == 0) break;
+        if (busy <= kAloneAtMost) {
+            FinishAlone(pass);
+            break;
+        }
+        RunRound(pass, busy, first);
+    }
+    for (int j = 0; j < kLanes; ++j)
+        if (pass.owner[j] >= 0) PutLane(pass, j);
+    KeepUnhashed();
+}
+
+void Md5Lanes::TakeWork(std::int64_t until) {
     work_.clear();
     std::swap(work_, ready_);
     std::erase_if(work_, [&](std::uint32_t index) {
@@ -240,84 +279,77 @@ void Md5Lanes::Hash(std::int64_t until) {
         const auto it = std::find(work_.begin(), work_.end(), static_cast<std::uint32_t>(until));
         if (it != work_.end()) std::iter_swap(work_.begin(), it);
     }
+}
 
-    LaneState lanes;
-    const std::uint8_t* data[kLanes];
-    std::size_t left[kLanes];
-    std::int64_t owner[kLanes];  // the slot each lane hashes, -1 while idle
-    std::fill(owner, owner + kLanes, -1);
-    const bool all = until < 0;
-    // Relieving the bounds, the last (at most kAloneAtMost) streams left without company keep a quarter of
-    // the smaller bound pending, to be hashed beside the next blocks of the others rather than alone.
-    const std::size_t keepBlocks =
-        until == kRelieve ? std::min(limits_.streamPending, limits_.totalPending) / 4 / kBlock : 0;
-    bool untilDone = false;
-    // A lane gives its state back, and how far into its buffer it got.
-    const auto put = [&](int j) {
-        Slot& slot = slots_[owner[j]];
-        for (int w = 0; w < 4; ++w) slot.state[w] = lanes.word[w][j];
-        slot.hashed = static_cast<std::size_t>(data[j] - slot.pending.data());
-        if (owner[j] == until) untilDone = true;
-        owner[j] = -1;
-    };
-    std::size_t next = 0;
-    while (!untilDone || all) {
-        int busy = 0, first = -1;
-        for (int j = 0; j < kLanes; ++j) {
-            if (owner[j] < 0 && next < work_.size()) {
-                const std::uint32_t index = work_[next++];
-                Slot& slot = slots_[index];
-                for (int w = 0; w < 4; ++w) lanes.word[w][j] = slot.state[w];
-                data[j] = slot.pending.data();
-                left[j] = slot.pending.size() / kBlock;
-                owner[j] = index;
-            }
-            if (owner[j] >= 0) {
-                ++busy;
-                if (first < 0) first = j;
-            }
+int Md5Lanes::FillLanes(Pass& pass, int& first) {
+    int busy = 0;
+    for (int j = 0; j < kLanes; ++j) {
+        if (pass.owner[j] < 0 && pass.next < work_.size()) {
+            const std::uint32_t index = work_[pass.next++];
+            Slot& slot = slots_[index];
+            for (int w = 0; w < 4; ++w) pass.lanes.word[w][j] = slot.state[w];
+            pass.data[j] = slot.pending.data();
+            pass.left[j] = slot.pending.size() / kBlock;
+            pass.owner[j] = index;
         }
-        if (busy == 0) break;
-        if (busy <= kAloneAtMost) {
-            // Every other lane is idle, so nothing is waiting: the last streams finish on their own. When one
-            // stream is being finished, only it goes on; the other keeps its blocks for later company.
-            for (int j = 0; j < kLanes; ++j) {
-                if (owner[j] < 0 || (!all && owner[j] != until)) continue;
-                std::array<std::uint32_t, 4> state;
-                for (int w = 0; w < 4; ++w) state[w] = lanes.word[w][j];
-                const std::size_t blocks = left[j] > keepBlocks ? left[j] - keepBlocks : 0;
-                CompressAlone(state, data[j], blocks);
-                for (int w = 0; w < 4; ++w) lanes.word[w][j] = state[w];
-                counters_.scalarBlocks += blocks;
-                data[j] += blocks * kBlock;
-                left[j] -= blocks;
-                put(j);
-            }
-            break;
-        }
-        std::size_t rounds = SIZE_MAX;
-        for (int j = 0; j < kLanes; ++j)
-            if (owner[j] >= 0) rounds = std::min(rounds, left[j]);
-        // An idle lane hashes a busy lane's blocks again, into a state nobody reads.
-        for (int j = 0; j < kLanes; ++j)
-            if (owner[j] < 0) data[j] = data[first];
-        (avx2_ ? CompressLanesAvx2 : CompressLanesPortable)(lanes, data, rounds);
-        counters_.laneRounds += rounds;
-        counters_.laneBlocks += rounds * static_cast<std::uint64_t>(busy);
-        for (int j = 0; j < kLanes; ++j) {
-            if (owner[j] < 0) continue;
-            data[j] += rounds * kBlock;
-            left[j] -= rounds;
-            if (left[j] == 0) put(j);
+        if (pass.owner[j] >= 0) {
+            ++busy;
+            if (first < 0) first = j;
         }
     }
-    for (int j = 0; j < kLanes; ++j)
-        if (owner[j] >= 0) put(j);
+    return busy;
+}
 
-    // Each stream keeps what was not hashed, at the front of the same buffer; one still holding a whole
-    // block is listed again. Once the buffers held pass the bound (many streams fed side by side, each
-    // keeping the capacity it grew to), a stream left with its tail alone keeps it in a buffer of its size
-    // and gives the large one back.
+// A lane gives its state back, and how far into its buffer it got.
+void Md5Lanes::PutLane(Pass& pass, int j) {
+    Slot& slot = slots_[static_cast<std::size_t>(pass.owner[j])];
+    for (int w = 0; w < 4; ++w) slot.state[w] = pass.lanes.word[w][j];
+    slot.hashed = static_cast<std::size_t>(pass.data[j] - slot.pending.data());
+    if (pass.owner[j] == pass.until) pass.untilDone = true;
+    pass.owner[j] = -1;
+}
+
+// Every other lane is idle, so nothing is waiting: the last streams finish on their own. When one stream is
+// being finished, only it goes on; the other keeps its blocks for later company.
+void Md5Lanes::FinishAlone(Pass& pass) {
+    for (int j = 0; j < kLanes; ++j) {
+        if (pass.owner[j] < 0 || (!pass.all && pass.owner[j] != pass.until)) continue;
+        std::array<std::uint32_t, 4> state;
+        for (int w = 0; w < 4; ++w) state[w] = pass.lanes.word[w][j];
+        const std::size_t blocks = pass.left[j] > pass.keepBlocks ? pass.left[j] - pass.keepBlocks : 0;
+        CompressAlone(state, pass.data[j], blocks);
+        for (int w = 0; w < 4; ++w) pass.lanes.word[w][j] = state[w];
+        counters_.scalarBlocks += blocks;
+        pass.data[j] += blocks * kBlock;
+        pass.left[j] -= blocks;
+        PutLane(pass, j);
+    }
+}
+
+// As many blocks as the shortest busy lane has, all lanes at once.
+void Md5Lanes::RunRound(Pass& pass, int busy, int first) {
+    std::size_t rounds = SIZE_MAX;
+    for (int j = 0; j < kLanes; ++j)
+        if (pass.owner[j] >= 0) rounds = std::min(rounds, pass.left[j]);
+    // An idle lane hashes a busy lane's blocks again, into a state nobody reads.
+    for (int j = 0; j < kLanes; ++j)
+        if (pass.owner[j] < 0) pass.data[j] = pass.data[first];
+    (avx2_ ? CompressLanesAvx2 : CompressLanesPortable)(pass.lanes, pass.data, rounds);
+    counters_.laneRounds += rounds;
+    counters_.laneBlocks += rounds * static_cast<std::uint64_t>(busy);
+    for (int j = 0; j < kLanes; ++j) {
+        if (pass.owner[j] < 0) continue;
+        pass.data[j] += rounds * kBlock;
+        pass.left[j] -= rounds;
+        if (pass.left[j] == 0) PutLane(pass, j);
+    }
+}
+
+// Each stream keeps what was not hashed, at the front of the same buffer; one still holding a whole block is
+// listed again. Once the buffers held pass the bound (many streams fed side by side, each keeping the
+// capacity it grew to), a stream left with its tail alone keeps it in a buffer of its size and gives the
+// large one back.
+void Md5Lanes::KeepUnhashed() {
     const bool overBound = heldBytes_ + spareBytes_ > Bound();
     for (const std::uint32_t index : work_) {
         Slot& slot = slots_[index];

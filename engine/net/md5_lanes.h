@@ -19,8 +19,8 @@ public:
 
     struct Limits {
         // Bytes waiting in all streams together, and in one stream, before they are hashed.
-        std::size_t totalPending = 1024 * 1024;
-        std::size_t streamPending = 256 * 1024;
+        std::size_t totalPending = std::size_t{1024} * 1024;
+        std::size_t streamPending = std::size_t{256} * 1024;
         // Use the AVX2 lanes where the processor has them; false runs the portable lanes.
         bool avx2 = true;
     };
@@ -78,6 +78,16 @@ private:
     void Release(Slot& slot, std::uint32_t index);
     // Hashes pending blocks in the lanes: all of them (until < 0), or until that slot has none left.
     void Hash(std::int64_t until);
+    // Hash's steps: the streams with whole blocks, streams into idle lanes (how many lanes are busy, and
+    // the first busy one), a lane's state back into its stream, the last streams alone, a round of all
+    // lanes, and what each stream keeps for later.
+    struct Pass;
+    void TakeWork(std::int64_t until);
+    int FillLanes(Pass& pass, int& first);
+    void PutLane(Pass& pass, int j);
+    void FinishAlone(Pass& pass);
+    void RunRound(Pass& pass, int busy, int first);
+    void KeepUnhashed();
     void Append(Slot& slot, std::uint32_t index, const std::uint8_t* data, std::size_t size);
     // Keeps an emptied buffer for the next stream while the buffers stay within the bound, else frees it.
     void KeepSpare(std::vector<std::uint8_t> buffer);

@@ -10,7 +10,7 @@
 
 namespace Engine {
 namespace {
-constexpr std::size_t kSlice = 8 * 1024 * 1024;  // about a millisecond of work
+constexpr std::size_t kSlice = std::size_t{8} * 1024 * 1024;  // about a millisecond of work
 }
 
 void ReleasedBuffers::Add(std::string buffer) {

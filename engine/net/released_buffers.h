@@ -10,7 +10,7 @@ namespace Engine {
 
 class ReleasedBuffers {
 public:
-    static constexpr std::size_t kWorthDeferring = 1024 * 1024;
+    static constexpr std::size_t kWorthDeferring = std::size_t{1024} * 1024;
 
     // Takes a buffer to release later; small ones are freed at once.
     void Add(std::string buffer);
