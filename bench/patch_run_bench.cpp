@@ -347,7 +347,20 @@ int main(int argc, char** argv) {
             withCurl = false;
             continue;
         }
-        sets.emplace_back(std::stoi(a.substr(0, a.find('x'))), std::stoul(a.substr(a.find('x') + 1)));
+        // A set is COUNTxBYTES: that many packages of that size.
+        const std::size_t x = a.find('x');
+        char* countEnd = nullptr;
+        char* sizeEnd = nullptr;
+        const long count = x == std::string::npos ? 0 : std::strtol(a.c_str(), &countEnd, 10);
+        const unsigned long size = count > 0 ? std::strtoul(a.c_str() + x + 1, &sizeEnd, 10) : 0;
+        if (count <= 0 || countEnd != a.c_str() + x || size == 0 || *sizeEnd != '\0') {
+            std::fprintf(
+                stderr,
+                "usage: patch_run_bench [--keep] [--rounds N] [--fps N]... [--no-curl] [COUNTxBYTES]...\n"
+                "  (sets default to 2000x524288 and 10000x65536, rates to 30, 60 and 120 fps)\n");
+            return a == "--help" || a == "-h" ? 0 : 2;
+        }
+        sets.emplace_back(static_cast<int>(count), static_cast<std::size_t>(size));
     }
     if (sets.empty()) sets = {{2000, 512 * 1024}, {10000, 64 * 1024}};
     if (rates.empty()) rates = {30, 60, 120};
