@@ -4,8 +4,10 @@
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "framework/core/game_frame_work_mono.h"
+#include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
 #include "patch/f_enter_game.h"
 #include "patch/patch_define.h"
@@ -41,7 +43,6 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
         return;
     }
     m_Stage = Stage::Records;
-    m_RecordsMoved = 0;
     // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
     GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
 }
@@ -80,9 +81,10 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
 bool F_CoverPatchInfo::CoverStep() {
     switch (m_Stage) {
         case Stage::Records:
+            // Moved, not copied: tens of thousands of records are never held twice. Nothing reads the temp
+            // cache's records after the cover, whose end deletes its file; a cover dropped reads them again.
             if (m_Core && Manager()->TempPatchCache &&
-                Manager()->PatchCache->AddRecordsFrom(*Manager()->TempPatchCache, m_RecordsMoved,
-                                                      kRecordsAPiece))
+                Manager()->PatchCache->TakeRecordsFrom(*Manager()->TempPatchCache, kRecordsAPiece))
                 return true;
             m_Stage = Stage::Prune;
             return true;
@@ -121,6 +123,12 @@ void F_CoverPatchInfo::Restore() {
     manager->CorePatchManifest = m_OldCore;
     manager->CommonMainfest = m_OldCommon;
     manager->PatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
+    // What the cover moved out of the staged set is read back from the staged files, which hold it still.
+    if (m_Core && manager->TempPatchCache)
+        manager->TempPatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_TempPatchCashe());
+    if (m_Core)
+        manager->TempCorePatchTxt =
+            GameFramework::FileManager::Instance().ReadFilByEncrypt(PatchDefine::Path_TempCoreMainfestFile());
     m_Commit.reset();
     m_OldCore.reset();
     m_OldCommon.reset();
@@ -156,7 +164,9 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     CLog::Log(LogTAG::Patch, "PatchSystem:Temp目录的版本比沙盒的版本大 执行替换逻辑:" + std::to_string(t) +
                                  ">" + std::to_string(s));
     manager->CorePatchManifest = manager->TempCorePatchManifest;
-    commit.Replace(PatchDefine::CoreMainfestFile, manager->TempCorePatchTxt);
+    // Moved: the text of tens of thousands of entries is held once, and nothing reads it after the cover
+    // (a later pass reads the staged file again).
+    commit.Replace(PatchDefine::CoreMainfestFile, std::exchange(manager->TempCorePatchTxt, {}));
     if (!manager->PatchCache)
         manager->PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
     // The temp cache's records move in the next frame (Stage::Records). The cache's text is built once, in a

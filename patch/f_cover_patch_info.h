@@ -43,7 +43,6 @@ private:
     Stage m_Stage = Stage::Over;
     std::unique_ptr<PatchCoverCommit> m_Commit;
     bool m_CacheChanged = false, m_Core = false, m_Common = false;
-    std::size_t m_RecordsMoved = 0;  // of the temp cache's records
     std::shared_ptr<GameFramework::PatchManifest> m_OldCore, m_OldCommon;
 };
 

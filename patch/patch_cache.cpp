@@ -162,14 +162,15 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
     return added;
 }
 
-bool PatchCache::AddRecordsFrom(const PatchCache& other, std::size_t& position, std::size_t count) {
-    auto it = other.m_Records.begin();
-    std::advance(it, std::min(position, other.m_Records.size()));
-    for (; count > 0 && it != other.m_Records.end(); --count, ++it, ++position) {
-        Add(*it);
-        Vouch(it->MD5);
+bool PatchCache::TakeRecordsFrom(PatchCache& other, std::size_t count) {
+    for (; count > 0 && !other.m_Records.empty(); --count) {
+        const PatchElement& record = other.m_Records.front();
+        Add(record);
+        Vouch(record.MD5);
+        // Erase reads the key only before the record goes.
+        other.Erase(record.MD5);
     }
-    return it != other.m_Records.end();
+    return !other.m_Records.empty();
 }
 
 bool PatchCache::Erase(std::string_view md5) {

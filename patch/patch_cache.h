@@ -75,9 +75,10 @@ public:
     // same MD5 then does too.
     bool AddRecords(const std::vector<PatchElement>& Elements);
     bool RemoveRecords(const std::vector<PatchElement>& Elements);
-    // Adds, as AddRecords does, other's records from position on, at most count of them, and moves position
-    // past them; false once other has none left from there. A large cache's records move a piece at a time.
-    bool AddRecordsFrom(const PatchCache& other, std::size_t& position, std::size_t count);
+    // Moves other's first records, at most count of them, into this cache as AddRecords adds them (other
+    // forgets them in memory; its file stays as it is); false once other has none left. A large cache's
+    // records move a piece at a time, and are never held twice.
+    bool TakeRecordsFrom(PatchCache& other, std::size_t count);
     // The file of that name now holds the content of md5: every record of other content stored under it is
     // forgotten (in memory; the next full save drops it from the file). Returns whether any was.
     bool ForgetOtherContent(std::string_view obfuscatorName, std::string_view md5);

@@ -67,16 +67,16 @@ void Apply(const std::vector<std::string>& replace, const std::vector<std::strin
 
 std::string PatchCoverCommit::Folder() { return PatchDefine::PrePatchMainfestPath() + "Cover/"; }
 
-void PatchCoverCommit::Replace(const std::string& fileName, const std::string& text) {
+void PatchCoverCommit::Replace(const std::string& fileName, std::string text) {
     // A staged file would no longer match its text.
     if (m_Begun)
         throw std::logic_error("PatchSystem：the cover is being staged; " + fileName + " comes too late");
     for (auto& [name, staged] : m_Replace)
         if (name == fileName) {
-            staged = text;
+            staged = std::move(text);
             return;
         }
-    m_Replace.emplace_back(fileName, text);
+    m_Replace.emplace_back(fileName, std::move(text));
 }
 
 void PatchCoverCommit::Delete(const std::string& obfuscatorName) { m_Delete.push_back(obfuscatorName); }
@@ -95,9 +95,11 @@ bool PatchCoverCommit::StageNext() {
         fs::create_directories(folder, ec);
     }
     if (m_Staged >= m_Replace.size()) return true;
-    const auto& [name, text] = m_Replace[m_Staged];
+    auto& [name, staged] = m_Replace[m_Staged];
+    // Only the name counts once its file is staged: the text (a large cache's is megabytes) goes now.
+    const std::string bytes = GameFramework::FileCrypto::EncryptOwnedText(std::move(staged));
     std::string error;
-    if (!Engine::WriteFileAtomic(folder + name, GameFramework::FileCrypto::EncryptText(text), &error)) {
+    if (!Engine::WriteFileAtomic(folder + name, bytes, &error)) {
         fs::remove_all(folder, ec);
         throw std::runtime_error("PatchSystem：cannot stage " + name + ": " + error);
     }

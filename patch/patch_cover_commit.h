@@ -13,7 +13,7 @@ public:
     static std::string Folder();
 
     // A manifest-folder file (a plain name such as "Mainfest.fest") to be replaced by text, enciphered.
-    void Replace(const std::string& fileName, const std::string& text);
+    void Replace(const std::string& fileName, std::string text);
     // A package file (a plain stored name) to be deleted once the new files are current.
     void Delete(const std::string& obfuscatorName);
     bool Empty() const { return m_Replace.empty() && m_Delete.empty(); }

@@ -19,6 +19,9 @@ void FileCrypto::SetFileKey(std::string key) { Key() = std::move(key); }
 
 // std::string holds UTF-8 already, so text and its encoded bytes are the same sequence.
 std::string FileCrypto::EncryptText(std::string_view text) { return XXTEAHelper::Encrypt(text, Key()); }
+std::string FileCrypto::EncryptOwnedText(std::string text) {
+    return XXTEAHelper::EncryptOwned(std::move(text), Key());
+}
 std::string FileCrypto::DecryptText(std::string_view bytes) { return XXTEAHelper::Decrypt(bytes, Key()); }
 
 }  // namespace GameFramework

@@ -16,6 +16,8 @@ public:
 
     // UTF-8 text to its enciphered bytes (4 × (ceil(L / 4) + 1) bytes, none for empty text).
     static std::string EncryptText(std::string_view text);
+    // The same into text's own memory (a large text is not held three times while it is enciphered).
+    static std::string EncryptOwnedText(std::string text);
     // The text back; throws DecryptError when the bytes are damaged or under another key.
     static std::string DecryptText(std::string_view bytes);
 };

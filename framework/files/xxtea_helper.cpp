@@ -131,6 +131,15 @@ std::string XXTEAHelper::Encrypt(std::string_view data, std::string_view key) {
     return Encrypt(data, Utf16Le(key));
 }
 
+std::string XXTEAHelper::EncryptOwned(std::string data, std::string_view key) {
+    if (data.empty()) return {};
+    auto words = ToWords(data, 1);
+    words.back() = static_cast<std::uint32_t>(data.size());
+    std::string().swap(data);  // gone before the enciphered bytes are made
+    EncryptWords(words, KeyOfString(key));
+    return ToBytes(words, words.size() * 4);
+}
+
 std::string XXTEAHelper::Decrypt(std::string_view data, std::span<const std::uint8_t> key) {
     if (data.empty()) return {};
     auto words = ToWords(data, 0);

@@ -22,6 +22,9 @@ public:
     // Packs data into words, appends its length as one more word and enciphers them all; empty stays empty.
     static std::string Encrypt(std::string_view data, std::span<const std::uint8_t> key);
     static std::string Encrypt(std::string_view data, std::string_view key);
+    // The same into data's own memory: a text of megabytes is held twice while it is enciphered, not three
+    // times.
+    static std::string EncryptOwned(std::string data, std::string_view key);
     // The inverse; throws DecryptError when the length word does not fit the data before it.
     static std::string Decrypt(std::string_view data, std::span<const std::uint8_t> key);
     static std::string Decrypt(std::string_view data, std::string_view key);

@@ -1,6 +1,7 @@
 // Writing and reading the patch cache's JSON records.
 #include "framework/manifest/patch_element_json.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -130,6 +131,22 @@ void AppendPatchElementJson(std::string& out, const PatchElement& element) {
     out += ",\"Version\":";
     out += std::to_string(element.Version);
     out += element.IsEncrypAB ? ",\"IsEncrypAB\":true}" : ",\"IsEncrypAB\":false}";
+}
+
+std::size_t PatchElementJsonSizeHint(const PatchElement& element) {
+    const auto digits = [](auto value) {
+        char buffer[24];
+        return static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+    };
+    const auto text = [&element](const std::string& value, std::uint8_t which) {
+        return element.IsNull(which) ? std::size_t{4} : value.size() + 2;
+    };
+    constexpr std::string_view kFixed =
+        R"({"EName":,"ObfuscatorName":,"MD5":,"Size":,"Version":,"IsEncrypAB":})";
+    return kFixed.size() + text(element.EName, PatchElement::kNullEName) +
+           text(element.ObfuscatorName, PatchElement::kNullObfuscatorName) +
+           text(element.MD5, PatchElement::kNullMD5) + digits(element.Size) + digits(element.Version) +
+           (element.IsEncrypAB ? 4 : 5);
 }
 
 std::optional<std::vector<PatchElement>> ReadPatchElementListJson(std::string_view text) {

@@ -1,6 +1,7 @@
 // The JSON form of manifest entries, as the patch cache stores them: a list of objects with the members
 // EName, ObfuscatorName, MD5, Size, Version, IsEncrypAB in that order, no white space, pure ASCII.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,11 +23,18 @@ public:
 // as \u with four upper-case hexadecimal digits, a character outside the basic plane as its two
 // surrogates. A malformed UTF-8 piece is written as U+FFFD. A null text is written as null.
 void AppendPatchElementJson(std::string& out, const PatchElement& element);
+// The length AppendPatchElementJson appends when no text needs an escape (the usual case), so that a list
+// of tens of thousands of records is written into memory reserved once rather than grown by doubling.
+std::size_t PatchElementJsonSizeHint(const PatchElement& element);
 
 // "[" + the records joined by "," + "]"; "[]" for none.
 template <class Range>
 std::string PatchElementListJson(const Range& elements) {
-    std::string out = "[";
+    std::size_t size = 2;
+    for (const PatchElement& element : elements) size += PatchElementJsonSizeHint(element) + 1;
+    std::string out;
+    out.reserve(size);
+    out.push_back('[');
     bool first = true;
     for (const PatchElement& element : elements) {
         if (!first) out.push_back(',');

@@ -117,6 +117,11 @@ TEST_F(PatchCacheTest, TheFileTextIsExactlyTheRecordsJson) {
         GameFramework::AppendPatchElementJson(out, c.element);
         EXPECT_EQ(out, c.json);
         for (unsigned char ch : out) EXPECT_LT(ch, 0x80) << "not ASCII";
+        // The length reserved for a list: exact without escapes, never above the text.
+        if (out.find('\\') == std::string::npos)
+            EXPECT_EQ(GameFramework::PatchElementJsonSizeHint(c.element), out.size());
+        else
+            EXPECT_LT(GameFramework::PatchElementJsonSizeHint(c.element), out.size());
 
         // Read back, and written again to the same text.
         const auto read = PatchCache::ReadRecords("[" + out + "]");
@@ -418,21 +423,24 @@ TEST_F(PatchCacheTest, ForgettingSomeRecordsLeavesTheFileAndTheOthers) {
 }
 
 // The temp cache's records move into the main cache a piece at a time, each vouching for its file, and a
-// key already present is kept as it is.
+// key already present is kept as it is; the cache they leave forgets them in memory, not in its file.
 TEST_F(PatchCacheTest, RecordsMoveFromAnotherCacheAPieceAtATime) {
     PatchCache from(CachePath() + ".from");
     from.CacheDownloadPatchFiles(
         {Element("A", "a1", "ma"), Element("B", "b1", "mb"), Element("C", "c1", "mc")});
+    const auto fromFile = Engine::ReadFile(CachePath() + ".from");
+    ASSERT_TRUE(fromFile);
     PatchCache into(CachePath());
     into.CacheDownloadPatchFiles({Element("B", "b_old", "mb")});
-    std::size_t position = 0;
-    EXPECT_TRUE(into.AddRecordsFrom(from, position, 2));
-    EXPECT_EQ(position, 2u);
+    EXPECT_TRUE(into.TakeRecordsFrom(from, 2));
     EXPECT_TRUE(into.ContainsKey("ma"));
     EXPECT_FALSE(into.ContainsKey("mc"));
-    EXPECT_FALSE(into.AddRecordsFrom(from, position, 2));
-    EXPECT_EQ(position, 3u);
-    EXPECT_FALSE(into.AddRecordsFrom(from, position, 2));
+    EXPECT_EQ(from.Count(), 1u);
+    EXPECT_FALSE(from.ContainsKey("ma") || from.NamesFile("a1"));
+    EXPECT_FALSE(into.TakeRecordsFrom(from, 2));
+    EXPECT_FALSE(into.TakeRecordsFrom(from, 2));
+    EXPECT_EQ(from.Count(), 0u);
+    EXPECT_EQ(Engine::ReadFile(CachePath() + ".from"), fromFile);
     ASSERT_EQ(into.Count(), 3u);
     EXPECT_EQ(into.Find("mb")->ObfuscatorName, "b_old");
     PackageFile("c1");

@@ -102,10 +102,14 @@ TEST_F(PatchCoverTest, AFullDiskDuringTheCoverLeavesTheOldSetAndARetryWithRoomCo
     const auto before = ReadSandbox("PatchCache.Cache");
     Engine::SetWriteFaultForTests(
         [](const fs::path& p) { return p.string().find("/Cover/") != std::string::npos; });
-    RunToEnd(PatchProcess::V1);
+    const auto failed = RunToEnd(PatchProcess::V1);
     EXPECT_EQ(codes, std::vector<int>{0});
     EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore11);
     EXPECT_EQ(ReadSandbox("PatchCache.Cache"), before);
+    // What the cover moved out of the staged set in memory is whole again.
+    ASSERT_TRUE(failed->TempPatchCache);
+    EXPECT_EQ(failed->TempPatchCache->Count(), 2u);
+    EXPECT_EQ(failed->TempCorePatchTxt, kCore12);
     EXPECT_TRUE(fs::exists(packages + "a_old"));
     EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder()));
 

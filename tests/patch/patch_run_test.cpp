@@ -66,10 +66,11 @@ TEST_F(PatchRunTest, AV2RunOnAFreshInstallReadsFetchesAndEntersOnce) {
     EXPECT_EQ(end.app->DicPatchInfo().size(), 3u);  // two packages and the game manifest package
     EXPECT_EQ(end.core, end.tempCore) << "the staged core manifest is covered";
     EXPECT_EQ(end.tempCore->ResourceVersion, 7);
-    EXPECT_EQ(end.tempCoreTxt, Read(server() / CorePath()));
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), Read(server() / CorePath())) << "the fetched text is covered";
+    EXPECT_EQ(end.tempCoreTxt, "") << "moved into the cover";
     EXPECT_EQ(end.common->ResourceVersion, 3) << "taken over from the server when the sandbox has none";
     EXPECT_EQ(end.cache->Count(), 3u) << "the three downloaded packages; the stale record is pruned";
-    EXPECT_EQ(end.tempCache->Count(), 4u);
+    EXPECT_EQ(end.tempCache->Count(), 0u) << "its records moved into the main cache, its file is deleted";
     EXPECT_FALSE(end.downFsm) << "the download machine ends before the cover machine starts";
     EXPECT_TRUE(end.coverFsm) << "the handler runs before the cover machine is torn down";
 
@@ -419,8 +420,9 @@ TEST_F(PatchRunTest, AReleaseBuildDecipheresTheAppAndCoreManifestsButNotTheCommo
     ASSERT_TRUE(End().app && End().tempCore && End().common);
     EXPECT_EQ(End().tempCore->DicPatchInfo().size(), 3u);
     EXPECT_TRUE(End().tempCore->IsEncrypAB);
-    EXPECT_EQ(End().tempCoreTxt,
-              GameFramework::FileManager::Instance().DecryptString(Read(server() / CorePath())));
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"),
+              GameFramework::FileManager::Instance().DecryptString(Read(server() / CorePath())))
+        << "the deciphered text is covered";
     EXPECT_EQ(End().common->ResourceVersion, 3);
 
     // A plain core manifest cannot be deciphered: a bad manifest, and the run fails.
@@ -491,7 +493,7 @@ TEST_F(PatchRunTest, ADamagedCacheCountsAsEmptyAndTheRunGoesOn) {
     RunToEnd(PatchProcess::V2);
     EXPECT_EQ(codes, std::vector<int>{1});
     EXPECT_EQ(End().cover, ErrorCode::None);
-    EXPECT_EQ(End().cache->Count(), End().tempCache->Count()) << "only this run's packages";
+    EXPECT_EQ(End().cache->Count(), 3u) << "only the three packages of this run";
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "cannot be read and counts as empty"));
 }
 

@@ -32,6 +32,7 @@ TEST_F(FileCryptoTest, SizeIsFourTimesWordsPlusLengthWord) {
         const auto bytes = FileCrypto::EncryptText(text);
         EXPECT_EQ(bytes.size(), expected) << "length " << length;
         EXPECT_EQ(FileCrypto::DecryptText(bytes), text) << "length " << length;
+        EXPECT_EQ(FileCrypto::EncryptOwnedText(text), bytes) << "the same bytes from a text given away";
     }
 }
 
