@@ -18,7 +18,8 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite, std::shared_ptr<const void> source) {
     SetSprite(std::move(sprite));
-    spriteSource_ = std::move(source);
+    // Nothing shown holds nothing.
+    if (sprite_) spriteSource_ = std::move(source);
 }
 
 void Image::SetType(Type type) { SetVertexProperty(type_, type); }

@@ -19,7 +19,7 @@ public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
     // source: what the sprite's owner needs held while the image shows it (a hold on the package it came
-    // from); it goes when another sprite is set or with the image.
+    // from); it goes when another sprite is set or with the image, and at once when sprite is null.
     void SetSprite(std::shared_ptr<Sprite> sprite, std::shared_ptr<const void> source);
     Type type() const { return type_; }
     void SetType(Type type);

@@ -26,9 +26,7 @@ void UIExtension::SetSprite(Engine::Image* image, const std::string& atlasName, 
                 CLog::Warning("图集[" + atlasName + "]加载失败");
                 return;
             }
-            auto sprite = atlas->GetSprite(spriteName);
-            if (!sprite) hold.reset();
-            live->SetSprite(std::move(sprite), std::move(hold));
+            live->SetSprite(atlas->GetSprite(spriteName), std::move(hold));
             if (setNativeSize) live->SetNativeSize();
         });
 }
