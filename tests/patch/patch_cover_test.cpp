@@ -28,17 +28,9 @@ protected:
     }
     // The sandbox before the cover: core 11 current, core 12 staged with its records.
     void Seed() {
-        // The packages before the records that name them, as a download writes them.
-        for (const char* f : {"a_old", "a_new", "b1", "shared_file"})
-            TestSupport::WriteTestFile(packages + f, f);
-        WriteSandbox("Mainfest.fest", kCore11);
-        WriteSandbox("Temp/Mainfest.fest", kCore12);
-        WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
-        WriteSandbox(
-            "PatchCache.Cache",
-            CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}));
-        WriteSandbox("Temp/PatchCache.Cache",
-                     CacheRecords({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
+        SeedCover({"a_old", "a_new", "b1", "shared_file"}, kCore11, kCore12,
+                  CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}, {"d", "shared_file", "md_old"}}),
+                  CacheRecords({{"a", "a_new", "ma2"}, {"c", "shared_file", "mc"}}));
     }
     void TearDown() override {
         Engine::SetWriteFaultForTests(nullptr);

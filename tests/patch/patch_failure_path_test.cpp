@@ -261,13 +261,9 @@ protected:
     void Seed() {
         fs::remove_all(manifests);
         fs::remove_all(packages);
-        // The packages before the records that name them, as a download writes them.
-        for (const char* f : {"a_old", "a_new", "b1"}) TestSupport::WriteTestFile(packages + f, f);
-        WriteSandbox("Mainfest.fest", kCore11);
-        WriteSandbox("Temp/Mainfest.fest", kCore12);
-        WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
-        WriteSandbox("PatchCache.Cache", CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}}));
-        WriteSandbox("Temp/PatchCache.Cache", CacheRecords({{"a", "a_new", "ma2"}}));
+        SeedCover({"a_old", "a_new", "b1"}, kCore11, kCore12,
+                  CacheRecords({{"a", "a_old", "ma1"}, {"b", "b1", "mb"}}),
+                  CacheRecords({{"a", "a_new", "ma2"}}));
     }
     std::string Manifests() const { return FileFaults::Normal(manifests); }
     std::string CoverFolder() const { return FileFaults::Normal(PatchCoverCommit::Folder()); }

@@ -218,6 +218,17 @@ protected:
         StepFrames(20);
     }
 
+    // The sandbox before a cover: the current core and its records, the staged core and its records, and
+    // the packages named, written before the records that name them, as a download writes them.
+    void SeedCover(std::initializer_list<const char*> files, const std::string& current,
+                   const std::string& staged, const std::string& records, const std::string& stagedRecords) {
+        for (const char* f : files) TestSupport::WriteTestFile(packages + f, f);
+        WriteSandbox("Mainfest.fest", current);
+        WriteSandbox("Temp/Mainfest.fest", staged);
+        WriteSandbox("Common.fest", "3|m\nz|z1|mz|10|3\n");
+        WriteSandbox("PatchCache.Cache", records);
+        WriteSandbox("Temp/PatchCache.Cache", stagedRecords);
+    }
     // Writes an enciphered sandbox file below the manifest folder.
     void WriteSandbox(const std::string& tail, const std::string& text) {
         ASSERT_TRUE(GameFramework::FileManager::Instance().SaveFileByEncrypt(manifests + tail, text));
