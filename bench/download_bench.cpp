@@ -525,23 +525,27 @@ int main(int argc, char** argv) {
         PrintRow(r, label(what, fps).c_str(), results.back(), true);
         RemoveFiles(outputs);
     };
+    // Each rate in turn, without and then with the MD5 digest.
+    const auto runOursAtRates = [&](int r, const std::string& what, const std::vector<std::string>& urls,
+                                    const std::vector<fs::path>& sources,
+                                    const std::vector<fs::path>& outputs, std::vector<Result> AtRate::*plain,
+                                    std::vector<Result> AtRate::*hashed) {
+        for (size_t k = 0; k < rates.size(); ++k) {
+            runOurs(r, what.c_str(), rates[k], urls, sources, outputs, GameFramework::DownloadDigest::None,
+                    ours[k].*plain);
+            runOurs(r, (what + ", MD5").c_str(), rates[k], urls, sources, outputs,
+                    GameFramework::DownloadDigest::Md5, ours[k].*hashed);
+        }
+    };
     for (int r = 1; r <= rounds; ++r) {
         const bool curlFirst = r % 2 == 1;
         if (curlFirst) curlBig(r);
-        for (size_t k = 0; k < rates.size(); ++k) {
-            runOurs(r, "DownloadManager, one file", rates[k], bigUrl, bigSource, bigOutput,
-                    GameFramework::DownloadDigest::None, ours[k].big);
-            runOurs(r, "DownloadManager, one file, MD5", rates[k], bigUrl, bigSource, bigOutput,
-                    GameFramework::DownloadDigest::Md5, ours[k].bigHashed);
-        }
+        runOursAtRates(r, "DownloadManager, one file", bigUrl, bigSource, bigOutput, &AtRate::big,
+                       &AtRate::bigHashed);
         if (!curlFirst) curlBig(r);
         if (curlFirst) curlSet(r);
-        for (size_t k = 0; k < rates.size(); ++k) {
-            runOurs(r, "DownloadManager, set", rates[k], setUrls, setSources, setOutputs,
-                    GameFramework::DownloadDigest::None, ours[k].set);
-            runOurs(r, "DownloadManager, set, MD5", rates[k], setUrls, setSources, setOutputs,
-                    GameFramework::DownloadDigest::Md5, ours[k].setHashed);
-        }
+        runOursAtRates(r, "DownloadManager, set", setUrls, setSources, setOutputs, &AtRate::set,
+                       &AtRate::setHashed);
         if (!curlFirst) curlSet(r);
         for (size_t k = 0; k < rates.size(); ++k) {
             ours[k].web.push_back(RunWebRequest(bigUrl[0], bigSize, out, rates[k]));

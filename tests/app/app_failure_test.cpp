@@ -221,12 +221,7 @@ TEST_F(AppFailureTest, ASandboxWhoseGameFoldersCannotBeMadeGoesToTheDialogAndNam
 }
 
 TEST_F(AppFailureTest, AServerThatIsDownIsNamedWithTheFailingUrlAlsoWhenQuiet) {
-    std::string root;
-    {
-        TestSupport::ContentServer gone;
-        root = gone.Url("");
-        root.pop_back();
-    }
+    const std::string root = AppTests::GoneServerRoot();
     const auto run = App("--quiet --retries 0 --server " + root + " --sandbox " + Sandbox());
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_LT(run.seconds, kQuick);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/content_server.h"
+
 namespace AppTests {
 
 struct AppResult {
@@ -80,5 +82,13 @@ inline AppResult RunApp(const std::string& args, int timeout = 60, const std::st
 // The demo content the build packed: data/ (the app's), server/ (the content server's tree), src/ (what
 // was packed) and keys/ (the signing key pair).
 inline std::filesystem::path DemoDir() { return HGAME_APP_DEMO_DIR; }
+
+// The root URL (no trailing slash) of a port where a content server was and nothing listens now.
+inline std::string GoneServerRoot() {
+    TestSupport::ContentServer gone;
+    std::string root = gone.Url("");
+    root.pop_back();
+    return root;
+}
 
 }  // namespace AppTests

@@ -64,13 +64,7 @@ TEST_F(AppRunTest, ASecondStartOnTheSameSandboxDownloadsNothing) {
 }
 
 TEST_F(AppRunTest, AServerThatIsDownEndsWithAClearMessageAfterTheDialogsRetries) {
-    // A port where a server was and nothing listens now.
-    std::string root;
-    {
-        TestSupport::ContentServer gone;
-        root = gone.Url("");
-        root.pop_back();
-    }
+    const std::string root = AppTests::GoneServerRoot();
     const auto run = App("--server " + root + " --retries 1 --sandbox " + Sandbox());
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.Count("GameStart:补丁更新完成结果:0"), 8) << "two series of four failed runs";
