@@ -34,7 +34,8 @@ protected:
             if (at == std::string::npos) return;
             const auto begin = at + prefix.size();
             // The first entry of each state counts (a later pass enters the local read again).
-            entered.try_emplace(line.substr(begin, line.find('\'', begin) - begin), Engine::Time::frameCount());
+            entered.try_emplace(line.substr(begin, line.find('\'', begin) - begin),
+                                Engine::Time::frameCount());
         });
     }
     void TearDown() override {
@@ -60,8 +61,8 @@ protected:
     std::int64_t RunCountingFrames() {
         auto manager = NewManager(PatchProcess::V2);
         auto* downloads = GameFramework::DownloadManager::Instance();
-        const auto token =
-            downloads->DownloadSuccess.Add([this](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) {
+        const auto token = downloads->DownloadSuccess.Add(
+            [this](Engine::Object*, const GameFramework::DownloadSuccessEventArgs&) {
                 if (firstDownload < 0) firstDownload = Engine::Time::frameCount();
                 lastDownload = Engine::Time::frameCount();
             });
