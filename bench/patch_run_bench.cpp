@@ -2,12 +2,14 @@
 // of the same files followed by md5sum; reports the time ratio, peak memory over the idle app, and the
 // frame times of the frame loop during the run, at 30, 60 and 120 frames a second. Content made by the
 // project's packer.
-//   patch_run_bench [--keep] [--no-curl] [--rounds N] [--fps N]... [sets...]
+//   patch_run_bench [--keep] [--no-curl] [--rounds N] [--fps N]... [--trace FILE] [sets...]
 //     sets: "2000x524288", "10000x65536", "1000x65536" (default: the first two)
 //     --fps N    runs the patch at N frames a second (repeatable; default 30, 60 and 120)
 //     --keep     keeps the packed content in the temp folder and reuses it on the next run (packing 10k
 //                packages takes a while); the last run's state is moved aside, deleted after the runs
 //     --no-curl  skips the curl + md5sum side (no ratio then); for profiling the patch run alone
+//     --trace F  appends each run's time line to F: every frame (its start and length) and every log line
+//                but the per-package ones, with the frame it came in, to see where a run waits frames
 //     --rounds N each set is measured N times (default 3) at each frame rate, curl and the patch run taking
 //                turns in which goes first, and the median ratio is reported: on a shared machine one
 //                round's ratio moves with the load. A round whose run did not end with Code 1 and every
@@ -32,6 +34,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/net/http_client.h"
 #include "engine/player/player.h"
@@ -160,7 +163,8 @@ struct RunResult {
 };
 
 // One patch run in this process, its frame loop paced at fps frames a second; its sandbox below work.
-RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer& nginx, double fps) {
+RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer& nginx, double fps,
+                   const std::string& traceFile) {
     RunResult r;
     Engine::Statics::ResetAll();
     Engine::PlayerOptions options;
@@ -197,6 +201,21 @@ RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer
     GameFramework::DownloadManager::Instance()->DownloadFailure.Add(
         [&r](Engine::Object*, const GameFramework::DownloadFailureEventArgs&) { ++r.failedDownloads; });
     const auto start = Clock::now();
+    // Kept in memory during the run and written once it is over, so that tracing costs the run little.
+    std::vector<std::string> trace;
+    const auto stamp = [&start, &frames] {
+        char text[48];
+        std::snprintf(text, sizeof text, "%9.2f ms frame %4zu ", Seconds(start) * 1e3, frames.size());
+        return std::string(text);
+    };
+    std::optional<Engine::Debug::SinkId> sink;
+    if (!traceFile.empty())
+        sink = Engine::Debug::AddSink([&](Engine::LogLevel, const std::string& line) {
+            // The per-package lines (thousands of them) say nothing about where a run waits.
+            for (const char* each : {"DownPatch下载", "Cache download file", "ReportDown", "DownLoadGame"})
+                if (line.find(each) != std::string::npos) return;
+            trace.push_back(stamp() + line);
+        });
     manager->StartBackDownPatch();
     manager.reset();
     const auto frame = std::chrono::duration<double>(1.0 / fps);
@@ -205,6 +224,7 @@ RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer
     auto previousBegin = Clock::now();
     while (r.code < 0 && Seconds(start) < 900) {
         const auto begin = Clock::now();
+        if (sink) trace.push_back(stamp() + "begins");
         if (!frames.empty())
             intervals.push_back(std::chrono::duration<double, std::milli>(begin - previousBegin).count());
         previousBegin = begin;
@@ -213,6 +233,8 @@ RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer
         // what it keeps is the stand-in's, not the app's, so it does not count against the run's memory.
         host->ClearCalls();
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        if (sink)
+            trace.push_back(stamp() + "(the frame before took " + std::to_string(frames.back()) + " ms)");
         next += std::chrono::duration_cast<Clock::duration>(frame);
         if (next <= Clock::now()) next = Clock::now();
         // As the app's own loop does: the wait returns on network news, so it is called again until the
@@ -222,6 +244,14 @@ RunResult PatchRun(const fs::path& root, const fs::path& work, const NginxServer
     }
     r.seconds = Seconds(start);
     r.peakKiB = PeakKiB();
+    if (sink) {
+        Engine::Debug::RemoveSink(*sink);
+        std::ofstream out(traceFile, std::ios::app);
+        out << "run at " << fps << " fps: " << r.seconds << " s, code " << r.code
+            << ", downloads ended in frames " << r.firstDownloadFrame << " to " << r.lastDownloadFrame
+            << "\n";
+        for (std::size_t i = 0; i < trace.size(); ++i) out << trace[i] << "\n";
+    }
     r.frames = static_cast<int>(frames.size());
     if (!frames.empty())
         r.longestFrame = static_cast<int>(std::max_element(frames.begin(), frames.end()) - frames.begin());
@@ -248,7 +278,8 @@ struct Round {
 // in the order asked. Prints the round's line; none when something failed, the run included: it must end
 // with Code 1 and every package fetched.
 std::optional<Round> MeasureRound(const fs::path& root, const fs::path& work, int count, std::size_t size,
-                                  double packed, bool withCurl, bool curlFirst, double fps) {
+                                  double packed, bool withCurl, bool curlFirst, double fps,
+                                  const std::string& traceFile) {
     NginxServer nginx(root / "server", work / "nginx");
     if (!nginx.Running()) {
         std::fprintf(stderr, "nginx did not start: %s\n", nginx.ErrorLog().c_str());
@@ -263,7 +294,7 @@ std::optional<Round> MeasureRound(const fs::path& root, const fs::path& work, in
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeFd[0]);
-        const RunResult r = PatchRun(root, work, nginx, fps);
+        const RunResult r = PatchRun(root, work, nginx, fps, traceFile);
         const auto written = write(pipeFd[1], &r, sizeof r);
         _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
     }
@@ -328,6 +359,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, std::size_t>> sets;
     std::vector<double> rates;
     bool keep = false, withCurl = true;
+    std::string traceFile;
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -343,6 +375,10 @@ int main(int argc, char** argv) {
             rates.push_back(std::max(1.0, std::atof(argv[++i])));
             continue;
         }
+        if (a == "--trace" && i + 1 < argc) {
+            traceFile = argv[++i];
+            continue;
+        }
         if (a == "--no-curl") {
             withCurl = false;
             continue;
@@ -356,7 +392,8 @@ int main(int argc, char** argv) {
         if (count <= 0 || countEnd != a.c_str() + x || size == 0 || *sizeEnd != '\0') {
             std::fprintf(
                 stderr,
-                "usage: patch_run_bench [--keep] [--rounds N] [--fps N]... [--no-curl] [COUNTxBYTES]...\n"
+                "usage: patch_run_bench [--keep] [--rounds N] [--fps N]... [--no-curl] [--trace FILE] "
+                "[COUNTxBYTES]...\n"
                 "  (sets default to 2000x524288 and 10000x65536, rates to 30, 60 and 120 fps)\n");
             return a == "--help" || a == "-h" ? 0 : 2;
         }
@@ -395,7 +432,7 @@ int main(int argc, char** argv) {
                 // curl and the patch run take turns in which goes first.
                 const bool curlFirst = (round + static_cast<int>(k)) % 2 == 1;
                 const auto result =
-                    MeasureRound(root, work, count, size, packed, withCurl, curlFirst, rates[k]);
+                    MeasureRound(root, work, count, size, packed, withCurl, curlFirst, rates[k], traceFile);
                 if (!result) {
                     fs::remove_all(work);
                     if (!keep) fs::remove_all(root);

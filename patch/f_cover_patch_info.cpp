@@ -10,6 +10,7 @@
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
 #include "patch/f_enter_game.h"
+#include "patch/frame_share.h"
 #include "patch/patch_define.h"
 #include "patch/patch_helper.h"
 #include "patch/patch_manager.h"
@@ -43,18 +44,20 @@ void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
         return;
     }
     m_Stage = Stage::Records;
-    // The rest runs a piece a frame; until the commit record is written the sandbox holds the old set.
+    // The rest runs in pieces, from this frame's share on; until the commit record is written the sandbox
+    // holds the old set.
     GameFramework::UpdateManager::Instance()->StartCoroutine(CoverRoutine(weak_from_this()));
 }
 
 Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
-    while (true) {
-        co_await Engine::NextFrame();
+    // The first pieces run in the frame the cover is entered, in what is left of its share.
+    for (bool first = true;; first = false) {
+        if (!first) co_await Engine::NextFrame();
         const auto state = std::static_pointer_cast<F_CoverPatchInfo>(weak.lock());
         if (!state || state->m_Stage == Stage::Over) co_return;
         bool more = false;
         state->RunStep([&] {
-            const double start = RealSeconds();
+            const FrameShare share;
             bool recorded = false;
             try {
                 // Pieces go on while the frame's share lasts: most take well under a millisecond, and one a
@@ -62,7 +65,7 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
                 do {
                     recorded = state->m_Stage == Stage::Apply;
                     more = state->CoverStep();
-                } while (more && RealSeconds() - start < CoverSecondsPerFrame);
+                } while (more && share.Left(CoverSecondsPerFrame));
             } catch (...) {
                 // Before the record nothing was made current: the run goes on with what the sandbox holds.
                 // After it the new set stands, and the next start completes it.
@@ -169,8 +172,8 @@ bool F_CoverPatchInfo::CoverCorePatchManifest(PatchCoverCommit& commit) {
     commit.Replace(PatchDefine::CoreMainfestFile, std::exchange(manager->TempCorePatchTxt, {}));
     if (!manager->PatchCache)
         manager->PatchCache = std::make_shared<Patch::PatchCache>(PatchDefine::Path_PatchCashe());
-    // The temp cache's records move in the next frame (Stage::Records). The cache's text is built once, in a
-    // later frame, after pruning; its place among the files is kept.
+    // The temp cache's records move in the pieces that follow (Stage::Records). The cache's text is built
+    // once, after pruning; its place among the files is kept.
     commit.Replace(PatchDefine::PatchCache, std::string());
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/routine.h"
 #include "framework/manifest/patch_manifest.h"
+#include "patch/frame_share.h"
 #include "patch/fsm_base.h"
 #include "patch/patch_cover_commit.h"
 
@@ -16,8 +17,9 @@ class F_CoverPatchInfo final : public FsmBase {
 public:
     HGAME_FSM_STATE(F_CoverPatchInfo, "CommonGameModule.Patch.F_CoverPatchInfo")
 
-    // A frame's share of real time for the cover's pieces; with 0, one piece a frame.
-    static inline double CoverSecondsPerFrame = 0.006;
+    // A bound of the cover's own on the real time a frame gives its pieces, within the run's share of it
+    // (FrameShare), which alone bounds them by default; with 0, one piece a frame.
+    static inline double CoverSecondsPerFrame = 1.0;
     // The temp cache's records move into the main cache this many a piece.
     static constexpr std::size_t kRecordsAPiece = 2048;
 

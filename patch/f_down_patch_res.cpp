@@ -129,8 +129,8 @@ void F_DownPatchRes::TryAgain(std::vector<PatchElement> list) {
     m_NextQueued = 0;
     if (!m_Queueing) {
         m_Queueing = true;
-        GameFramework::UpdateManager::Instance()->StartCoroutine(
-            StepRoutine(weak_from_this(), &F_DownPatchRes::QueueStep, &F_DownPatchRes::m_Queueing));
+        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
+            weak_from_this(), &F_DownPatchRes::QueueStep, &F_DownPatchRes::m_Queueing, StartAt::Now));
     }
 }
 
@@ -175,13 +175,16 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     m_Checks.push_back(std::move(check));
     if (!m_Verifying) {
         m_Verifying = true;
-        GameFramework::UpdateManager::Instance()->StartCoroutine(
-            StepRoutine(weak_from_this(), &F_DownPatchRes::VerifyStep, &F_DownPatchRes::m_Verifying));
+        // From the frame's end on: the downloads that end in the same pump as this one are checked with it,
+        // in this frame, rather than a frame later.
+        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
+            weak_from_this(), &F_DownPatchRes::VerifyStep, &F_DownPatchRes::m_Verifying, StartAt::FrameEnd));
     }
 }
 
 Engine::Routine F_DownPatchRes::StepRoutine(std::weak_ptr<FsmBase> weak, bool (F_DownPatchRes::*step)(),
-                                            bool F_DownPatchRes::*running) {
+                                            bool F_DownPatchRes::*running, StartAt start) {
+    if (start == StartAt::FrameEnd) co_await Engine::WaitForEndOfFrame();
     while (true) {
         {
             const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());

@@ -102,10 +102,11 @@ private:
     void CheckDownTask();
     void Finish(bool success);
     void Unsubscribe();
-    // Runs step once a frame, from now on, until it returns false or the state is gone; running is
-    // cleared then.
+    // Runs step once a frame, from now on or from this frame's end on, until it returns false or the state
+    // is gone; running is cleared then.
+    enum class StartAt { Now, FrameEnd };
     static Engine::Routine StepRoutine(std::weak_ptr<FsmBase> state, bool (F_DownPatchRes::*step)(),
-                                       bool F_DownPatchRes::*running);
+                                       bool F_DownPatchRes::*running, StartAt start);
 
     std::map<int32_t, PatchElement> dicTaskPatch;
     // The attempt's packages not yet queued, from m_NextQueued on; the attempt is not over before they are.

@@ -9,6 +9,7 @@
 #include "framework/resources/asset_bundle_manager.h"
 #include "framework/resources/resources_module.h"
 #include "framework/settings/app_setting.h"
+#include "patch/frame_share.h"
 #include "patch/patch_manager.h"
 
 namespace CommonGameModule::Patch {
@@ -35,17 +36,21 @@ Engine::Routine F_EnterGame::Conclude(std::shared_ptr<PatchManager> manager) {
     if (const auto core = manager->CorePatchManifest) {
         const std::size_t count = core->DicPatchInfo().size();
         for (std::size_t next = 0; next < count;) {
-            const double start = RealSeconds();
-            do {
-                const std::size_t last = std::min(count, next + std::max<std::size_t>(1, EntriesAPiece));
-                if (!manager->AnswersCoreEntries(*core, next, last)) {
-                    CLog::Error(
-                        "PatchSystem：the core manifest is not answered by local files; the run fails");
-                    manager->ExecuteUpdateOver(0);
-                    co_return;
-                }
-                next = last;
-            } while (next < count && RealSeconds() - start < AnswerSecondsPerFrame);
+            bool answered = true;
+            {
+                // Closed before the wait: a share is spent within its frame.
+                const FrameShare share;
+                do {
+                    const std::size_t last = std::min(count, next + std::max<std::size_t>(1, EntriesAPiece));
+                    answered = manager->AnswersCoreEntries(*core, next, last);
+                    next = last;
+                } while (answered && next < count && share.Left(AnswerSecondsPerFrame));
+            }
+            if (!answered) {
+                CLog::Error("PatchSystem：the core manifest is not answered by local files; the run fails");
+                manager->ExecuteUpdateOver(0);
+                co_return;
+            }
             if (next == count) break;
             co_await Engine::NextFrame();
             if (!manager->CoverPatchFsm()) co_return;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/routine.h"
+#include "patch/frame_share.h"
 #include "patch/fsm_base.h"
 
 namespace CommonGameModule::Patch {
@@ -14,9 +15,9 @@ class F_EnterGame final : public FsmBase {
 public:
     HGAME_FSM_STATE(F_EnterGame, "CommonGameModule.Patch.F_EnterGame")
 
-    // A frame's share of real time for the check of the core manifest, at least one piece of
-    // EntriesAPiece entries a frame.
-    static inline double AnswerSecondsPerFrame = 0.006;
+    // A bound of the check's own on the real time a frame gives it, within the run's share of it
+    // (FrameShare), which alone bounds it by default; at least one piece of EntriesAPiece entries a frame.
+    static inline double AnswerSecondsPerFrame = 1.0;
     static inline std::size_t EntriesAPiece = 256;
 
 protected:

@@ -1,6 +1,7 @@
 // Sending a web request and turning the finished transfer into the helper's complete or error event.
 #include "framework/net/http_web_request_agent_helper.h"
 
+#include "engine/core/ref.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "framework/log/c_log.h"
@@ -30,6 +31,13 @@ void HttpWebRequestAgentHelper::Send(std::shared_ptr<Engine::HttpRequest> reques
         request->SetHeader("Content-Type", "application/json;charset=UTF-8");
         request->SetMaxBodyBytes(MaxResponseBytes);
         for (const auto& [name, value] : headers) request->SetHeader(name, value);
+        // The outcome is told from the network pump, before the frame's updates: the caller acts on the
+        // answer in the frame it arrives, and the pool frees the agent for the next request in that frame.
+        const Engine::Ref<HttpWebRequestAgentHelper> self(this);
+        request->OnCompleted([self](Engine::HttpRequest& r) {
+            auto* helper = self.Get();
+            if (helper && helper->m_Request.get() == &r) helper->Report();
+        });
         request->Send();
         m_Request = std::move(request);
     } catch (const std::exception& e) {
@@ -48,6 +56,10 @@ void HttpWebRequestAgentHelper::Update() {
         WebRequestAgentHelperError.Raise(this, e);
         return;
     }
+    Report();
+}
+
+void HttpWebRequestAgentHelper::Report() {
     if (!m_Request || !m_Request->isDone()) return;
     // The agent resets this helper from inside the event, so work on our own reference.
     const auto request = m_Request;

@@ -1,5 +1,5 @@
-// The web request helper on the engine's HTTP client: the whole body in memory, the outcome polled each
-// frame.
+// The web request helper on the engine's HTTP client: the whole body in memory, the outcome told from the
+// network pump.
 #pragma once
 #include <memory>
 #include <optional>
@@ -27,6 +27,8 @@ public:
 
 private:
     void Send(std::shared_ptr<Engine::HttpRequest> request, const Headers& headers);
+    // Raises the complete or error event once the request is over.
+    void Report();
 
     std::shared_ptr<Engine::HttpRequest> m_Request;
     // A request that could not even be sent; reported on the next frame like any failure.

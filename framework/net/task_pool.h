@@ -121,6 +121,11 @@ public:
         ProcessFreeAgents(elapseSeconds);
     }
 
+    // Gives free agents the tasks waiting, as a step does, for tasks added after this frame's step.
+    void StartWaitingTasks() {
+        if (!m_Paused) ProcessWaitingTasks();
+    }
+
     void Shutdown() {
         m_WaitingTasks.clear();
         auto agents = std::move(m_WorkingAgents);

@@ -38,6 +38,11 @@ WebRequestManager* WebRequestManager::Instance() {
     return manager;
 }
 
+void WebRequestManager::LateUpdate() {
+    const auto pool = m_TaskPool;  // a start callback may destroy this manager
+    pool->StartWaitingTasks();
+}
+
 int WebRequestManager::AddWebRequest(const std::string& webRequestUri, WebRequestCallBack callback) {
     return AddWebRequest(webRequestUri, std::nullopt, 0, {}, std::move(callback));
 }

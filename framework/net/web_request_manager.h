@@ -28,6 +28,10 @@ public:
     // The single manager, on a scene object "WebRequestManager" kept across scene loads.
     static WebRequestManager* Instance();
 
+    // A request added after the pool's step in a frame (by a routine or another component's update) starts
+    // at the frame's end, so its transfer runs in the wait that follows rather than a frame later.
+    void LateUpdate() override;
+
     // A string in the second place is post data (a POST); user data of any kind goes in a std::any, so a
     // string meant as user data is passed as std::any(text). Omitted: priority 0, no user data, a GET.
     int AddWebRequest(const std::string& webRequestUri, WebRequestCallBack callback);
