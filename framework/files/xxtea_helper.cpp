@@ -1,7 +1,9 @@
 // XXTEA with the length word layout of the stored text files.
 #include "framework/files/xxtea_helper.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -83,22 +85,74 @@ XXTEAHelper::Key XXTEAHelper::KeyOfBytes(std::span<const std::uint8_t> key) {
 
 XXTEAHelper::Key XXTEAHelper::KeyOfString(std::string_view key) { return KeyOfBytes(Utf16Le(key)); }
 
-void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
+namespace {
+// Where a resumable encipherment stands; one whole call is the cipher's own loop.
+struct RoundState {
+    std::uint32_t rounds, sum, z;
+    std::size_t next;
+};
+
+// Enciphers at most budget words from where state stands; a round begins at word 0 with the sum raised.
+void EncryptSome(std::span<std::uint32_t> v, const XXTEAHelper::Key& key, RoundState& state,
+                 std::size_t budget) {
     const size_t n = v.size();
-    if (n < 2) return;
-    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n);
-    std::uint32_t sum = 0, z = v[n - 1], y;
-    do {
-        sum += kDelta;
-        const std::uint32_t e = (sum >> 2) & 3;
-        std::uint32_t p = 0;
-        for (; p < n - 1; ++p) {
-            y = v[p + 1];
-            z = v[p] += Mix(y, z, sum, p, e, key);
+    while (state.rounds > 0 && budget > 0) {
+        if (state.next == 0) state.sum += kDelta;
+        const std::uint32_t sum = state.sum, e = (sum >> 2) & 3;
+        std::uint32_t z = state.z;
+        const size_t end = n - 1 - state.next > budget ? state.next + budget : n - 1;
+        budget -= end - state.next;
+        size_t p = state.next;
+        for (; p < end; ++p) z = v[p] += Mix(v[p + 1], z, sum, static_cast<std::uint32_t>(p), e, key);
+        if (p == n - 1 && budget > 0) {
+            z = v[n - 1] += Mix(v[0], z, sum, static_cast<std::uint32_t>(p), e, key);
+            --budget;
+            --state.rounds;
+            p = 0;
         }
-        y = v[0];
-        z = v[n - 1] += Mix(y, z, sum, p, e, key);
-    } while (--rounds);
+        state.z = z;
+        state.next = p;
+    }
+}
+
+RoundState FirstRound(std::span<const std::uint32_t> v) {
+    const std::uint32_t rounds = v.size() < 2 ? 0 : 6 + 52 / static_cast<std::uint32_t>(v.size());
+    return {rounds, 0, v.empty() ? 0 : v.back(), 0};
+}
+}  // namespace
+
+void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
+    RoundState state = FirstRound(v);
+    EncryptSome(v, key, state, SIZE_MAX);
+}
+
+XXTEAHelper::Encipherer::Encipherer(std::string data, std::string_view key) : m_Key(KeyOfString(key)) {
+    if (data.empty()) return;
+    m_Words = ToWords(data, 1);
+    m_Words.back() = static_cast<std::uint32_t>(data.size());
+    std::string().swap(data);  // gone before the words are enciphered
+    const RoundState state = FirstRound(m_Words);
+    m_Rounds = state.rounds;
+    m_Z = state.z;
+}
+
+bool XXTEAHelper::Encipherer::Step(std::size_t words) {
+    RoundState state{m_Rounds, m_Sum, m_Z, m_Next};
+    EncryptSome(m_Words, m_Key, state, std::max<std::size_t>(words, 1));
+    m_Rounds = state.rounds;
+    m_Sum = state.sum;
+    m_Z = state.z;
+    m_Next = state.next;
+    return Done();
+}
+
+std::string_view XXTEAHelper::Encipherer::Bytes() const {
+    if constexpr (std::endian::native == std::endian::little) {
+        return {reinterpret_cast<const char*>(m_Words.data()), m_Words.size() * 4};
+    } else {
+        if (m_BigEndian.empty()) m_BigEndian = ToBytes(m_Words, m_Words.size() * 4);
+        return m_BigEndian;
+    }
 }
 
 void XXTEAHelper::DecryptWords(std::span<std::uint32_t> v, const Key& key) {
@@ -132,12 +186,9 @@ std::string XXTEAHelper::Encrypt(std::string_view data, std::string_view key) {
 }
 
 std::string XXTEAHelper::EncryptOwned(std::string data, std::string_view key) {
-    if (data.empty()) return {};
-    auto words = ToWords(data, 1);
-    words.back() = static_cast<std::uint32_t>(data.size());
-    std::string().swap(data);  // gone before the enciphered bytes are made
-    EncryptWords(words, KeyOfString(key));
-    return ToBytes(words, words.size() * 4);
+    Encipherer cipher(std::move(data), key);
+    cipher.Step(SIZE_MAX);
+    return std::string(cipher.Bytes());
 }
 
 std::string XXTEAHelper::Decrypt(std::string_view data, std::span<const std::uint8_t> key) {

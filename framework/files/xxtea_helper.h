@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace GameFramework {
 
@@ -35,6 +36,26 @@ public:
 
     // The raw cipher over whole words, in place; arrays of fewer than two words are left as they are.
     static void EncryptWords(std::span<std::uint32_t> v, const Key& key);
+
+    // EncryptOwned spread over calls, its output byte for byte: the cipher walks the words in order within
+    // each round, so where it stopped (round, word, the running sum and last word) carries it on, and a text
+    // of megabytes is enciphered a slice at a time. The text goes once packed into words.
+    class Encipherer {
+    public:
+        Encipherer(std::string data, std::string_view key);
+        // Enciphers about words more words (one word of one round each); true once all rounds are done.
+        bool Step(std::size_t words);
+        bool Done() const { return m_Rounds == 0; }
+        // The enciphered bytes, 4 per word; valid once Done and while this lives.
+        std::string_view Bytes() const;
+
+    private:
+        std::vector<std::uint32_t> m_Words;
+        Key m_Key{};
+        std::uint32_t m_Rounds = 0, m_Sum = 0, m_Z = 0;
+        std::size_t m_Next = 0;           // the next word of the round under way
+        mutable std::string m_BigEndian;  // the bytes, where words are not laid out as they are
+    };
     static void DecryptWords(std::span<std::uint32_t> v, const Key& key);
 };
 
