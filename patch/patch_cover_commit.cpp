@@ -158,7 +158,7 @@ PatchCoverCommit::Piece PatchCoverCommit::StagePiece() {
 void PatchCoverCommit::WritePiece() {
     auto& [name, staged] = m_Replace[m_Written];
     const std::string target = Folder() + name, temp = target + ".tmp";
-    // The text goes once packed into the cipher's words: the words alone are enciphered and written.
+    // The text is enciphered and written where it lies: its bytes are never held twice.
     if (!m_File) {
         m_File = std::make_unique<Staging>(std::exchange(staged, {}));
         return;

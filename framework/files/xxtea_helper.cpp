@@ -92,10 +92,40 @@ struct RoundState {
     std::size_t next;
 };
 
-// Enciphers at most budget words from where state stands; a round begins at word 0 with the sum raised.
-void EncryptSome(std::span<std::uint32_t> v, const XXTEAHelper::Key& key, RoundState& state,
+// The words of an array, as the raw cipher takes them.
+struct ArrayWords {
+    std::uint32_t* v;
+    std::uint32_t Get(size_t i) const { return v[i]; }
+    void Set(size_t i, std::uint32_t w) const { v[i] = w; }
+};
+
+// The little-endian words of a text's own bytes: a text is enciphered where it lies, never copied into words.
+struct TextWords {
+    char* bytes;
+    std::uint32_t Get(size_t i) const {
+        std::uint32_t w = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&w, bytes + 4 * i, 4);
+        } else {
+            for (size_t j = 0; j < 4; ++j)
+                w |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 * i + j])) << (8 * j);
+        }
+        return w;
+    }
+    void Set(size_t i, std::uint32_t w) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes + 4 * i, &w, 4);
+        } else {
+            for (size_t j = 0; j < 4; ++j) bytes[4 * i + j] = static_cast<char>((w >> (8 * j)) & 0xFF);
+        }
+    }
+};
+
+// Enciphers at most budget of the n words from where state stands; a round begins at word 0 with the sum
+// raised.
+template <class Words>
+void EncryptSome(const Words& v, size_t n, const XXTEAHelper::Key& key, RoundState& state,
                  std::size_t budget) {
-    const size_t n = v.size();
     while (state.rounds > 0 && budget > 0) {
         if (state.next == 0) state.sum += kDelta;
         const std::uint32_t sum = state.sum, e = (sum >> 2) & 3;
@@ -103,9 +133,13 @@ void EncryptSome(std::span<std::uint32_t> v, const XXTEAHelper::Key& key, RoundS
         const size_t end = n - 1 - state.next > budget ? state.next + budget : n - 1;
         budget -= end - state.next;
         size_t p = state.next;
-        for (; p < end; ++p) z = v[p] += Mix(v[p + 1], z, sum, static_cast<std::uint32_t>(p), e, key);
+        for (; p < end; ++p) {
+            z = v.Get(p) + Mix(v.Get(p + 1), z, sum, static_cast<std::uint32_t>(p), e, key);
+            v.Set(p, z);
+        }
         if (p == n - 1 && budget > 0) {
-            z = v[n - 1] += Mix(v[0], z, sum, static_cast<std::uint32_t>(p), e, key);
+            z = v.Get(n - 1) + Mix(v.Get(0), z, sum, static_cast<std::uint32_t>(p), e, key);
+            v.Set(n - 1, z);
             --budget;
             --state.rounds;
             p = 0;
@@ -115,44 +149,34 @@ void EncryptSome(std::span<std::uint32_t> v, const XXTEAHelper::Key& key, RoundS
     }
 }
 
-RoundState FirstRound(std::span<const std::uint32_t> v) {
-    const std::uint32_t rounds = v.size() < 2 ? 0 : 6 + 52 / static_cast<std::uint32_t>(v.size());
-    return {rounds, 0, v.empty() ? 0 : v.back(), 0};
-}
+std::uint32_t RoundsOf(size_t n) { return n < 2 ? 0 : 6 + 52 / static_cast<std::uint32_t>(n); }
 }  // namespace
 
 void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
-    RoundState state = FirstRound(v);
-    EncryptSome(v, key, state, SIZE_MAX);
+    RoundState state{RoundsOf(v.size()), 0, v.empty() ? 0 : v.back(), 0};
+    EncryptSome(ArrayWords{v.data()}, v.size(), key, state, SIZE_MAX);
 }
 
-XXTEAHelper::Encipherer::Encipherer(std::string data, std::string_view key) : m_Key(KeyOfString(key)) {
-    if (data.empty()) return;
-    m_Words = ToWords(data, 1);
-    m_Words.back() = static_cast<std::uint32_t>(data.size());
-    std::string().swap(data);  // gone before the words are enciphered
-    const RoundState state = FirstRound(m_Words);
-    m_Rounds = state.rounds;
-    m_Z = state.z;
+XXTEAHelper::Encipherer::Encipherer(std::string data, std::string_view key)
+    : m_Text(std::move(data)), m_Key(KeyOfString(key)) {
+    if (m_Text.empty()) return;
+    // Padded to whole words, and the length word after them, in the text's own memory.
+    const size_t length = m_Text.size();
+    m_Text.resize(4 * ((length + 3) / 4) + 4, '\0');
+    const size_t n = m_Text.size() / 4;
+    TextWords{m_Text.data()}.Set(n - 1, static_cast<std::uint32_t>(length));
+    m_Rounds = RoundsOf(n);
+    m_Z = static_cast<std::uint32_t>(length);
 }
 
 bool XXTEAHelper::Encipherer::Step(std::size_t words) {
     RoundState state{m_Rounds, m_Sum, m_Z, m_Next};
-    EncryptSome(m_Words, m_Key, state, std::max<std::size_t>(words, 1));
+    EncryptSome(TextWords{m_Text.data()}, m_Text.size() / 4, m_Key, state, std::max<std::size_t>(words, 1));
     m_Rounds = state.rounds;
     m_Sum = state.sum;
     m_Z = state.z;
     m_Next = state.next;
     return Done();
-}
-
-std::string_view XXTEAHelper::Encipherer::Bytes() const {
-    if constexpr (std::endian::native == std::endian::little) {
-        return {reinterpret_cast<const char*>(m_Words.data()), m_Words.size() * 4};
-    } else {
-        if (m_BigEndian.empty()) m_BigEndian = ToBytes(m_Words, m_Words.size() * 4);
-        return m_BigEndian;
-    }
 }
 
 void XXTEAHelper::DecryptWords(std::span<std::uint32_t> v, const Key& key) {
@@ -188,7 +212,7 @@ std::string XXTEAHelper::Encrypt(std::string_view data, std::string_view key) {
 std::string XXTEAHelper::EncryptOwned(std::string data, std::string_view key) {
     Encipherer cipher(std::move(data), key);
     cipher.Step(SIZE_MAX);
-    return std::string(cipher.Bytes());
+    return cipher.Take();
 }
 
 std::string XXTEAHelper::Decrypt(std::string_view data, std::span<const std::uint8_t> key) {

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace GameFramework {
 
@@ -23,8 +22,8 @@ public:
     // Packs data into words, appends its length as one more word and enciphers them all; empty stays empty.
     static std::string Encrypt(std::string_view data, std::span<const std::uint8_t> key);
     static std::string Encrypt(std::string_view data, std::string_view key);
-    // The same into data's own memory: a text of megabytes is held twice while it is enciphered, not three
-    // times.
+    // The same in data's own memory: a text of megabytes is held once while it is enciphered (twice only
+    // when it lacks room for the padding and length word).
     static std::string EncryptOwned(std::string data, std::string_view key);
     // The inverse; throws DecryptError when the length word does not fit the data before it.
     static std::string Decrypt(std::string_view data, std::span<const std::uint8_t> key);
@@ -39,7 +38,8 @@ public:
 
     // EncryptOwned spread over calls, its output byte for byte: the cipher walks the words in order within
     // each round, so where it stopped (round, word, the running sum and last word) carries it on, and a text
-    // of megabytes is enciphered a slice at a time. The text goes once packed into words.
+    // of megabytes is enciphered a slice at a time, in its own memory (padded to whole words and the length
+    // word, which a text with that much room to spare takes without a copy).
     class Encipherer {
     public:
         Encipherer(std::string data, std::string_view key);
@@ -47,14 +47,14 @@ public:
         bool Step(std::size_t words);
         bool Done() const { return m_Rounds == 0; }
         // The enciphered bytes, 4 per word; valid once Done and while this lives.
-        std::string_view Bytes() const;
+        std::string_view Bytes() const { return m_Text; }
+        std::string Take() { return std::move(m_Text); }
 
     private:
-        std::vector<std::uint32_t> m_Words;
+        std::string m_Text;
         Key m_Key{};
         std::uint32_t m_Rounds = 0, m_Sum = 0, m_Z = 0;
-        std::size_t m_Next = 0;           // the next word of the round under way
-        mutable std::string m_BigEndian;  // the bytes, where words are not laid out as they are
+        std::size_t m_Next = 0;  // the next word of the round under way
     };
     static void DecryptWords(std::span<std::uint32_t> v, const Key& key);
 };

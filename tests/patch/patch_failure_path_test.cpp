@@ -362,8 +362,8 @@ TEST_F(CoverFailureTest, AFaultBeforeTheCommitRecordKeepsTheOldSetAndOneAfterItK
     }
 }
 
-// The syncs that order the cover: the staged files' folder before the record, the record's after it, and
-// the manifest folder after the renames, before any package is deleted.
+// The syncs that order the cover: each staged file before its rename, the staged files' folder before the
+// record, the record's after it, and the manifest folder after the renames, before any package is deleted.
 TEST_F(CoverFailureTest, TheCoverSyncsEachFolderBeforeTheStepThatReliesOnIt) {
     FileFaults faults;
     RunToEnd(PatchProcess::V1);
@@ -380,6 +380,12 @@ TEST_F(CoverFailureTest, TheCoverSyncsEachFolderBeforeTheStepThatReliesOnIt) {
             if (faults.Log()[i].op == FileOp::Sync && faults.Log()[i].path.ends_with(tail)) return true;
         return false;
     };
+    // Each staged file's own bytes (synced between frames) before its name.
+    for (const std::string name : {"Mainfest.fest", "PatchCache.Cache"}) {
+        const int synced = faults.Last(FileOp::Sync, "Cover/" + name + ".tmp");
+        EXPECT_GE(synced, 0) << name;
+        EXPECT_LT(synced, faults.Last(FileOp::Rename, "Cover/" + name)) << name;
+    }
     const int staged = faults.Last(FileOp::Rename, "Cover/PatchCache.Cache");
     EXPECT_TRUE(syncedBetween(CoverFolder(), staged, record)) << "the staged files' names";
     EXPECT_TRUE(syncedBetween(Manifests(), staged, record)) << "the cover folder's own name";
