@@ -105,8 +105,7 @@ bool PatchCache::JsonBuilder::Step(std::size_t count) {
         for (const PatchElement& record : records)
             size += GameFramework::PatchElementJsonSizeHint(record) + 1;
         m_Text.clear();
-        // With room for the cipher's padding and length word, so the text is enciphered where it lies.
-        m_Text.reserve(size + 8);
+        m_Text.reserve(size);
         m_Text.push_back('[');
         m_Next = records.begin();
         m_Drops = m_Cache->m_Drops;

@@ -171,10 +171,11 @@ void PatchCoverCommit::WritePiece() {
         file.opened = true;
         return;
     }
-    const std::string_view bytes = file.cipher.Bytes();
-    if (!file.writer.Write(bytes.substr(file.written, kBytesAPiece), &error)) Fail(name, error);
-    file.written = std::min(bytes.size(), file.written + kBytesAPiece);
-    if (file.written < bytes.size()) return;
+    const std::string_view head = file.cipher.Head();
+    if (!file.writer.Write(head.substr(file.written, kBytesAPiece), &error)) Fail(name, error);
+    file.written = std::min(head.size(), file.written + kBytesAPiece);
+    if (file.written < head.size()) return;
+    if (!file.writer.Write(file.cipher.Tail(), &error)) Fail(name, error);
     if (!file.writer.Close(&error)) Fail(name, error);
     m_File.reset();
     // The answer goes to a shared slot, which a commit dropped meanwhile no longer reads.

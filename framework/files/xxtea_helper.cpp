@@ -99,24 +99,31 @@ struct ArrayWords {
     void Set(size_t i, std::uint32_t w) const { v[i] = w; }
 };
 
-// The little-endian words of a text's own bytes: a text is enciphered where it lies, never copied into words.
+// The little-endian words of a text's own bytes, the whole words of the text where they lie and the last
+// ones (a partial word, zero-padded, and the length word) beside it: a text is enciphered in its own memory,
+// never copied or grown.
 struct TextWords {
     char* bytes;
+    size_t whole;
+    char* tail;
+    char* At(size_t i) const { return i < whole ? bytes + 4 * i : tail + 4 * (i - whole); }
     std::uint32_t Get(size_t i) const {
+        const char* at = At(i);
         std::uint32_t w = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&w, bytes + 4 * i, 4);
+            std::memcpy(&w, at, 4);
         } else {
             for (size_t j = 0; j < 4; ++j)
-                w |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 * i + j])) << (8 * j);
+                w |= static_cast<std::uint32_t>(static_cast<unsigned char>(at[j])) << (8 * j);
         }
         return w;
     }
     void Set(size_t i, std::uint32_t w) const {
+        char* at = At(i);
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(bytes + 4 * i, &w, 4);
+            std::memcpy(at, &w, 4);
         } else {
-            for (size_t j = 0; j < 4; ++j) bytes[4 * i + j] = static_cast<char>((w >> (8 * j)) & 0xFF);
+            for (size_t j = 0; j < 4; ++j) at[j] = static_cast<char>((w >> (8 * j)) & 0xFF);
         }
     }
 };
@@ -160,23 +167,32 @@ void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
 XXTEAHelper::Encipherer::Encipherer(std::string data, std::string_view key)
     : m_Text(std::move(data)), m_Key(KeyOfString(key)) {
     if (m_Text.empty()) return;
-    // Padded to whole words, and the length word after them, in the text's own memory.
-    const size_t length = m_Text.size();
-    m_Text.resize(4 * ((length + 3) / 4) + 4, '\0');
-    const size_t n = m_Text.size() / 4;
-    TextWords{m_Text.data()}.Set(n - 1, static_cast<std::uint32_t>(length));
+    const size_t length = m_Text.size(), whole = length / 4;
+    // The partial word's bytes, zero-padded, then the length word.
+    m_TailSize = length % 4 == 0 ? 4 : 8;
+    std::memcpy(m_Tail.data(), m_Text.data() + 4 * whole, length % 4);
+    m_Text.resize(4 * whole);
+    const size_t n = whole + m_TailSize / 4;
+    TextWords{m_Text.data(), m_Text.size() / 4, m_Tail.data()}.Set(n - 1, static_cast<std::uint32_t>(length));
     m_Rounds = RoundsOf(n);
     m_Z = static_cast<std::uint32_t>(length);
 }
 
 bool XXTEAHelper::Encipherer::Step(std::size_t words) {
     RoundState state{m_Rounds, m_Sum, m_Z, m_Next};
-    EncryptSome(TextWords{m_Text.data()}, m_Text.size() / 4, m_Key, state, std::max<std::size_t>(words, 1));
+    EncryptSome(TextWords{m_Text.data(), m_Text.size() / 4, m_Tail.data()},
+                m_Text.size() / 4 + m_TailSize / 4, m_Key, state, std::max<std::size_t>(words, 1));
     m_Rounds = state.rounds;
     m_Sum = state.sum;
     m_Z = state.z;
     m_Next = state.next;
     return Done();
+}
+
+std::string XXTEAHelper::Encipherer::Take() {
+    m_Text.append(Tail());
+    m_TailSize = 0;
+    return std::move(m_Text);
 }
 
 void XXTEAHelper::DecryptWords(std::span<std::uint32_t> v, const Key& key) {

@@ -38,20 +38,24 @@ public:
 
     // EncryptOwned spread over calls, its output byte for byte: the cipher walks the words in order within
     // each round, so where it stopped (round, word, the running sum and last word) carries it on, and a text
-    // of megabytes is enciphered a slice at a time, in its own memory (padded to whole words and the length
-    // word, which a text with that much room to spare takes without a copy).
+    // of megabytes is enciphered a slice at a time, in its own memory: its whole words where they lie, the
+    // last (partial) word and the length word beside it, so the text is never copied or grown.
     class Encipherer {
     public:
         Encipherer(std::string data, std::string_view key);
         // Enciphers about words more words (one word of one round each); true once all rounds are done.
         bool Step(std::size_t words);
         bool Done() const { return m_Rounds == 0; }
-        // The enciphered bytes, 4 per word; valid once Done and while this lives.
-        std::string_view Bytes() const { return m_Text; }
-        std::string Take() { return std::move(m_Text); }
+        // The enciphered bytes, 4 per word, once Done: Head then Tail (valid while this lives).
+        std::string_view Head() const { return m_Text; }
+        std::string_view Tail() const { return {m_Tail.data(), m_TailSize}; }
+        // Head and Tail as one string.
+        std::string Take();
 
     private:
         std::string m_Text;
+        std::array<char, 8> m_Tail{};
+        std::size_t m_TailSize = 0;
         Key m_Key{};
         std::uint32_t m_Rounds = 0, m_Sum = 0, m_Z = 0;
         std::size_t m_Next = 0;  // the next word of the round under way

@@ -112,7 +112,8 @@ TEST_F(FileCryptoTest, TextEncipheredInSlicesIsTheOneCallsBytes) {
             auto cipher = FileCrypto::TextEncipherer(text);
             std::size_t steps = 0;
             while (!cipher.Step(slice)) ASSERT_LT(++steps, 1u << 22);
-            EXPECT_EQ(cipher.Bytes(), whole);
+            EXPECT_EQ(std::string(cipher.Head()) + std::string(cipher.Tail()), whole);
+            EXPECT_EQ(cipher.Take(), whole);
         }
     }
 }
