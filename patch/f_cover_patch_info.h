@@ -23,7 +23,7 @@ public:
     // A bound of the cover's own on the real time a frame gives its pieces, within the run's share of it
     // (FrameShare), which alone bounds them by default; with 0, one piece a frame.
     static inline double CoverSecondsPerFrame = 1.0;
-    // A piece's bounds, each well under a millisecond at tens of thousands of records: the temp cache's
+    // A piece's bounds, each a few milliseconds at most at 50,000 records: the temp cache's
     // records moved into the main cache, manifest entries or records looked at by the pruning, records
     // written into the cache's text.
     static constexpr std::size_t kRecordsAPiece = 512;
