@@ -1,10 +1,15 @@
 // The cover step: core and common manifests, the temp cache's records, pruning, in one commit.
 #include "patch/f_cover_patch_info.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <list>
 #include <set>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/files/file_manager.h"
@@ -25,6 +30,26 @@ int VersionOf(const std::shared_ptr<GameFramework::PatchManifest>& manifest) {
     return manifest ? manifest->ResourceVersion : -1;
 }
 }  // namespace
+
+// Where the pruning stands between pieces. It holds the manifests whose texts its views point into, and the
+// cache it walks.
+struct F_CoverPatchInfo::Pruning {
+    std::shared_ptr<GameFramework::PatchManifest> core, common;
+    std::shared_ptr<Patch::PatchCache> cache;
+    // MD5s and stored names of every current entry: views into the manifests' texts, so tens of thousands
+    // of entries are looked up without a copy of each.
+    std::unordered_set<std::string_view> needed, named;
+    enum class Step { Entries, Records, Remove, Delete } step = Step::Entries;
+    std::size_t manifest = 0, entry = 0;
+    std::list<PatchElement>::const_iterator record;
+    std::uint64_t drops = 0;
+    std::vector<PatchElement> drop;
+    std::size_t removed = 0, decided = 0;
+    std::set<std::string, std::less<>> deleted;
+};
+
+F_CoverPatchInfo::F_CoverPatchInfo() = default;
+F_CoverPatchInfo::~F_CoverPatchInfo() = default;
 
 void F_CoverPatchInfo::OnEnter(const FsmPtr& fsm) {
     FsmBase::OnEnter(fsm);
@@ -56,6 +81,7 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
         const auto state = std::static_pointer_cast<F_CoverPatchInfo>(weak.lock());
         if (!state || state->m_Stage == Stage::Over) co_return;
         bool more = false;
+        state->m_Waits = false;
         state->RunStep([&] {
             const FrameShare share;
             bool recorded = false;
@@ -65,7 +91,7 @@ Engine::Routine F_CoverPatchInfo::CoverRoutine(std::weak_ptr<FsmBase> weak) {
                 do {
                     recorded = state->m_Stage == Stage::Apply;
                     more = state->CoverStep();
-                } while (more && share.Left(CoverSecondsPerFrame));
+                } while (more && !state->m_Waits && share.Left(CoverSecondsPerFrame));
             } catch (...) {
                 // Before the record nothing was made current: the run goes on with what the sandbox holds.
                 // After it the new set stands, and the next start completes it.
@@ -92,15 +118,24 @@ bool F_CoverPatchInfo::CoverStep() {
             m_Stage = Stage::Prune;
             return true;
         case Stage::Prune:
-            if (ClearPatchCashe(*m_Commit)) m_CacheChanged = true;
-            m_Stage = Stage::CacheText;
+            if (ClearPatchCashe(*m_Commit)) m_Stage = Stage::CacheText;
             return true;
         case Stage::CacheText:
-            if (m_CacheChanged) m_Commit->Replace(PatchDefine::PatchCache, Manager()->PatchCache->ToJson());
+            if (m_CacheChanged) {
+                // Built once, after pruning, a slice of records a piece; its place among the files is kept.
+                if (!m_Text) m_Text = std::make_unique<Patch::PatchCache::JsonBuilder>(Manager()->PatchCache);
+                if (!m_Text->Step(kTextRecordsAPiece)) return true;
+                m_Commit->Replace(PatchDefine::PatchCache, m_Text->Take());
+                m_Text.reset();
+            }
             m_Stage = Stage::Staging;
             return true;
         case Stage::Staging:
-            if (m_Commit->StageNext()) m_Stage = Stage::Commit;
+            switch (m_Commit->StagePiece()) {
+                case PatchCoverCommit::Piece::Staged: m_Stage = Stage::Commit; break;
+                case PatchCoverCommit::Piece::Waits: m_Waits = true; break;
+                case PatchCoverCommit::Piece::More: break;
+            }
             return true;
         case Stage::Commit:
             // From here on the new set counts, whatever stops the run.
@@ -113,6 +148,7 @@ bool F_CoverPatchInfo::CoverStep() {
     m_Commit->ApplyRecorded();
     m_Stage = Stage::Over;
     m_Commit.reset();
+    m_Pruning.reset();
     m_OldCore.reset();
     m_OldCommon.reset();
     if (m_Core) PatchHelper::ReportCoverPatchSuccess(true);
@@ -123,6 +159,8 @@ bool F_CoverPatchInfo::CoverStep() {
 
 void F_CoverPatchInfo::Restore() {
     const auto manager = Manager();
+    m_Pruning.reset();
+    m_Text.reset();
     manager->CorePatchManifest = m_OldCore;
     manager->CommonMainfest = m_OldCommon;
     manager->PatchCache = Patch::PatchCache::LoadCache(PatchDefine::Path_PatchCashe());
@@ -196,41 +234,87 @@ bool F_CoverPatchInfo::CoverCommonPatchManifest(PatchCoverCommit& commit) {
 }
 
 bool F_CoverPatchInfo::ClearPatchCashe(PatchCoverCommit& commit) {
-    const auto manager = Manager();
-    const auto& core = manager->CorePatchManifest;
-    const auto& common = manager->CommonMainfest;
-    const auto& cache = manager->PatchCache;
-    if (!core || !common || !cache) {
-        CLog::Warning("PatchSystem:清单文件不全，不进行资源优化");
+    if (!m_Pruning) {
+        const auto manager = Manager();
+        if (!manager->CorePatchManifest || !manager->CommonMainfest || !manager->PatchCache) {
+            CLog::Warning("PatchSystem:清单文件不全，不进行资源优化");
+            return true;
+        }
+        m_Pruning = std::make_unique<Pruning>();
+        auto& p = *m_Pruning;
+        p.core = manager->CorePatchManifest;
+        p.common = manager->CommonMainfest;
+        p.cache = manager->PatchCache;
+        const std::size_t entries = p.core->DicPatchInfo().size() + p.common->DicPatchInfo().size();
+        p.needed.reserve(entries);
+        p.named.reserve(entries);
         return false;
     }
     // A record is kept by its MD5: two entries of one content share it, and the one it was written for may
     // be gone while the other still needs it. A file stays while a remaining record or a current manifest
     // entry names it: two packages of one content share a stored name, and a package's new version may be
     // stored under its old name.
-    // Views into the manifests' texts, which core and common hold for the call: tens of thousands of
-    // entries are looked up without a copy of each.
-    std::unordered_set<std::string_view> needed, named;
-    const std::size_t entries = core->DicPatchInfo().size() + common->DicPatchInfo().size();
-    needed.reserve(entries);
-    named.reserve(entries);
-    for (const auto* manifest : {core.get(), common.get()})
-        for (const auto entry : manifest->DicPatchInfo()) {
-            needed.emplace(entry.MD5);
-            named.emplace(entry.ObfuscatorName);
+    auto& p = *m_Pruning;
+    std::size_t budget = kPrunedAPiece;
+    switch (p.step) {
+        case Pruning::Step::Entries: {
+            const GameFramework::PatchManifest* manifests[] = {p.core.get(), p.common.get()};
+            while (budget > 0 && p.manifest < 2) {
+                const auto& table = manifests[p.manifest]->DicPatchInfo();
+                if (p.entry >= table.size()) {
+                    ++p.manifest;
+                    p.entry = 0;
+                    continue;
+                }
+                const auto entry = table[p.entry++];
+                p.needed.emplace(entry.MD5);
+                p.named.emplace(entry.ObfuscatorName);
+                --budget;
+            }
+            if (p.manifest < 2) return false;
+            p.step = Pruning::Step::Records;
+            p.record = p.cache->Records().begin();
+            p.drops = p.cache->Drops();
+            return false;
         }
-    std::vector<PatchElement> drop;
-    for (const auto& record : cache->Records())
-        if (!needed.contains(record.MD5)) drop.push_back(record);
-    if (drop.empty()) return false;
-    cache->RemoveRecords(drop);
-    std::set<std::string, std::less<>> deleted;
-    for (const auto& record : drop) {
-        if (named.contains(record.ObfuscatorName) || cache->NamesFile(record.ObfuscatorName)) continue;
-        if (!PatchDefine::PackagePath(record.ObfuscatorName)) continue;  // refused with its line
-        if (deleted.insert(record.ObfuscatorName).second) commit.Delete(record.ObfuscatorName);
+        case Pruning::Step::Records: {
+            // A record dropped meanwhile (a download writing a name) may have been the walk's place.
+            if (p.drops != p.cache->Drops()) {
+                p.drop.clear();
+                p.record = p.cache->Records().begin();
+                p.drops = p.cache->Drops();
+            }
+            const auto end = p.cache->Records().end();
+            for (; budget > 0 && p.record != end; --budget, ++p.record)
+                if (!p.needed.contains(p.record->MD5)) p.drop.push_back(*p.record);
+            if (p.record != end) return false;
+            if (p.drop.empty()) {
+                m_Pruning.reset();
+                return true;
+            }
+            p.step = Pruning::Step::Remove;
+            return false;
+        }
+        case Pruning::Step::Remove: {
+            const std::size_t count = std::min(budget, p.drop.size() - p.removed);
+            p.cache->RemoveRecords(std::span(p.drop).subspan(p.removed, count));
+            p.removed += count;
+            // Which files go is decided once every dropped record is gone: a remaining one keeps its file.
+            if (p.removed == p.drop.size()) p.step = Pruning::Step::Delete;
+            return false;
+        }
+        case Pruning::Step::Delete: break;
     }
+    for (; budget > 0 && p.decided < p.drop.size(); --budget) {
+        const auto& record = p.drop[p.decided++];
+        if (p.named.contains(record.ObfuscatorName) || p.cache->NamesFile(record.ObfuscatorName)) continue;
+        if (!PatchDefine::PackagePath(record.ObfuscatorName)) continue;  // refused with its line
+        if (p.deleted.insert(record.ObfuscatorName).second) commit.Delete(record.ObfuscatorName);
+    }
+    if (p.decided < p.drop.size()) return false;
     if (!commit.NamesFile(PatchDefine::PatchCache)) commit.Replace(PatchDefine::PatchCache, std::string());
+    m_CacheChanged = true;
+    m_Pruning.reset();
     return true;
 }
 

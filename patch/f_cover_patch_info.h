@@ -9,6 +9,7 @@
 #include "framework/manifest/patch_manifest.h"
 #include "patch/frame_share.h"
 #include "patch/fsm_base.h"
+#include "patch/patch_cache.h"
 #include "patch/patch_cover_commit.h"
 
 namespace CommonGameModule::Patch {
@@ -16,12 +17,18 @@ namespace CommonGameModule::Patch {
 class F_CoverPatchInfo final : public FsmBase {
 public:
     HGAME_FSM_STATE(F_CoverPatchInfo, "CommonGameModule.Patch.F_CoverPatchInfo")
+    F_CoverPatchInfo();
+    ~F_CoverPatchInfo() override;
 
     // A bound of the cover's own on the real time a frame gives its pieces, within the run's share of it
     // (FrameShare), which alone bounds them by default; with 0, one piece a frame.
     static inline double CoverSecondsPerFrame = 1.0;
-    // The temp cache's records move into the main cache this many a piece.
-    static constexpr std::size_t kRecordsAPiece = 2048;
+    // A piece's bounds, each a few milliseconds at most at 50,000 records: the temp cache's
+    // records moved into the main cache, manifest entries or records looked at by the pruning, records
+    // written into the cache's text.
+    static constexpr std::size_t kRecordsAPiece = 512;
+    static constexpr std::size_t kPrunedAPiece = 4096;
+    static constexpr std::size_t kTextRecordsAPiece = 2048;
 
 protected:
     void OnEnter(const FsmPtr& fsm) override;
@@ -30,10 +37,11 @@ protected:
 private:
     bool CoverCorePatchManifest(PatchCoverCommit& commit);
     bool CoverCommonPatchManifest(PatchCoverCommit& commit);
-    // Drops the cache records no current manifest names; true when it dropped any.
+    // A piece of dropping the cache records no current manifest names (and naming the files they leave
+    // unused for deletion); true once the pruning is over.
     bool ClearPatchCashe(PatchCoverCommit& commit);
-    // One piece of the cover: a piece of the records, the pruning, the cache's text, one staged file, the
-    // commit, then making it current. Returns false once the cover is over.
+    // One piece of the cover: a piece of the records, of the pruning, of the cache's text or of a staged
+    // file, the commit, then making it current. Returns false once the cover is over.
     bool CoverStep();
     // Puts back what the cover had made current in memory when its commit did not happen.
     void Restore();
@@ -44,6 +52,11 @@ private:
     enum class Stage { Records, Prune, CacheText, Staging, Commit, Apply, Over };
     Stage m_Stage = Stage::Over;
     std::unique_ptr<PatchCoverCommit> m_Commit;
+    struct Pruning;
+    std::unique_ptr<Pruning> m_Pruning;
+    std::unique_ptr<PatchCache::JsonBuilder> m_Text;
+    // A staged file waits for its sync between frames: no more pieces this frame.
+    bool m_Waits = false;
     bool m_CacheChanged = false, m_Core = false, m_Common = false;
     std::shared_ptr<GameFramework::PatchManifest> m_OldCore, m_OldCommon;
 };

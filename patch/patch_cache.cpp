@@ -97,6 +97,29 @@ bool PatchCache::Add(const PatchElement& element) {
 
 std::string PatchCache::ToJson() const { return GameFramework::PatchElementListJson(m_Records); }
 
+bool PatchCache::JsonBuilder::Step(std::size_t count) {
+    const auto& records = m_Cache->m_Records;
+    if (!m_Begun || m_Drops != m_Cache->m_Drops) {
+        // Reserved once, as ToJson does: the text of tens of thousands of records never grows by doubling.
+        std::size_t size = 2;
+        for (const PatchElement& record : records)
+            size += GameFramework::PatchElementJsonSizeHint(record) + 1;
+        m_Text.clear();
+        m_Text.reserve(size);
+        m_Text.push_back('[');
+        m_Next = records.begin();
+        m_Drops = m_Cache->m_Drops;
+        m_Begun = true;
+    }
+    for (; count > 0 && m_Next != records.end(); --count, ++m_Next) {
+        if (m_Text.size() > 1) m_Text.push_back(',');
+        GameFramework::AppendPatchElementJson(m_Text, *m_Next);
+    }
+    if (m_Next != records.end()) return false;
+    m_Text.push_back(']');
+    return true;
+}
+
 void PatchCache::SaveCache() {
     if (!FileManager::Instance().SaveFileByEncrypt(m_Path, ToJson(), false))
         throw PatchCacheSaveException("PatchSystem：the cache file " + m_Path + " could not be saved");
@@ -178,6 +201,7 @@ bool PatchCache::Erase(std::string_view md5) {
     if (found == m_Index.end()) return false;
     if (const auto disk = m_FromDisk.find(md5); disk != m_FromDisk.end()) m_FromDisk.erase(disk);
     CountName(found->second->ObfuscatorName, -1);
+    ++m_Drops;
     m_Records.erase(found->second);
     m_Index.erase(found);
     return true;
@@ -199,7 +223,7 @@ void PatchCache::CountName(const std::string& obfuscatorName, int change) {
     if (it->second <= 0) m_StoredNames.erase(it);
 }
 
-bool PatchCache::RemoveRecords(const std::vector<PatchElement>& Elements) {
+bool PatchCache::RemoveRecords(std::span<const PatchElement> Elements) {
     bool removed = false;
     for (const auto& element : Elements) removed = Erase(element.MD5) || removed;
     return removed;
@@ -279,6 +303,7 @@ void PatchCache::ClearCache() {
     for (const auto& record : m_Records)
         if (const auto file = PatchDefine::PackagePath(record.ObfuscatorName))
             FileManager::Instance().DelFile(*file);
+    m_Drops += m_Records.size();
     m_Records.clear();
     m_Index.clear();
     m_StoredNames.clear();

@@ -3,12 +3,14 @@
 // interrupted download resumes where it stopped without rewriting the whole file per package).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,7 +76,7 @@ public:
     // Returns whether anything changed. The added records vouch for their files, as a present key of the
     // same MD5 then does too.
     bool AddRecords(const std::vector<PatchElement>& Elements);
-    bool RemoveRecords(const std::vector<PatchElement>& Elements);
+    bool RemoveRecords(std::span<const PatchElement> Elements);
     // Moves other's first records, at most count of them, into this cache as AddRecords adds them (other
     // forgets them in memory; its file stays as it is); false once other has none left. A large cache's
     // records move a piece at a time, and are never held twice.
@@ -117,8 +119,30 @@ public:
     std::size_t Count() const { return m_Records.size(); }
     const std::string& Path() const { return m_Path; }
 
+    // How many records the cache has dropped so far: a walk over Records() across frames starts over when
+    // it changed (its place may have gone).
+    std::uint64_t Drops() const { return m_Drops; }
+
     // The file's plain text: a JSON list of every record in map order, "[]" when empty.
     std::string ToJson() const;
+    // The same text a slice of records at a time, for a cache too large for one frame: whatever the
+    // slices, the text is ToJson's at the end. A record dropped meanwhile starts it over; one added is
+    // written where it lies.
+    class JsonBuilder {
+    public:
+        explicit JsonBuilder(std::shared_ptr<const PatchCache> cache) : m_Cache(std::move(cache)) {}
+        // Writes at most count more records; true once the text is whole.
+        bool Step(std::size_t count);
+        // The whole text (once Step said so), moved out.
+        std::string Take() { return std::move(m_Text); }
+
+    private:
+        std::shared_ptr<const PatchCache> m_Cache;
+        std::list<PatchElement>::const_iterator m_Next;
+        std::uint64_t m_Drops = 0;
+        bool m_Begun = false;
+        std::string m_Text;
+    };
     // The records of a file's plain text in file order, as LoadCache reads them; nullopt for empty or null
     // text. Throws GameFramework::PatchElementJsonException for any other text that is not such a list.
     static std::optional<std::vector<PatchElement>> ReadRecords(std::string_view text);
@@ -135,6 +159,7 @@ private:
     void ApplyJournal();
 
     std::string m_Path;
+    std::uint64_t m_Drops = 0;
     std::vector<std::string> m_Pending;
     std::vector<std::string> m_Written;  // appended to the journal, not yet known to be synced
     std::list<PatchElement> m_Records;

@@ -1,13 +1,16 @@
 // Staging, committing and recovering the cover step's files.
 #include "patch/patch_cover_commit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/local_file.h"
+#include "engine/net/http_client.h"
 #include "framework/core/plain_name.h"
 #include "framework/files/file_crypto.h"
 #include "framework/log/c_log.h"
@@ -86,25 +89,102 @@ void PatchCoverCommit::Commit() {
     Finish();  // the record stages whatever is not staged yet
 }
 
-bool PatchCoverCommit::StageNext() {
+// A staged file enciphered and written a piece at a time into its temporary name; its sync between frames is
+// then queued with the others' and it is renamed once it is durable: the same bytes WriteFileAtomic would
+// leave under the same name, in the same order of durability.
+struct PatchCoverCommit::Staging {
+    explicit Staging(std::string text) : cipher(GameFramework::FileCrypto::TextEncipherer(std::move(text))) {}
+    GameFramework::XXTEAHelper::Encipherer cipher;
+    Engine::PieceWriter writer;
+    bool opened = false;
+    std::size_t written = 0;
+};
+
+PatchCoverCommit::PatchCoverCommit() = default;
+PatchCoverCommit::~PatchCoverCommit() = default;
+
+void PatchCoverCommit::Begin() {
+    if (m_Begun) return;
+    m_Begun = true;
     const std::string folder = Folder();
     std::error_code ec;
-    if (!m_Begun) {
-        m_Begun = true;
-        fs::remove_all(folder, ec);
-        fs::create_directories(folder, ec);
-    }
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+}
+
+void PatchCoverCommit::Fail(const std::string& name, const std::string& error) {
+    m_File.reset();
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);
+    throw std::runtime_error("PatchSystem：cannot stage " + name + ": " + error);
+}
+
+bool PatchCoverCommit::StageNext() {
+    if (m_Written > m_Staged) throw std::logic_error("PatchSystem：staged files are under way in pieces");
+    Begin();
     if (m_Staged >= m_Replace.size()) return true;
     auto& [name, staged] = m_Replace[m_Staged];
     // Only the name counts once its file is staged: the text (a large cache's is megabytes) goes now.
     const std::string bytes = GameFramework::FileCrypto::EncryptOwnedText(std::move(staged));
     std::string error;
-    if (!Engine::WriteFileAtomic(folder + name, bytes, &error)) {
-        fs::remove_all(folder, ec);
-        throw std::runtime_error("PatchSystem：cannot stage " + name + ": " + error);
-    }
+    if (!Engine::WriteFileAtomic(Folder() + name, bytes, &error)) Fail(name, error);
     ++m_Staged;
+    m_Written = m_Staged;
+    m_Syncs.push_back(std::make_shared<Synced>(Synced::Yes));
     return m_Staged >= m_Replace.size();
+}
+
+PatchCoverCommit::Piece PatchCoverCommit::StagePiece() {
+    Begin();
+    if (m_Written < m_Replace.size()) {
+        WritePiece();
+        return Piece::More;
+    }
+    // Every file is written and its sync queued; each is renamed, in order, once its sync said it is durable.
+    if (m_Staged >= m_Replace.size()) return Piece::Staged;
+    const std::string& name = m_Replace[m_Staged].first;
+    const std::string target = Folder() + name;
+    switch (*m_Syncs[m_Staged]) {
+        case Synced::Waits: return Piece::Waits;
+        case Synced::No: Fail(name, "cannot sync " + target + ".tmp");
+        case Synced::Yes: break;
+    }
+    std::string error;
+    if (!Engine::RenameFile(target + ".tmp", target, &error)) Fail(name, error);
+    ++m_Staged;
+    return m_Staged >= m_Replace.size() ? Piece::Staged : Piece::More;
+}
+
+void PatchCoverCommit::WritePiece() {
+    auto& [name, staged] = m_Replace[m_Written];
+    const std::string target = Folder() + name, temp = target + ".tmp";
+    // The text is enciphered and written where it lies: its bytes are never held twice.
+    if (!m_File) {
+        m_File = std::make_unique<Staging>(std::exchange(staged, {}));
+        return;
+    }
+    auto& file = *m_File;
+    std::string error;
+    if (!file.cipher.Step(kWordsAPiece)) return;
+    if (!file.opened) {
+        if (!file.writer.Open(target, temp, &error)) Fail(name, error);
+        file.opened = true;
+        return;
+    }
+    const std::string_view head = file.cipher.Head();
+    if (!file.writer.Write(head.substr(file.written, kBytesAPiece), &error)) Fail(name, error);
+    file.written = std::min(head.size(), file.written + kBytesAPiece);
+    if (file.written < head.size()) return;
+    if (!file.writer.Write(file.cipher.Tail(), &error)) Fail(name, error);
+    if (!file.writer.Close(&error)) Fail(name, error);
+    m_File.reset();
+    // The answer goes to a shared slot, which a commit dropped meanwhile no longer reads.
+    auto synced = std::make_shared<Synced>(Synced::Waits);
+    Engine::Http::SyncBetweenFrames(temp, [weak = std::weak_ptr(synced)](bool done) {
+        if (const auto answer = weak.lock()) *answer = done ? Synced::Yes : Synced::No;
+    });
+    m_Syncs.push_back(std::move(synced));
+    ++m_Written;
 }
 
 void PatchCoverCommit::Finish() {

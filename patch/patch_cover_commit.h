@@ -2,6 +2,8 @@
 // synced, then one commit record makes them current, so a power cut leaves either the old files or the
 // new ones; package files that pruning drops are deleted only after the commit.
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,11 @@ namespace CommonGameModule::Patch {
 
 class PatchCoverCommit {
 public:
+    PatchCoverCommit();
+    ~PatchCoverCommit();
+    PatchCoverCommit(const PatchCoverCommit&) = delete;
+    PatchCoverCommit& operator=(const PatchCoverCommit&) = delete;
+
     // M + "Cover/": the staged files and the commit record.
     static std::string Folder();
 
@@ -26,11 +33,19 @@ public:
     // Stages, commits and applies. Throws std::runtime_error when staging or the commit record fails:
     // then nothing current has changed and the staged files are gone.
     void Commit();
-    // The same spread over calls, so that no frame enciphers and syncs every file: StageNext stages one
-    // file a call (the first call clears the folder) and returns true once all are staged; Finish then
-    // writes the commit record and applies it. Either throws as Commit does; nothing staged counts before
-    // the record, whenever the calls stop.
+    // The same spread over calls: StageNext stages one file a call (the first call clears the folder) and
+    // returns true once all are staged; Finish then writes the commit record and applies it. Either throws
+    // as Commit does; nothing staged counts before the record, whenever the calls stop.
     bool StageNext();
+    // Staging spread over frames, for files of megabytes: each call does one piece (a slice of a file's
+    // enciphering or of its write; once all are written, one file's rename after its sync between frames,
+    // Http::SyncBetweenFrames, all queued together, said it is durable), so no frame enciphers, writes or
+    // syncs a whole file. Waits while a sync is under way; throws as StageNext does, a failed sync too.
+    enum class Piece { More, Waits, Staged };
+    Piece StagePiece();
+    // A piece's bounds: words enciphered (one word of one round each) and bytes written.
+    static constexpr std::size_t kWordsAPiece = std::size_t{1} << 18;
+    static constexpr std::size_t kBytesAPiece = std::size_t{1} << 20;
     void Finish();
     // Finish in two calls: the commit record (after it the new set counts), then making it current. What
     // a stop between them leaves, Recover completes.
@@ -42,6 +57,16 @@ public:
     static void Recover();
 
 private:
+    void Begin();
+    void WritePiece();
+    [[noreturn]] void Fail(const std::string& name, const std::string& error);
+
+    // The file StagePiece writes, and the answers of the syncs of those written.
+    struct Staging;
+    std::unique_ptr<Staging> m_File;
+    enum class Synced { Waits, Yes, No };
+    std::vector<std::shared_ptr<Synced>> m_Syncs;
+    std::size_t m_Written = 0;
     std::vector<std::pair<std::string, std::string>> m_Replace;
     std::vector<std::string> m_Delete;
     size_t m_Staged = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "engine/core/application.h"
 #include "engine/core/file_fault.h"
@@ -129,6 +130,35 @@ bool AppendFile(const std::filesystem::path& path, std::string_view data, std::s
     ::close(fd);
     if (!written) SetError(error, "cannot write " + path.string() + ": " + std::strerror(cause));
     return written;
+}
+
+PieceWriter::~PieceWriter() {
+    if (m_Fd >= 0) ::close(m_Fd);
+}
+
+bool PieceWriter::Open(const std::filesystem::path& target, const std::filesystem::path& file,
+                       std::string* error) {
+    Close();
+    m_Target = target;
+    m_File = file;
+    m_Fd = Engine::Open(target, file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    if (m_Fd >= 0) return true;
+    SetError(error, "cannot create " + file.string() + ": " + std::strerror(errno));
+    return false;
+}
+
+bool PieceWriter::Write(std::string_view data, std::string* error) {
+    if (m_Fd >= 0 && Engine::Write(m_Target, m_Fd, data)) return true;
+    SetError(error, "cannot write " + m_File.string() + ": " + std::strerror(m_Fd >= 0 ? errno : EBADF));
+    return false;
+}
+
+bool PieceWriter::Close(std::string* error) {
+    if (m_Fd < 0) return true;
+    const int fd = std::exchange(m_Fd, -1);
+    if (::close(fd) == 0) return true;
+    SetError(error, "cannot close " + m_File.string() + ": " + std::strerror(errno));
+    return false;
 }
 
 bool WriteAll(int fd, std::string_view data) {

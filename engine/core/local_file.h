@@ -29,6 +29,29 @@ bool SyncPath(const std::filesystem::path& path, std::string* error = nullptr);
 // Appends data to the file at path (created when missing), in one write; nothing is synced.
 bool AppendFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+// A file written a piece at a time (megabytes over several frames). Each operation asks the test seam
+// about target, the path whose content changes (the final path of a temporary file), as WriteFileAtomic's
+// do. Nothing is synced here; the descriptor closes with the writer.
+class PieceWriter {
+public:
+    PieceWriter() = default;
+    ~PieceWriter();
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    // Creates or truncates file; false (and why) when it cannot.
+    bool Open(const std::filesystem::path& target, const std::filesystem::path& file,
+              std::string* error = nullptr);
+    // Appends data; false (and why) when the write fails.
+    bool Write(std::string_view data, std::string* error = nullptr);
+    // Closes the file; false (and why) when the close reports a lost write.
+    bool Close(std::string* error = nullptr);
+
+private:
+    std::filesystem::path m_Target, m_File;
+    int m_Fd = -1;
+};
+
 // Writes all of data to an open descriptor, resuming after short and interrupted writes; false when a write
 // fails (errno then says why).
 bool WriteAll(int fd, std::string_view data);

@@ -22,6 +22,9 @@ std::string FileCrypto::EncryptText(std::string_view text) { return XXTEAHelper:
 std::string FileCrypto::EncryptOwnedText(std::string text) {
     return XXTEAHelper::EncryptOwned(std::move(text), Key());
 }
+XXTEAHelper::Encipherer FileCrypto::TextEncipherer(std::string text) {
+    return XXTEAHelper::Encipherer(std::move(text), Key());
+}
 std::string FileCrypto::DecryptText(std::string_view bytes) { return XXTEAHelper::Decrypt(bytes, Key()); }
 
 }  // namespace GameFramework

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/files/xxtea_helper.h"
+
 namespace GameFramework {
 
 class FileCrypto {
@@ -18,6 +20,8 @@ public:
     static std::string EncryptText(std::string_view text);
     // The same into text's own memory (a large text is not held three times while it is enciphered).
     static std::string EncryptOwnedText(std::string text);
+    // The same a slice at a time (XXTEAHelper::Encipherer), for a text too large for one frame.
+    static XXTEAHelper::Encipherer TextEncipherer(std::string text);
     // The text back; throws DecryptError when the bytes are damaged or under another key.
     static std::string DecryptText(std::string_view bytes);
 };

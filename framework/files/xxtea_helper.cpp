@@ -1,7 +1,9 @@
 // XXTEA with the length word layout of the stored text files.
 #include "framework/files/xxtea_helper.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -83,22 +85,114 @@ XXTEAHelper::Key XXTEAHelper::KeyOfBytes(std::span<const std::uint8_t> key) {
 
 XXTEAHelper::Key XXTEAHelper::KeyOfString(std::string_view key) { return KeyOfBytes(Utf16Le(key)); }
 
-void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
-    const size_t n = v.size();
-    if (n < 2) return;
-    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n);
-    std::uint32_t sum = 0, z = v[n - 1], y;
-    do {
-        sum += kDelta;
-        const std::uint32_t e = (sum >> 2) & 3;
-        std::uint32_t p = 0;
-        for (; p < n - 1; ++p) {
-            y = v[p + 1];
-            z = v[p] += Mix(y, z, sum, p, e, key);
+namespace {
+// Where a resumable encipherment stands; one whole call is the cipher's own loop.
+struct RoundState {
+    std::uint32_t rounds, sum, z;
+    std::size_t next;
+};
+
+// The words of an array, as the raw cipher takes them.
+struct ArrayWords {
+    std::uint32_t* v;
+    std::uint32_t Get(size_t i) const { return v[i]; }
+    void Set(size_t i, std::uint32_t w) const { v[i] = w; }
+};
+
+// The little-endian words of a text's own bytes, the whole words of the text where they lie and the last
+// ones (a partial word, zero-padded, and the length word) beside it: a text is enciphered in its own memory,
+// never copied or grown.
+struct TextWords {
+    char* bytes;
+    size_t whole;
+    char* tail;
+    char* At(size_t i) const { return i < whole ? bytes + 4 * i : tail + 4 * (i - whole); }
+    std::uint32_t Get(size_t i) const {
+        const char* at = At(i);
+        std::uint32_t w = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&w, at, 4);
+        } else {
+            for (size_t j = 0; j < 4; ++j)
+                w |= static_cast<std::uint32_t>(static_cast<unsigned char>(at[j])) << (8 * j);
         }
-        y = v[0];
-        z = v[n - 1] += Mix(y, z, sum, p, e, key);
-    } while (--rounds);
+        return w;
+    }
+    void Set(size_t i, std::uint32_t w) const {
+        char* at = At(i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &w, 4);
+        } else {
+            for (size_t j = 0; j < 4; ++j) at[j] = static_cast<char>((w >> (8 * j)) & 0xFF);
+        }
+    }
+};
+
+// Enciphers at most budget of the n words from where state stands; a round begins at word 0 with the sum
+// raised.
+template <class Words>
+void EncryptSome(const Words& v, size_t n, const XXTEAHelper::Key& key, RoundState& state,
+                 std::size_t budget) {
+    while (state.rounds > 0 && budget > 0) {
+        if (state.next == 0) state.sum += kDelta;
+        const std::uint32_t sum = state.sum, e = (sum >> 2) & 3;
+        std::uint32_t z = state.z;
+        const size_t end = n - 1 - state.next > budget ? state.next + budget : n - 1;
+        budget -= end - state.next;
+        size_t p = state.next;
+        for (; p < end; ++p) {
+            z = v.Get(p) + Mix(v.Get(p + 1), z, sum, static_cast<std::uint32_t>(p), e, key);
+            v.Set(p, z);
+        }
+        if (p == n - 1 && budget > 0) {
+            z = v.Get(n - 1) + Mix(v.Get(0), z, sum, static_cast<std::uint32_t>(p), e, key);
+            v.Set(n - 1, z);
+            --budget;
+            --state.rounds;
+            p = 0;
+        }
+        state.z = z;
+        state.next = p;
+    }
+}
+
+std::uint32_t RoundsOf(size_t n) { return n < 2 ? 0 : 6 + 52 / static_cast<std::uint32_t>(n); }
+}  // namespace
+
+void XXTEAHelper::EncryptWords(std::span<std::uint32_t> v, const Key& key) {
+    RoundState state{RoundsOf(v.size()), 0, v.empty() ? 0 : v.back(), 0};
+    EncryptSome(ArrayWords{v.data()}, v.size(), key, state, SIZE_MAX);
+}
+
+XXTEAHelper::Encipherer::Encipherer(std::string data, std::string_view key)
+    : m_Text(std::move(data)), m_Key(KeyOfString(key)) {
+    if (m_Text.empty()) return;
+    const size_t length = m_Text.size(), whole = length / 4;
+    // The partial word's bytes, zero-padded, then the length word.
+    m_TailSize = length % 4 == 0 ? 4 : 8;
+    std::memcpy(m_Tail.data(), m_Text.data() + 4 * whole, length % 4);
+    m_Text.resize(4 * whole);
+    const size_t n = whole + m_TailSize / 4;
+    TextWords{m_Text.data(), m_Text.size() / 4, m_Tail.data()}.Set(n - 1, static_cast<std::uint32_t>(length));
+    m_Rounds = RoundsOf(n);
+    m_Z = static_cast<std::uint32_t>(length);
+}
+
+bool XXTEAHelper::Encipherer::Step(std::size_t words) {
+    RoundState state{m_Rounds, m_Sum, m_Z, m_Next};
+    EncryptSome(TextWords{m_Text.data(), m_Text.size() / 4, m_Tail.data()},
+                m_Text.size() / 4 + m_TailSize / 4, m_Key, state, std::max<std::size_t>(words, 1));
+    m_Rounds = state.rounds;
+    m_Sum = state.sum;
+    m_Z = state.z;
+    m_Next = state.next;
+    return Done();
+}
+
+std::string XXTEAHelper::Encipherer::Take() {
+    m_Text.append(Tail());
+    m_TailSize = 0;
+    return std::move(m_Text);
 }
 
 void XXTEAHelper::DecryptWords(std::span<std::uint32_t> v, const Key& key) {
@@ -132,12 +226,9 @@ std::string XXTEAHelper::Encrypt(std::string_view data, std::string_view key) {
 }
 
 std::string XXTEAHelper::EncryptOwned(std::string data, std::string_view key) {
-    if (data.empty()) return {};
-    auto words = ToWords(data, 1);
-    words.back() = static_cast<std::uint32_t>(data.size());
-    std::string().swap(data);  // gone before the enciphered bytes are made
-    EncryptWords(words, KeyOfString(key));
-    return ToBytes(words, words.size() * 4);
+    Encipherer cipher(std::move(data), key);
+    cipher.Step(SIZE_MAX);
+    return cipher.Take();
 }
 
 std::string XXTEAHelper::Decrypt(std::string_view data, std::span<const std::uint8_t> key) {

@@ -22,8 +22,8 @@ public:
     // Packs data into words, appends its length as one more word and enciphers them all; empty stays empty.
     static std::string Encrypt(std::string_view data, std::span<const std::uint8_t> key);
     static std::string Encrypt(std::string_view data, std::string_view key);
-    // The same into data's own memory: a text of megabytes is held twice while it is enciphered, not three
-    // times.
+    // The same in data's own memory: a text of megabytes is held once while it is enciphered (twice only
+    // when it lacks room for the padding and length word).
     static std::string EncryptOwned(std::string data, std::string_view key);
     // The inverse; throws DecryptError when the length word does not fit the data before it.
     static std::string Decrypt(std::string_view data, std::span<const std::uint8_t> key);
@@ -35,6 +35,31 @@ public:
 
     // The raw cipher over whole words, in place; arrays of fewer than two words are left as they are.
     static void EncryptWords(std::span<std::uint32_t> v, const Key& key);
+
+    // EncryptOwned spread over calls, its output byte for byte: the cipher walks the words in order within
+    // each round, so where it stopped (round, word, the running sum and last word) carries it on, and a text
+    // of megabytes is enciphered a slice at a time, in its own memory: its whole words where they lie, the
+    // last (partial) word and the length word beside it, so the text is never copied or grown.
+    class Encipherer {
+    public:
+        Encipherer(std::string data, std::string_view key);
+        // Enciphers about words more words (one word of one round each); true once all rounds are done.
+        bool Step(std::size_t words);
+        bool Done() const { return m_Rounds == 0; }
+        // The enciphered bytes, 4 per word, once Done: Head then Tail (valid while this lives).
+        std::string_view Head() const { return m_Text; }
+        std::string_view Tail() const { return {m_Tail.data(), m_TailSize}; }
+        // Head and Tail as one string.
+        std::string Take();
+
+    private:
+        std::string m_Text;
+        std::array<char, 8> m_Tail{};
+        std::size_t m_TailSize = 0;
+        Key m_Key{};
+        std::uint32_t m_Rounds = 0, m_Sum = 0, m_Z = 0;
+        std::size_t m_Next = 0;  // the next word of the round under way
+    };
     static void DecryptWords(std::span<std::uint32_t> v, const Key& key);
 };
 

@@ -447,6 +447,35 @@ TEST_F(PatchCacheTest, RecordsMoveFromAnotherCacheAPieceAtATime) {
     EXPECT_TRUE(into.ContainsByMD5(Element("C", "c1", "mc")));
 }
 
+// The file's text built a slice of records at a time is ToJson's, for no record, one and many, whatever the
+// slices; a record dropped while it is built starts it over, one added is written where it lies.
+TEST_F(PatchCacheTest, TheTextBuiltInSlicesIsTheWholeText) {
+    for (const int count : {0, 1, 2, 5000}) {
+        auto cache = std::make_shared<PatchCache>(CachePath());
+        std::vector<PatchElement> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(
+                Element("E" + std::to_string(i), "f\"" + std::to_string(i), "m" + std::to_string(i)));
+        cache->AddRecords(records);
+        for (const std::size_t slice : {1u, 7u, 2048u, 100000u}) {
+            SCOPED_TRACE(std::to_string(count) + " records in slices of " + std::to_string(slice));
+            PatchCache::JsonBuilder builder(cache);
+            int steps = 0;
+            while (!builder.Step(slice)) ASSERT_LT(++steps, 10000);
+            EXPECT_EQ(builder.Take(), cache->ToJson());
+        }
+    }
+    auto cache = std::make_shared<PatchCache>(CachePath());
+    cache->AddRecords({Element("A", "a1", "ma"), Element("B", "b1", "mb"), Element("C", "c1", "mc")});
+    PatchCache::JsonBuilder builder(cache);
+    EXPECT_FALSE(builder.Step(2));
+    cache->RemoveRecords(std::vector{Element("A", "a1", "ma")});
+    cache->AddRecords({Element("D", "d1", "md")});
+    while (!builder.Step(1)) {
+    }
+    EXPECT_EQ(builder.Take(), cache->ToJson());
+}
+
 TEST_F(PatchCacheTest, AFailedSaveIsReportedToTheCaller) {
     // A folder where the file should be: the save cannot replace it.
     std::filesystem::create_directories(manifests + "Folder.Cache/inside");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/local_file.h"
 #include "framework/files/file_crypto.h"
@@ -154,7 +157,7 @@ TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne
         double saved = std::exchange(F_CoverPatchInfo::CoverSecondsPerFrame, 0);
         ~OnePieceAFrame() { F_CoverPatchInfo::CoverSecondsPerFrame = saved; }
     } onePiece;
-    for (int frames = 0; frames < 10; ++frames) {
+    for (int frames = 0; frames < 200 && !sawNew; ++frames) {
         SCOPED_TRACE("stopped after " + std::to_string(frames) + " frames");
         fs::remove_all(PatchCoverCommit::Folder());
         Seed();
@@ -162,7 +165,9 @@ TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne
         auto manager = NewManager(PatchProcess::V1);
         manager->CoverPatch();
         StepFrames(frames);
-        const bool staged = fs::exists(PatchCoverCommit::Folder() + "Mainfest.fest");
+        // Written, synced or renamed: the window from its first piece to the record.
+        const bool staged = fs::exists(PatchCoverCommit::Folder() + "Mainfest.fest") ||
+                            fs::exists(PatchCoverCommit::Folder() + "Mainfest.fest.tmp");
         manager->DestroyAllFsm();
         const std::string core = ReadSandbox("Mainfest.fest");
         const auto cache = MainCache();
@@ -197,6 +202,43 @@ TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne
         EXPECT_FALSE(fs::exists(packages + "a_old"));
     }
     EXPECT_TRUE(sawOld && sawStagedUncommitted && sawNew);
+}
+
+// Staged in pieces across frames (enciphered and written in slices, synced between frames, renamed), a file
+// holds the bytes the one-piece staging writes: for an empty text, one byte, and one of several pieces.
+TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
+    std::string large(3 * PatchCoverCommit::kBytesAPiece + 5, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('0' + (i * 31) % 75);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Empty.fest", ""}, {"One.fest", "x"}, {"Large.fest", large}};
+    std::map<std::string, std::string> onePiece;
+    {
+        PatchCoverCommit commit;
+        for (const auto& [name, text] : files) commit.Replace(name, text);
+        while (!commit.StageNext()) {
+        }
+        for (const auto& [name, text] : files) onePiece[name] = Read(PatchCoverCommit::Folder() + name);
+    }
+    PatchCoverCommit commit;
+    for (const auto& [name, text] : files) commit.Replace(name, text);
+    int pieces = 0, waits = 0;
+    for (auto piece = commit.StagePiece(); piece != PatchCoverCommit::Piece::Staged;
+         piece = commit.StagePiece()) {
+        ++pieces;
+        if (piece == PatchCoverCommit::Piece::Waits) {
+            ++waits;
+            StepFrames(1);
+        }
+        ASSERT_LT(pieces, 10000);
+    }
+    EXPECT_GT(pieces, 10) << "the large file took several pieces";
+    EXPECT_GT(waits, 0) << "the syncs were between frames";
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Read(PatchCoverCommit::Folder() + name), onePiece.at(name));
+        EXPECT_EQ(onePiece.at(name), GameFramework::FileCrypto::EncryptText(text));
+        EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder() + name + ".tmp"));
+    }
 }
 
 TEST_F(PatchCoverTest, TheRunStartFinishesAnInterruptedCommit) {

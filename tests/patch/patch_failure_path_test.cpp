@@ -301,6 +301,16 @@ TEST_F(CoverFailureTest, AFaultBeforeTheCommitRecordKeepsTheOldSetAndOneAfterItK
          11,
          11,
          false},
+        {"a staged file's piece cannot be written",
+         {.op = FileOp::Write, .tail = "Cover/PatchCache.Cache"},
+         11,
+         11,
+         false},
+        {"a staged file's sync between frames fails",
+         {.op = FileOp::Sync, .tail = "Cover/Mainfest.fest.tmp"},
+         11,
+         11,
+         false},
         {"the staged files' folder cannot be synced",
          {.op = FileOp::Sync, .tail = CoverFolder()},
          11,
@@ -352,8 +362,8 @@ TEST_F(CoverFailureTest, AFaultBeforeTheCommitRecordKeepsTheOldSetAndOneAfterItK
     }
 }
 
-// The syncs that order the cover: the staged files' folder before the record, the record's after it, and
-// the manifest folder after the renames, before any package is deleted.
+// The syncs that order the cover: each staged file before its rename, the staged files' folder before the
+// record, the record's after it, and the manifest folder after the renames, before any package is deleted.
 TEST_F(CoverFailureTest, TheCoverSyncsEachFolderBeforeTheStepThatReliesOnIt) {
     FileFaults faults;
     RunToEnd(PatchProcess::V1);
@@ -370,6 +380,12 @@ TEST_F(CoverFailureTest, TheCoverSyncsEachFolderBeforeTheStepThatReliesOnIt) {
             if (faults.Log()[i].op == FileOp::Sync && faults.Log()[i].path.ends_with(tail)) return true;
         return false;
     };
+    // Each staged file's own bytes (synced between frames) before its name.
+    for (const std::string name : {"Mainfest.fest", "PatchCache.Cache"}) {
+        const int synced = faults.Last(FileOp::Sync, "Cover/" + name + ".tmp");
+        EXPECT_GE(synced, 0) << name;
+        EXPECT_LT(synced, faults.Last(FileOp::Rename, "Cover/" + name)) << name;
+    }
     const int staged = faults.Last(FileOp::Rename, "Cover/PatchCache.Cache");
     EXPECT_TRUE(syncedBetween(CoverFolder(), staged, record)) << "the staged files' names";
     EXPECT_TRUE(syncedBetween(Manifests(), staged, record)) << "the cover folder's own name";

@@ -99,3 +99,21 @@ TEST_F(FileCryptoTest, KeyIsASettingThatTestsReset) {
     Engine::Statics::ResetAll();
     EXPECT_EQ(FileCrypto::FileKey(), "JaRuVint");
 }
+
+// Enciphered a slice at a time, a text gives the bytes of the one call, whatever the slices: a slice may
+// end inside a round, at its last word or between rounds.
+TEST_F(FileCryptoTest, TextEncipheredInSlicesIsTheOneCallsBytes) {
+    for (const std::size_t length : {0u, 1u, 3u, 4u, 5u, 8u, 203u, 40000u}) {
+        std::string text(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + (i * 7919) % 26);
+        const std::string whole = FileCrypto::EncryptText(text);
+        for (const std::size_t slice : {1u, 2u, 3u, 1000u, 1u << 30}) {
+            SCOPED_TRACE(std::to_string(length) + " bytes in slices of " + std::to_string(slice) + " words");
+            auto cipher = FileCrypto::TextEncipherer(text);
+            std::size_t steps = 0;
+            while (!cipher.Step(slice)) ASSERT_LT(++steps, 1u << 22);
+            EXPECT_EQ(std::string(cipher.Head()) + std::string(cipher.Tail()), whole);
+            EXPECT_EQ(cipher.Take(), whole);
+        }
+    }
+}
