@@ -1,7 +1,6 @@
 // The base of every patch state: the machine it belongs to, the enter and leave lines, the download side's
 // failure exit, and web requests whose callbacks reach the state only while it is still current.
 #pragma once
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "framework/manifest/patch_manifest.h"
 #include "framework/net/web_request_manager.h"
 #include "patch/error_code.h"
+#include "patch/frame_share.h"
 
 namespace CommonGameModule::Patch {
 
@@ -49,9 +49,7 @@ protected:
     // The machine, or null once it is gone.
     FsmPtr Machine() const { return m_ProcedureOwner.lock(); }
     // The wall clock in seconds, for a frame's share of work: real time whatever clock the frames run on.
-    static double RealSeconds() {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
+    static double RealSeconds() { return FrameShare::Now(); }
 
     // Starts a web request. Its callback runs method only while this state is the current state of its
     // live machine (a machine destroyed or moved on meanwhile ignores the answer), through RunStep.

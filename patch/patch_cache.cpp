@@ -101,11 +101,8 @@ bool PatchCache::JsonBuilder::Step(std::size_t count) {
     const auto& records = m_Cache->m_Records;
     if (!m_Begun || m_Drops != m_Cache->m_Drops) {
         // Reserved once, as ToJson does: the text of tens of thousands of records never grows by doubling.
-        std::size_t size = 2;
-        for (const PatchElement& record : records)
-            size += GameFramework::PatchElementJsonSizeHint(record) + 1;
         m_Text.clear();
-        m_Text.reserve(size);
+        m_Text.reserve(GameFramework::PatchElementListJsonSizeHint(records));
         m_Text.push_back('[');
         m_Next = records.begin();
         m_Drops = m_Cache->m_Drops;

@@ -87,10 +87,7 @@ XXTEAHelper::Key XXTEAHelper::KeyOfString(std::string_view key) { return KeyOfBy
 
 namespace {
 // Where a resumable encipherment stands; one whole call is the cipher's own loop.
-struct RoundState {
-    std::uint32_t rounds, sum, z;
-    std::size_t next;
-};
+using RoundState = XXTEAHelper::Encipherer::Position;
 
 // The words of an array, as the raw cipher takes them.
 struct ArrayWords {
@@ -174,18 +171,13 @@ XXTEAHelper::Encipherer::Encipherer(std::string data, std::string_view key)
     m_Text.resize(4 * whole);
     const size_t n = whole + m_TailSize / 4;
     TextWords{m_Text.data(), m_Text.size() / 4, m_Tail.data()}.Set(n - 1, static_cast<std::uint32_t>(length));
-    m_Rounds = RoundsOf(n);
-    m_Z = static_cast<std::uint32_t>(length);
+    m_At.rounds = RoundsOf(n);
+    m_At.z = static_cast<std::uint32_t>(length);
 }
 
 bool XXTEAHelper::Encipherer::Step(std::size_t words) {
-    RoundState state{m_Rounds, m_Sum, m_Z, m_Next};
     EncryptSome(TextWords{m_Text.data(), m_Text.size() / 4, m_Tail.data()},
-                m_Text.size() / 4 + m_TailSize / 4, m_Key, state, std::max<std::size_t>(words, 1));
-    m_Rounds = state.rounds;
-    m_Sum = state.sum;
-    m_Z = state.z;
-    m_Next = state.next;
+                m_Text.size() / 4 + m_TailSize / 4, m_Key, m_At, std::max<std::size_t>(words, 1));
     return Done();
 }
 

@@ -45,20 +45,25 @@ public:
         Encipherer(std::string data, std::string_view key);
         // Enciphers about words more words (one word of one round each); true once all rounds are done.
         bool Step(std::size_t words);
-        bool Done() const { return m_Rounds == 0; }
+        bool Done() const { return m_At.rounds == 0; }
         // The enciphered bytes, 4 per word, once Done: Head then Tail (valid while this lives).
         std::string_view Head() const { return m_Text; }
         std::string_view Tail() const { return {m_Tail.data(), m_TailSize}; }
         // Head and Tail as one string.
         std::string Take();
+        // Where the cipher stands (the one-call cipher walks the same way): rounds left, the running sum, the
+        // last word written, the next word of the round under way.
+        struct Position {
+            std::uint32_t rounds = 0, sum = 0, z = 0;
+            std::size_t next = 0;
+        };
 
     private:
         std::string m_Text;
         std::array<char, 8> m_Tail{};
         std::size_t m_TailSize = 0;
         Key m_Key{};
-        std::uint32_t m_Rounds = 0, m_Sum = 0, m_Z = 0;
-        std::size_t m_Next = 0;  // the next word of the round under way
+        Position m_At;
     };
     static void DecryptWords(std::span<std::uint32_t> v, const Key& key);
 };

@@ -27,13 +27,19 @@ void AppendPatchElementJson(std::string& out, const PatchElement& element);
 // of tens of thousands of records is written into memory reserved once rather than grown by doubling.
 std::size_t PatchElementJsonSizeHint(const PatchElement& element);
 
+// The length PatchElementListJson gives the records when none needs an escape.
+template <class Range>
+std::size_t PatchElementListJsonSizeHint(const Range& elements) {
+    std::size_t size = 2;
+    for (const PatchElement& element : elements) size += PatchElementJsonSizeHint(element) + 1;
+    return size;
+}
+
 // "[" + the records joined by "," + "]"; "[]" for none.
 template <class Range>
 std::string PatchElementListJson(const Range& elements) {
-    std::size_t size = 2;
-    for (const PatchElement& element : elements) size += PatchElementJsonSizeHint(element) + 1;
     std::string out;
-    out.reserve(size);
+    out.reserve(PatchElementListJsonSizeHint(elements));
     out.push_back('[');
     bool first = true;
     for (const PatchElement& element : elements) {
