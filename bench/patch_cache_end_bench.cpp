@@ -1,9 +1,11 @@
 // Times the per-record work at a patch run's end: the cover moving the temp cache's records into the main
-// cache, and the last check asking the cache whether each core package has its own file (real files in a
-// temporary package folder, records added in memory and records read from a cache file), 10,000 and 50,000.
+// cache, and the last check asking the cache whether each core entry's package has its own file (real files
+// in a temporary package folder, records added in memory and records read from a cache file; the folder held
+// open a piece of 256 entries at a time, as the check holds it), 10,000 and 50,000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +15,17 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "framework/manifest/patch_manifest.h"
 #include "framework/settings/app_setting.h"
 #include "framework/settings/game_path.h"
+#include "patch/package_folder.h"
 #include "patch/patch_cache.h"
 #include "patch/patch_define.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using CommonGameModule::Patch::PackageFolder;
 using CommonGameModule::Patch::PatchCache;
 using CommonGameModule::Patch::PatchDefine;
 using GameFramework::PatchElement;
@@ -44,7 +49,8 @@ std::vector<PatchElement> Records(int n) {
     return out;
 }
 
-// The cover's move: every record of a temp cache into an empty main cache, 512 a piece as the cover takes them.
+// The cover's move: every record of a temp cache into an empty main cache, 512 a piece as the cover takes
+// them.
 void BM_TakeRecordsFrom(benchmark::State& state) {
     const auto records = Records(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -79,9 +85,14 @@ public:
         fs::remove_all(m_Root, ec);
     }
     const std::vector<PatchElement> records;
+    // The core manifest of those packages.
+    GameFramework::PatchManifest manifest;
 
 private:
     explicit Sandbox(int n) : records(Records(n)) {
+        std::string text = "7|x\n";
+        for (const auto& r : records) text += r.EName + "|" + r.ObfuscatorName + "|" + r.MD5 + "|65536|7\n";
+        manifest = GameFramework::PatchManifest(std::move(text));
         m_Root = fs::temp_directory_path() / ("hgame-cache-end-bench-" + std::to_string(::getpid()));
         fs::remove_all(m_Root);
         fs::create_directories(m_Root);
@@ -95,7 +106,8 @@ private:
             latched = true;
         }
         fs::create_directories(PatchDefine::PrePatchAseetsPath());
-        for (const auto& record : records) std::ofstream(*PatchDefine::PackagePath(record.ObfuscatorName)) << "x";
+        for (const auto& record : records)
+            std::ofstream(*PatchDefine::PackagePath(record.ObfuscatorName)) << "x";
         PatchCache saved(PatchDefine::Path_PatchCashe());
         saved.AddRecords(records);
         saved.SaveCache();
@@ -114,14 +126,23 @@ void BM_ContainsByMD5(benchmark::State& state) {
         cache = std::make_shared<PatchCache>("unused.cache");
         cache->AddRecords(sandbox.records);
     }
+    const auto& entries = sandbox.manifest.DicPatchInfo();
     for (auto _ : state) {
-        int answered = 0;
-        for (const auto& record : sandbox.records) answered += cache->ContainsByMD5(record);
-        if (answered != static_cast<int>(sandbox.records.size())) state.SkipWithError("a package is not answered");
+        std::size_t answered = 0;
+        for (std::size_t first = 0; first < entries.size(); first += 256) {
+            const PackageFolder folder;
+            for (std::size_t i = first; i < std::min(entries.size(), first + 256); ++i)
+                answered += cache->ContainsByMD5(entries[i], folder);
+        }
+        if (answered != entries.size()) state.SkipWithError("a package is not answered");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ContainsByMD5)->Args({10000, 0})->Args({10000, 1})->Args({50000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainsByMD5)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
 #include "framework/manifest/patch_element_json.h"
+#include "patch/package_folder.h"
 #include "patch/patch_define.h"
 
 namespace CommonGameModule::Patch {
@@ -305,17 +306,17 @@ void PatchCache::RemoveCashPatchFiles(const std::vector<PatchElement>& Elements)
     if (removed) SaveCache();
 }
 
-bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const {
+bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorName,
+                            const PackageFolder& folder) const {
     const auto found = m_Index.find(md5);
     if (found == m_Index.end()) return false;
     // A second name of this content whose file a record of other content names holds those other bytes (a
     // package whose new version equals another package's content, not fetched yet).
     if (found->second.record->ObfuscatorName != obfuscatorName && NamesFile(obfuscatorName)) return false;
-    const auto file = PatchDefine::PackagePath(obfuscatorName);
     // One look at the file answers both questions (that it is a regular file, and when it was written).
-    struct stat info {};
-    if (!file || ::stat(file->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return !found->second.fromDisk || WriteTime(info) <= m_Stamp;
+    const auto info = folder.Status(obfuscatorName);
+    if (!info || !S_ISREG(info->st_mode)) return false;
+    return !found->second.fromDisk || WriteTime(*info) <= m_Stamp;
 }
 
 void PatchCache::Vouch(std::string_view md5) {
@@ -323,11 +324,15 @@ void PatchCache::Vouch(std::string_view md5) {
 }
 
 bool PatchCache::ContainsByMD5(const PatchElement& patchElement) const {
-    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName);
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName, PackageFolder());
 }
 
 bool PatchCache::ContainsByMD5(const PatchElementView& patchElement) const {
-    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName);
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName, PackageFolder());
+}
+
+bool PatchCache::ContainsByMD5(const PatchElementView& patchElement, const PackageFolder& folder) const {
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName, folder);
 }
 
 void PatchCache::ClearCashFile() {

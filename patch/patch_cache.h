@@ -23,6 +23,8 @@ namespace CommonGameModule::Patch {
 using GameFramework::PatchElement;
 using GameFramework::PatchElementView;
 
+class PackageFolder;
+
 // A cache file that could not be written; the previous file stays as it was.
 class PatchCacheSaveException : public std::runtime_error {
 public:
@@ -96,6 +98,8 @@ public:
     // and its bytes are not known to be the record's. Records added since the load vouch for their files.
     bool ContainsByMD5(const PatchElement& patchElement) const;
     bool ContainsByMD5(const PatchElementView& patchElement) const;
+    // The same asked of a folder held open for many questions.
+    bool ContainsByMD5(const PatchElementView& patchElement, const PackageFolder& folder) const;
     // The bytes of md5's file were checked again (a package fetched on demand): its record vouches for them.
     void Vouch(std::string_view md5);
     // Whether md5 is a key, whatever lies on disk.
@@ -172,7 +176,7 @@ private:
     // Moves one count of a stored name from other's table into this one, reusing other's node when it was the
     // name's last count here and a new name there.
     void MoveName(PatchCache& other, std::string_view obfuscatorName);
-    bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
+    bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName, const PackageFolder& folder) const;
     // Removes from memory the records of journal lines that never became durable.
     void ForgetRecords(const std::vector<std::string>& journalLines);
 

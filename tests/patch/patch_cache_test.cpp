@@ -2,6 +2,9 @@
 // (duplicates, damaged files), the list operations and their saves, membership of packages that share
 // content, and the paths and folders the patch files use.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "framework/files/file_manager.h"
 #include "framework/manifest/patch_element_json.h"
 #include "framework/settings/game_path.h"
+#include "patch/package_folder.h"
 #include "patch/patch_cache.h"
 #include "patch/patch_define.h"
 #include "tests/patch/patch_fixture.h"
@@ -644,25 +648,59 @@ TEST_F(PatchCacheTest, DigestsAndStoredNamesAreFoundByTheirExactCharactersOnly) 
 }
 
 // Only a regular file at the package's path (a link is followed, as a reader of the path does) is the
-// package's file.
+// package's file, asked one question at a time or of the package folder held open for many.
 TEST_F(PatchCacheTest, OnlyARegularFileAtThePackagesPathCounts) {
     PatchCache cache(CachePath());
     PackageFile("target");
+    const std::string longest(NAME_MAX, 'n');
+    PackageFile(longest);
     std::filesystem::create_directories(packages + "folder");
     std::filesystem::create_symlink(packages + "target", packages + "link");
     std::filesystem::create_symlink(packages + "gone", packages + "dangling");
     std::filesystem::create_symlink(packages + "folder", packages + "folderLink");
     struct Case {
-        const char* name;
+        std::string name;
         bool counts;
     };
-    for (const auto& [name, counts] :
-         {Case{"target", true}, Case{"folder", false}, Case{"link", true}, Case{"dangling", false},
-          Case{"folderLink", false}, Case{"absent", false}}) {
-        SCOPED_TRACE(name);
-        const PatchElement element = Element("p", name, std::string("md5-") + name);
-        cache.AddRecords({element});
-        EXPECT_EQ(cache.ContainsByMD5(element), counts);
+    const std::vector<Case> cases = {{"target", true},    {"folder", false},     {"link", true},
+                                     {"dangling", false}, {"folderLink", false}, {"absent", false},
+                                     {longest, true},     {longest + "n", false}};
+    std::string manifest = "1|x\n";
+    for (const auto& [name, counts] : cases) {
+        cache.AddRecords({Element("p", name, "md5-" + name)});
+        manifest += name + "|" + name + "|md5-" + name + "|1\n";
+    }
+    const GameFramework::PatchManifest entries(manifest);
+    const auto ask = [&](const PackageFolder* held) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name.substr(0, 12));
+            const auto entry = entries.DicPatchInfo()[i];
+            EXPECT_EQ(held ? cache.ContainsByMD5(entry, *held) : cache.ContainsByMD5(entry), cases[i].counts);
+        }
+    };
+    ask(nullptr);
+    const PackageFolder folder;
+    ask(&folder);
+    {
+        // A folder that cannot be held open (no descriptor is left) is asked by path.
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const int lowest = ::dup(0);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        rlimit none = limit;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        const PackageFolder unopened;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        ask(&unopened);
+    }
+    // No package folder at all: no package has its file.
+    std::filesystem::remove_all(packages);
+    const PackageFolder missing;
+    for (const auto& entry : entries.DicPatchInfo()) {
+        EXPECT_FALSE(cache.ContainsByMD5(entry));
+        EXPECT_FALSE(cache.ContainsByMD5(entry, missing));
     }
 }
 
