@@ -12,14 +12,15 @@
 
 namespace CommonGameModule::Patch {
 
-PackageFolder::PackageFolder()
-    : m_Fd(::open(PatchDefine::PrePatchAseetsPath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-
 PackageFolder::~PackageFolder() {
     if (m_Fd >= 0) ::close(m_Fd);
 }
 
 std::optional<struct stat> PackageFolder::Status(std::string_view obfuscatorName) const {
+    if (!m_Opened) {
+        m_Fd = ::open(PatchDefine::PrePatchAseetsPath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_Opened = true;
+    }
     struct stat info {};
     if (m_Fd < 0) {
         const auto path = PatchDefine::PackagePath(obfuscatorName);

@@ -10,8 +10,9 @@ namespace CommonGameModule::Patch {
 
 class PackageFolder {
 public:
-    // Opens the package folder (PatchDefine::PrePatchAseetsPath); one that cannot be opened is asked by path.
-    PackageFolder();
+    // The package folder (PatchDefine::PrePatchAseetsPath), opened at the first question, so holding one
+    // costs nothing while no file is asked about; one that cannot be opened is asked by path.
+    PackageFolder() = default;
     ~PackageFolder();
     PackageFolder(const PackageFolder&) = delete;
     PackageFolder& operator=(const PackageFolder&) = delete;
@@ -22,7 +23,8 @@ public:
     std::optional<struct stat> Status(std::string_view obfuscatorName) const;
 
 private:
-    int m_Fd = -1;
+    mutable bool m_Opened = false;
+    mutable int m_Fd = -1;
 };
 
 }  // namespace CommonGameModule::Patch

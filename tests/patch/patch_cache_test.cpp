@@ -527,6 +527,11 @@ TEST_F(PatchFoldersTest, FoldersAreRefusedUntilTheFrameworkHasComputedThem) {
     Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
     GameFramework::AppSetting::MineGameName("demo");
     EXPECT_THROW(PatchDefine::Path_PatchCashe(), std::runtime_error);
+    // A package the cache has no record of is answered without the folders.
+    const PatchCache empty("unused.cache");
+    EXPECT_FALSE(empty.ContainsByMD5(Element("p", "s", "m")));
+    EXPECT_FALSE(empty.ContainsByMD5(
+        GameFramework::PatchElementView{.EName = "p", .ObfuscatorName = "s", .MD5 = "m"}, PackageFolder()));
     ASSERT_TRUE(GameFramework::GamePath::Instance().FindMineGamePath());
     EXPECT_EQ(PatchDefine::Path_PatchCashe(),
               GameFramework::GamePath::Instance().PatchMainfestPath() + "PatchCache.Cache");
@@ -682,7 +687,7 @@ TEST_F(PatchCacheTest, OnlyARegularFileAtThePackagesPathCounts) {
     const PackageFolder folder;
     ask(&folder);
     {
-        // A folder that cannot be held open (no descriptor is left) is asked by path.
+        // A folder that cannot be held open (no descriptor is left) is asked by path. Asking takes none.
         rlimit limit{};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
         const int lowest = ::dup(0);
@@ -692,8 +697,8 @@ TEST_F(PatchCacheTest, OnlyARegularFileAtThePackagesPathCounts) {
         none.rlim_cur = static_cast<rlim_t>(lowest);
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
         const PackageFolder unopened;
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
         ask(&unopened);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     }
     // No package folder at all: no package has its file.
     std::filesystem::remove_all(packages);
