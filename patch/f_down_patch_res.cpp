@@ -9,6 +9,7 @@
 #include "framework/log/c_log.h"
 #include "framework/net/download_manager.h"
 #include "patch/f_get_remote_common_patch.h"
+#include "patch/package_folder.h"
 #include "patch/patch_define.h"
 #include "patch/patch_helper.h"
 #include "patch/patch_manager.h"
@@ -88,9 +89,10 @@ std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
     std::vector<PatchElement> list;
     const auto& remote = manager->TempCorePatchManifest;
     if (!remote) return list;
+    const PackageFolder folder;
     for (const auto entry : remote->DicPatchInfo()) {
-        if (manager->AnsweredLocally(entry)) continue;
-        if (manager->TempPatchCache && manager->TempPatchCache->ContainsByMD5(entry)) continue;
+        if (manager->AnsweredLocally(entry, folder)) continue;
+        if (manager->TempPatchCache && manager->TempPatchCache->ContainsByMD5(entry, folder)) continue;
         if (!GameFramework::IsPlainName(entry.ObfuscatorName)) {
             // The name becomes a path in the sandbox: a remote manifest must not reach outside it.
             CLog::Error("PatchSystem:[" + std::string(entry.EName) + "] has the stored file name [" +

@@ -1,6 +1,8 @@
 // The patch cache's records and file.
 #include "patch/patch_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
 #include "framework/manifest/patch_element_json.h"
+#include "patch/package_folder.h"
 #include "patch/patch_define.h"
 
 namespace CommonGameModule::Patch {
@@ -18,6 +21,13 @@ namespace CommonGameModule::Patch {
 using GameFramework::CLog;
 using GameFramework::FileManager;
 using GameFramework::LogTAG;
+
+namespace {
+// A file's last write since the epoch.
+std::chrono::nanoseconds WriteTime(const struct stat& info) {
+    return std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+}
+}  // namespace
 
 PatchCache::PatchCache(std::string Path) : m_Path(std::move(Path)) {}
 
@@ -44,21 +54,23 @@ std::shared_ptr<PatchCache> PatchCache::LoadCache(const std::string& path) {
             auto found = cache->m_Index.find(record.MD5);
             if (found != cache->m_Index.end()) {
                 CLog::Warning("PatchSystem：缓存的资源清单中有重复的Key：" + record.EName);
-                cache->CountName(found->second->ObfuscatorName, -1);
+                cache->CountName(found->second.record->ObfuscatorName, -1);
                 cache->CountName(record.ObfuscatorName, +1);
-                *found->second = std::move(record);
+                // The key views the listed MD5, which the assignment replaces: keyed again.
+                auto entry = cache->m_Index.extract(found);
+                *entry.mapped().record = std::move(record);
+                entry.key() = entry.mapped().record->MD5;
+                cache->m_Index.insert(std::move(entry));
             } else {
                 cache->Add(record);
             }
         }
     }
     cache->ApplyJournal();
-    std::error_code ec;
-    for (const auto& file : {path, cache->JournalPath()}) {
-        const auto time = std::filesystem::last_write_time(file, ec);
-        if (!ec && time > cache->m_Stamp) cache->m_Stamp = time;
-    }
-    for (const auto& record : cache->m_Records) cache->m_FromDisk.insert(record.MD5);
+    for (const auto& file : {path, cache->JournalPath()})
+        if (struct stat info{}; ::stat(file.c_str(), &info) == 0)
+            cache->m_Stamp = std::max(cache->m_Stamp, WriteTime(info));
+    for (auto& entry : cache->m_Index) entry.second.fromDisk = true;
     return cache;
 }
 
@@ -89,8 +101,8 @@ void PatchCache::ApplyJournal() {
 
 bool PatchCache::Add(const PatchElement& element) {
     if (ContainsKey(element.MD5)) return false;
-    m_Records.push_back(element);
-    m_Index.emplace(element.MD5, std::prev(m_Records.end()));
+    const auto record = m_Records.insert(m_Records.end(), element);
+    m_Index.emplace(record->MD5, Slot{record});
     CountName(element.ObfuscatorName, +1);
     return true;
 }
@@ -183,24 +195,39 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
 }
 
 bool PatchCache::TakeRecordsFrom(PatchCache& other, std::size_t count) {
+    // Sized once for what comes: tens of thousands of keys are not rehashed again and again on the way.
+    if (const std::size_t needed = m_Index.size() + other.m_Index.size();
+        needed > m_Index.bucket_count() * m_Index.max_load_factor())
+        m_Index.reserve(needed);
     for (; count > 0 && !other.m_Records.empty(); --count) {
-        const PatchElement& record = other.m_Records.front();
-        Add(record);
-        Vouch(record.MD5);
-        // Erase reads the key only before the record goes.
-        other.Erase(record.MD5);
+        const auto record = other.m_Records.begin();
+        if (ContainsKey(record->MD5)) {
+            // The present record stays, and the file the taken one vouched for is its file too.
+            Vouch(record->MD5);
+            other.Erase(record->MD5);
+            continue;
+        }
+        // The record's node and its key's node change hands: nothing is copied or allocated.
+        auto entry = other.m_Index.extract(record->MD5);
+        MoveName(other, record->ObfuscatorName);
+        ++other.m_Drops;
+        m_Records.splice(m_Records.end(), other.m_Records, record);
+        // What the records come from (the temp cache) vouched for their files.
+        entry.mapped().fromDisk = false;
+        m_Index.insert(std::move(entry));
     }
     return !other.m_Records.empty();
 }
 
 bool PatchCache::Erase(std::string_view md5) {
-    auto found = m_Index.find(md5);
+    const auto found = m_Index.find(md5);
     if (found == m_Index.end()) return false;
-    if (const auto disk = m_FromDisk.find(md5); disk != m_FromDisk.end()) m_FromDisk.erase(disk);
-    CountName(found->second->ObfuscatorName, -1);
+    const auto record = found->second.record;
+    CountName(record->ObfuscatorName, -1);
     ++m_Drops;
-    m_Records.erase(found->second);
+    // The key (and md5, it may be) views the record: the key goes first.
     m_Index.erase(found);
+    m_Records.erase(record);
     return true;
 }
 
@@ -214,10 +241,28 @@ bool PatchCache::ForgetSome(std::size_t count) {
     return !m_Records.empty();
 }
 
-void PatchCache::CountName(const std::string& obfuscatorName, int change) {
-    const auto it = m_StoredNames.try_emplace(obfuscatorName, 0).first;
+void PatchCache::CountName(std::string_view obfuscatorName, int change) {
+    auto it = m_StoredNames.find(obfuscatorName);
+    if (it == m_StoredNames.end()) {
+        if (change <= 0) return;
+        it = m_StoredNames.emplace(std::string(obfuscatorName), 0).first;
+    }
     it->second += change;
     if (it->second <= 0) m_StoredNames.erase(it);
+}
+
+void PatchCache::MoveName(PatchCache& other, std::string_view obfuscatorName) {
+    // Every listed record's name is counted in its cache.
+    const auto there = other.m_StoredNames.find(obfuscatorName);
+    if (there->second > 1) {
+        --there->second;
+        CountName(obfuscatorName, +1);
+    } else if (const auto here = m_StoredNames.find(obfuscatorName); here != m_StoredNames.end()) {
+        ++here->second;
+        other.m_StoredNames.erase(there);
+    } else {
+        m_StoredNames.insert(other.m_StoredNames.extract(there));
+    }
 }
 
 bool PatchCache::RemoveRecords(std::span<const PatchElement> Elements) {
@@ -261,30 +306,33 @@ void PatchCache::RemoveCashPatchFiles(const std::vector<PatchElement>& Elements)
     if (removed) SaveCache();
 }
 
-bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const {
-    const PatchElement* record = Find(md5);
-    if (!record) return false;
+bool PatchCache::HasOwnFile(std::string_view md5, std::string_view obfuscatorName,
+                            const PackageFolder& folder) const {
+    const auto found = m_Index.find(md5);
+    if (found == m_Index.end()) return false;
     // A second name of this content whose file a record of other content names holds those other bytes (a
     // package whose new version equals another package's content, not fetched yet).
-    if (record->ObfuscatorName != obfuscatorName && NamesFile(obfuscatorName)) return false;
-    const auto file = PatchDefine::PackagePath(obfuscatorName);
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) return false;
-    if (!m_FromDisk.contains(md5)) return true;
-    const auto time = std::filesystem::last_write_time(*file, ec);
-    return !ec && time <= m_Stamp;
+    if (found->second.record->ObfuscatorName != obfuscatorName && NamesFile(obfuscatorName)) return false;
+    // One look at the file answers both questions (that it is a regular file, and when it was written).
+    const auto info = folder.Status(obfuscatorName);
+    if (!info || !S_ISREG(info->st_mode)) return false;
+    return !found->second.fromDisk || WriteTime(*info) <= m_Stamp;
 }
 
 void PatchCache::Vouch(std::string_view md5) {
-    if (const auto disk = m_FromDisk.find(md5); disk != m_FromDisk.end()) m_FromDisk.erase(disk);
+    if (const auto found = m_Index.find(md5); found != m_Index.end()) found->second.fromDisk = false;
 }
 
 bool PatchCache::ContainsByMD5(const PatchElement& patchElement) const {
-    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName);
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName, PackageFolder());
 }
 
 bool PatchCache::ContainsByMD5(const PatchElementView& patchElement) const {
-    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName);
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName, PackageFolder());
+}
+
+bool PatchCache::ContainsByMD5(const PatchElementView& patchElement, const PackageFolder& folder) const {
+    return HasOwnFile(patchElement.MD5, patchElement.ObfuscatorName, folder);
 }
 
 void PatchCache::ClearCashFile() {
@@ -304,13 +352,12 @@ void PatchCache::ClearCache() {
     m_Records.clear();
     m_Index.clear();
     m_StoredNames.clear();
-    m_FromDisk.clear();
     ClearCashFile();
 }
 
 const PatchElement* PatchCache::Find(std::string_view md5) const {
-    auto found = m_Index.find(md5);
-    return found == m_Index.end() ? nullptr : &*found->second;
+    const auto found = m_Index.find(md5);
+    return found == m_Index.end() ? nullptr : &*found->second.record;
 }
 
 }  // namespace CommonGameModule::Patch

@@ -2,18 +2,18 @@
 // file that every full save rewrites, plus an append-only journal of records verified since (so an
 // interrupted download resumes where it stopped without rewriting the whole file per package).
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/manifest/patch_element.h"
@@ -22,6 +22,8 @@ namespace CommonGameModule::Patch {
 
 using GameFramework::PatchElement;
 using GameFramework::PatchElementView;
+
+class PackageFolder;
 
 // A cache file that could not be written; the previous file stays as it was.
 class PatchCacheSaveException : public std::runtime_error {
@@ -96,10 +98,12 @@ public:
     // and its bytes are not known to be the record's. Records added since the load vouch for their files.
     bool ContainsByMD5(const PatchElement& patchElement) const;
     bool ContainsByMD5(const PatchElementView& patchElement) const;
+    // The same asked of a folder held open for many questions.
+    bool ContainsByMD5(const PatchElementView& patchElement, const PackageFolder& folder) const;
     // The bytes of md5's file were checked again (a package fetched on demand): its record vouches for them.
     void Vouch(std::string_view md5);
     // Whether md5 is a key, whatever lies on disk.
-    bool ContainsKey(std::string_view md5) const { return m_Index.find(md5) != m_Index.end(); }
+    bool ContainsKey(std::string_view md5) const { return m_Index.contains(md5); }
 
     // Forgets up to count records in memory (the file stays as it is); false once none is left. Lets a
     // large cache go a piece at a time.
@@ -148,11 +152,31 @@ public:
     static std::optional<std::vector<PatchElement>> ReadRecords(std::string_view text);
 
 private:
+    // Hashes a key as its characters, so a string_view finds a std::string key without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // Where a record lies in the list, and whether it was read from disk (then it vouches only for a file no
+    // newer than m_Stamp).
+    struct Slot {
+        std::list<PatchElement>::iterator record;
+        bool fromDisk = false;
+    };
+    // Keyed by a view of the record's own MD5: list nodes never move, and a listed record's MD5 is never
+    // assigned (a record replaced in place is keyed again).
+    using Index = std::unordered_map<std::string_view, Slot>;
+
     bool Add(const PatchElement& element);
     // Drops the record of that digest; false when there is none.
     bool Erase(std::string_view md5);
-    void CountName(const std::string& obfuscatorName, int change);
-    bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName) const;
+    void CountName(std::string_view obfuscatorName, int change);
+    // Moves one count of a stored name from other's table into this one, reusing other's node when it was the
+    // name's last count here and a new name there.
+    void MoveName(PatchCache& other, std::string_view obfuscatorName);
+    bool HasOwnFile(std::string_view md5, std::string_view obfuscatorName, const PackageFolder& folder) const;
     // Removes from memory the records of journal lines that never became durable.
     void ForgetRecords(const std::vector<std::string>& journalLines);
 
@@ -163,13 +187,12 @@ private:
     std::vector<std::string> m_Pending;
     std::vector<std::string> m_Written;  // appended to the journal, not yet known to be synced
     std::list<PatchElement> m_Records;
-    std::map<std::string, std::list<PatchElement>::iterator, std::less<>> m_Index;
+    Index m_Index;
     // How many records name each stored file: pruning asks once for every dropped record, and a walk over
     // every record each time would grow with the square of the cache.
-    std::map<std::string, int, std::less<>> m_StoredNames;
-    // Keys read from disk, and the newest write time of the cache file and journal they came from.
-    std::set<std::string, std::less<>> m_FromDisk;
-    std::filesystem::file_time_type m_Stamp = std::filesystem::file_time_type::min();
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_StoredNames;
+    // The newest write time (since the epoch) of the cache file and journal the records were read from.
+    std::chrono::nanoseconds m_Stamp = std::chrono::nanoseconds::min();
 };
 
 }  // namespace CommonGameModule::Patch

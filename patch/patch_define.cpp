@@ -38,12 +38,15 @@ const std::string& PatchDefine::PrePatchAseetsPath() {
     return g_folders.packages;
 }
 
+bool PatchDefine::IsPackageName(std::string_view obfuscatorName) {
+    if (GameFramework::IsPlainName(obfuscatorName)) return true;
+    GameFramework::CLog::Error("PatchSystem：the stored file name [" + std::string(obfuscatorName) +
+                               "] is not a plain file name; it is not used as a path");
+    return false;
+}
+
 std::optional<std::string> PatchDefine::PackagePath(std::string_view obfuscatorName) {
-    if (!GameFramework::IsPlainName(obfuscatorName)) {
-        GameFramework::CLog::Error("PatchSystem：the stored file name [" + std::string(obfuscatorName) +
-                                   "] is not a plain file name; it is not used as a path");
-        return std::nullopt;
-    }
+    if (!IsPackageName(obfuscatorName)) return std::nullopt;
     return PrePatchAseetsPath() + std::string(obfuscatorName);
 }
 

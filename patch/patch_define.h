@@ -29,6 +29,8 @@ public:
     // The path of a package file in the package folder. A stored file name comes from a manifest or a
     // cache file, so it must be a plain file name: any other is refused with an error line (nullopt).
     static std::optional<std::string> PackagePath(std::string_view obfuscatorName);
+    // Whether a stored file name may name a package file; any other is refused with PackagePath's error line.
+    static bool IsPackageName(std::string_view obfuscatorName);
 
 private:
     static void Latch();

@@ -15,6 +15,7 @@
 #include "patch/f_get_remote_core_patch.h"
 #include "patch/f_read_local_patch_info.h"
 #include "patch/f_remote_version.h"
+#include "patch/package_folder.h"
 #include "patch/patch_helper.h"
 
 namespace CommonGameModule::Patch {
@@ -178,8 +179,9 @@ void PatchManager::DownOver() {
     CoverPatch();
 }
 
-bool PatchManager::AnsweredLocally(const GameFramework::PatchElementView& entry) const {
-    if (PatchCache && PatchCache->ContainsByMD5(entry)) return true;
+bool PatchManager::AnsweredLocally(const GameFramework::PatchElementView& entry,
+                                   const PackageFolder& folder) const {
+    if (PatchCache && PatchCache->ContainsByMD5(entry, folder)) return true;
     return AppPatchManifest &&
            (AppPatchManifest->ContainsByMD5(entry) || AppPatchManifest->CheckVer(entry) != 1);
 }
@@ -192,9 +194,10 @@ bool PatchManager::CoreManifestAnswered() const {
 bool PatchManager::AnswersCoreEntries(const GameFramework::PatchManifest& manifest, std::size_t first,
                                       std::size_t last) const {
     const auto& entries = manifest.DicPatchInfo();
+    const PackageFolder folder;
     for (std::size_t i = first; i < last && i < entries.size(); ++i) {
         const auto entry = entries[i];
-        if (AnsweredLocally(entry)) continue;
+        if (AnsweredLocally(entry, folder)) continue;
         CLog::Warning("PatchSystem：the core package [" + std::string(entry.EName) + "] (" +
                       std::string(entry.ObfuscatorName) + ") of version " +
                       std::to_string(manifest.ResourceVersion) + " has no verified local file");

@@ -117,7 +117,8 @@ public:
 
     // Whether a local file answers the core manifest entry: the main cache's record with its own file, or
     // the app's copy (the same MD5, or a version at least the entry's, which is never fetched).
-    bool AnsweredLocally(const GameFramework::PatchElementView& entry) const;
+    // Asked of the package folder held open for many entries.
+    bool AnsweredLocally(const GameFramework::PatchElementView& entry, const PackageFolder& folder) const;
     // Whether every entry of the sandbox core manifest is answered locally (true without one); warns
     // naming the first package that is not. Asks the cache and the package folder, never hashes.
     bool CoreManifestAnswered() const;

@@ -2,6 +2,9 @@
 // (duplicates, damaged files), the list operations and their saves, membership of packages that share
 // content, and the paths and folders the patch files use.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "framework/files/file_manager.h"
 #include "framework/manifest/patch_element_json.h"
 #include "framework/settings/game_path.h"
+#include "patch/package_folder.h"
 #include "patch/patch_cache.h"
 #include "patch/patch_define.h"
 #include "tests/patch/patch_fixture.h"
@@ -182,24 +186,37 @@ TEST_F(PatchCacheTest, NoFileEmptyTextAndNullAreAnEmptyCacheAndNothingIsWritten)
     }
 }
 
+// A short digest and a full-length one (held apart from its record's text).
 TEST_F(PatchCacheTest, ARepeatedDigestKeepsTheLaterRecordInPlaceWithOneWarning) {
-    const std::string text =
-        R"([{"EName":"A","ObfuscatorName":"a1","MD5":"same","Size":1,"Version":1,"IsEncrypAB":false},)"
-        R"({"EName":"C","ObfuscatorName":"c1","MD5":"other","Size":3,"Version":1,"IsEncrypAB":false},)"
-        R"({"EName":"B","ObfuscatorName":"b1","MD5":"same","Size":2,"Version":2,"IsEncrypAB":true}])";
-    TestSupport::WriteTestFile(CachePath(), FileCrypto::EncryptText(text));
-    const auto before = *Engine::ReadFile(CachePath());
+    for (const std::string same : {"same", "0123456789abcdef0123456789abcdef"}) {
+        SCOPED_TRACE(same);
+        log->Clear();
+        const std::string text =
+            R"([{"EName":"A","ObfuscatorName":"a1","MD5":")" + same +
+            R"(","Size":1,"Version":1,"IsEncrypAB":false},)"
+            R"({"EName":"C","ObfuscatorName":"c1","MD5":"other","Size":3,"Version":1,"IsEncrypAB":false},)"
+            R"({"EName":"B","ObfuscatorName":"b1","MD5":")" +
+            same + R"(","Size":2,"Version":2,"IsEncrypAB":true}])";
+        TestSupport::WriteTestFile(CachePath(), FileCrypto::EncryptText(text));
+        const auto before = *Engine::ReadFile(CachePath());
 
-    const auto cache = PatchCache::LoadCache(CachePath());
-    ASSERT_EQ(cache->Count(), 2u);
-    EXPECT_EQ(cache->DicPatchInfo()[0].EName, "B");
-    EXPECT_EQ(cache->DicPatchInfo()[1].EName, "C");
-    EXPECT_EQ(cache->Find("same")->ObfuscatorName, "b1");
-    EXPECT_TRUE(cache->NamesFile("b1"));
-    EXPECT_FALSE(cache->NamesFile("a1")) << "the replaced record names its file no more";
-    EXPECT_EQ(CountLines(LogLevel::Warning, "PatchSystem：缓存的资源清单中有重复的Key：B"), 1);
-    EXPECT_EQ(log->Texts(LogLevel::Warning).size(), 1u);
-    EXPECT_EQ(*Engine::ReadFile(CachePath()), before);
+        const auto cache = PatchCache::LoadCache(CachePath());
+        ASSERT_EQ(cache->Count(), 2u);
+        EXPECT_EQ(cache->DicPatchInfo()[0].EName, "B");
+        EXPECT_EQ(cache->DicPatchInfo()[1].EName, "C");
+        ASSERT_TRUE(cache->Find(same));
+        EXPECT_EQ(cache->Find(same)->ObfuscatorName, "b1");
+        EXPECT_TRUE(cache->NamesFile("b1"));
+        EXPECT_FALSE(cache->NamesFile("a1")) << "the replaced record names its file no more";
+        EXPECT_EQ(CountLines(LogLevel::Warning, "PatchSystem：缓存的资源清单中有重复的Key：B"), 1);
+        EXPECT_EQ(log->Texts(LogLevel::Warning).size(), 1u);
+        EXPECT_EQ(*Engine::ReadFile(CachePath()), before);
+        // The record stays keyed by its digest through what follows.
+        cache->Vouch(same);
+        EXPECT_TRUE(cache->RemoveRecords(std::vector{Element("B", "b1", same)}));
+        EXPECT_FALSE(cache->ContainsKey(same));
+        EXPECT_EQ(cache->Count(), 1u);
+    }
 }
 
 TEST_F(PatchCacheTest, MembersAreMappedByNameAndMissingOnesKeepANewElementsValues) {
@@ -510,6 +527,11 @@ TEST_F(PatchFoldersTest, FoldersAreRefusedUntilTheFrameworkHasComputedThem) {
     Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
     GameFramework::AppSetting::MineGameName("demo");
     EXPECT_THROW(PatchDefine::Path_PatchCashe(), std::runtime_error);
+    // A package the cache has no record of is answered without the folders.
+    const PatchCache empty("unused.cache");
+    EXPECT_FALSE(empty.ContainsByMD5(Element("p", "s", "m")));
+    EXPECT_FALSE(empty.ContainsByMD5(
+        GameFramework::PatchElementView{.EName = "p", .ObfuscatorName = "s", .MD5 = "m"}, PackageFolder()));
     ASSERT_TRUE(GameFramework::GamePath::Instance().FindMineGamePath());
     EXPECT_EQ(PatchDefine::Path_PatchCashe(),
               GameFramework::GamePath::Instance().PatchMainfestPath() + "PatchCache.Cache");
@@ -606,6 +628,153 @@ TEST_F(PatchCacheTest, RemovingARecordKeepsAFileThatAnotherRecordStillNames) {
     EXPECT_TRUE(cache.NamesFile("shared"));
     cache.ClearCache();
     EXPECT_FALSE(cache.NamesFile("shared"));
+}
+
+// Keys and stored names are looked up by their exact characters, from any view (a manifest entry's lies in
+// the manifest's text, not ended where the value ends).
+TEST_F(PatchCacheTest, DigestsAndStoredNamesAreFoundByTheirExactCharactersOnly) {
+    const std::string md5 = "0123456789abcdef0123456789abcdef";
+    PatchCache cache(CachePath());
+    cache.AddRecords({Element("p", "Stored", md5)});
+    const std::string text = md5 + "0|Stored_";
+    const std::string_view inText = std::string_view(text).substr(0, md5.size());
+    EXPECT_TRUE(cache.ContainsKey(inText));
+    EXPECT_TRUE(cache.NamesFile(std::string_view(text).substr(md5.size() + 2, 6)));
+    struct Miss {
+        std::string md5, name;
+    };
+    for (const auto& miss : {Miss{"0123456789ABCDEF0123456789abcdef", "stored"},
+                             Miss{md5.substr(0, 31), "Store"}, Miss{md5 + "0", "Stored_"}, Miss{"", ""}}) {
+        SCOPED_TRACE(miss.md5 + " " + miss.name);
+        EXPECT_FALSE(cache.ContainsKey(miss.md5));
+        EXPECT_EQ(cache.Find(miss.md5), nullptr);
+        EXPECT_FALSE(cache.NamesFile(miss.name));
+    }
+}
+
+// Only a regular file at the package's path (a link is followed, as a reader of the path does) is the
+// package's file, asked one question at a time or of the package folder held open for many.
+TEST_F(PatchCacheTest, OnlyARegularFileAtThePackagesPathCounts) {
+    PatchCache cache(CachePath());
+    PackageFile("target");
+    const std::string longest(NAME_MAX, 'n');
+    PackageFile(longest);
+    std::filesystem::create_directories(packages + "folder");
+    std::filesystem::create_symlink(packages + "target", packages + "link");
+    std::filesystem::create_symlink(packages + "gone", packages + "dangling");
+    std::filesystem::create_symlink(packages + "folder", packages + "folderLink");
+    struct Case {
+        std::string name;
+        bool counts;
+    };
+    const std::vector<Case> cases = {{"target", true},    {"folder", false},     {"link", true},
+                                     {"dangling", false}, {"folderLink", false}, {"absent", false},
+                                     {longest, true},     {longest + "n", false}};
+    std::string manifest = "1|x\n";
+    for (const auto& [name, counts] : cases) {
+        cache.AddRecords({Element("p", name, "md5-" + name)});
+        manifest += name + "|" + name + "|md5-" + name + "|1\n";
+    }
+    const GameFramework::PatchManifest entries(manifest);
+    const auto ask = [&](const PackageFolder* held) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name.substr(0, 12));
+            const auto entry = entries.DicPatchInfo()[i];
+            EXPECT_EQ(held ? cache.ContainsByMD5(entry, *held) : cache.ContainsByMD5(entry), cases[i].counts);
+        }
+    };
+    ask(nullptr);
+    const PackageFolder folder;
+    ask(&folder);
+    {
+        // A folder that cannot be held open (no descriptor is left) is asked by path. Asking takes none.
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const int lowest = ::dup(0);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        rlimit none = limit;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        const PackageFolder unopened;
+        ask(&unopened);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    // No package folder at all: no package has its file.
+    std::filesystem::remove_all(packages);
+    const PackageFolder missing;
+    for (const auto& entry : entries.DicPatchInfo()) {
+        EXPECT_FALSE(cache.ContainsByMD5(entry));
+        EXPECT_FALSE(cache.ContainsByMD5(entry, missing));
+    }
+}
+
+// Records moved from a temp cache read from disk vouch for their files in the main cache, and so does a
+// present record of the same digest that the main cache read from disk, whatever the files' times.
+TEST_F(PatchCacheTest, MovedRecordsVouchForTheirFilesWhateverTheCachesFilesSay) {
+    const std::string temp = CachePath() + ".temp";
+    PackageFile("s1");
+    PackageFile("s2");
+    {
+        PatchCache saved(temp);
+        saved.AddRecords({Element("p1", "s1", "m1"), Element("p2", "s2", "m2")});
+        saved.SaveCache();
+        PatchCache main(CachePath());
+        main.AddRecords({Element("p2", "s2", "m2")});
+        main.SaveCache();
+    }
+    const auto later = std::filesystem::last_write_time(temp) + std::chrono::seconds(5);
+    for (const char* name : {"s1", "s2"}) std::filesystem::last_write_time(packages + name, later);
+    const auto from = PatchCache::LoadCache(temp);
+    const auto into = PatchCache::LoadCache(CachePath());
+    EXPECT_FALSE(from->ContainsByMD5(Element("p1", "s1", "m1")));
+    EXPECT_FALSE(into->ContainsByMD5(Element("p2", "s2", "m2")));
+    EXPECT_FALSE(into->TakeRecordsFrom(*from, 5));
+    EXPECT_TRUE(into->ContainsByMD5(Element("p1", "s1", "m1"))) << "taken";
+    EXPECT_TRUE(into->ContainsByMD5(Element("p2", "s2", "m2"))) << "present, the taken one vouched";
+}
+
+// The stored names move with the records: both caches answer NamesFile rightly at every step, the records
+// keep the order they had, and the moved ones are the main cache's own to drop later.
+TEST_F(PatchCacheTest, StoredNamesMoveWithTheRecordsAndTheMovedRecordsStayTheCachesOwn) {
+    PatchCache from(CachePath() + ".from");
+    from.AddRecords({Element("A", "shared", "ma"), Element("B", "shared", "mb"), Element("C", "c1", "mc"),
+                     Element("D", "d1", "md"), Element("E", "shared", "me")});
+    PatchCache into(CachePath());
+    into.AddRecords({Element("Z", "d1", "mz")});
+    const auto drops = from.Drops();
+    struct Step {
+        std::size_t count;
+        bool fromShared, intoShared, fromD1;
+    };
+    for (const auto& step : {Step{1, true, true, true}, Step{1, true, true, true}, Step{2, true, true, false},
+                             Step{1, false, true, false}}) {
+        into.TakeRecordsFrom(from, step.count);
+        EXPECT_EQ(from.NamesFile("shared"), step.fromShared);
+        EXPECT_EQ(into.NamesFile("shared"), step.intoShared);
+        EXPECT_EQ(from.NamesFile("d1"), step.fromD1);
+        EXPECT_TRUE(into.NamesFile("d1"));
+    }
+    EXPECT_EQ(from.Count(), 0u);
+    EXPECT_FALSE(from.NamesFile("c1"));
+    EXPECT_EQ(from.Drops(), drops + 5) << "a walk over the taken records starts over";
+    EXPECT_EQ(into.ToJson(),
+              GameFramework::PatchElementListJson(std::vector{
+                  Element("Z", "d1", "mz"), Element("A", "shared", "ma"), Element("B", "shared", "mb"),
+                  Element("C", "c1", "mc"), Element("D", "d1", "md"), Element("E", "shared", "me")}));
+    EXPECT_TRUE(into.RemoveRecords(std::vector{Element("A", "shared", "ma"), Element("B", "shared", "mb")}));
+    EXPECT_TRUE(into.NamesFile("shared"));
+    EXPECT_TRUE(into.RemoveRecords(std::vector{Element("E", "shared", "me"), Element("Z", "d1", "mz")}));
+    EXPECT_FALSE(into.NamesFile("shared"));
+    EXPECT_TRUE(into.NamesFile("d1"));
+    EXPECT_FALSE(into.ForgetSome(2));
+    EXPECT_FALSE(into.NamesFile("d1") || into.NamesFile("c1"));
+    // The emptied cache takes records again.
+    from.AddRecords({Element("F", "shared", "mf")});
+    EXPECT_TRUE(from.NamesFile("shared"));
+    EXPECT_FALSE(into.TakeRecordsFrom(from, 1));
+    EXPECT_TRUE(into.NamesFile("shared"));
+    EXPECT_FALSE(from.NamesFile("shared"));
 }
 
 }  // namespace
