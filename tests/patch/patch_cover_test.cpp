@@ -207,7 +207,7 @@ TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne
 // Staged in pieces across frames (enciphered and written in slices, synced between frames, renamed), a file
 // holds the bytes the one-piece staging writes: for an empty text, one byte, and one of several pieces.
 TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
-    std::string large(3 * PatchCoverCommit::kBytesAPiece + 5, '\0');
+    std::string large(3 * CommonGameModule::Patch::PieceSave::kBytesAPiece + 5, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('0' + (i * 31) % 75);
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Empty.fest", ""}, {"One.fest", "x"}, {"Large.fest", large}};
@@ -222,7 +222,7 @@ TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
     PatchCoverCommit commit;
     for (const auto& [name, text] : files) commit.Replace(name, text);
     int pieces = 0, waits = 0;
-    for (auto piece = commit.StagePiece(); piece != PatchCoverCommit::Piece::Staged;
+    for (auto piece = commit.StagePiece(); piece != PatchCoverCommit::Piece::Done;
          piece = commit.StagePiece()) {
         ++pieces;
         if (piece == PatchCoverCommit::Piece::Waits) {
