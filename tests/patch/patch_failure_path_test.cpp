@@ -243,6 +243,24 @@ TEST_F(DownloadFailureTest, AStagedCoreManifestThatCannotBeSavedFailsTheRunAndTh
     }
 }
 
+// The staged core manifest is written and synced while the downloads run and renamed once they succeeded: a
+// run stopped meanwhile leaves neither it nor its temporary file, and the next start completes the run.
+TEST_F(DownloadFailureTest, ARunStoppedWhileTheStagedCoreManifestIsSavedLeavesNoneOfIt) {
+    Publish();
+    const auto clean = CleanRun();
+    auto manager = NewManager(PatchProcess::V2);
+    manager->StartBackDownPatch();
+    ASSERT_TRUE(StepUntilReal([&] { return SandboxHas("Temp/Mainfest.fest.tmp"); }));
+    EXPECT_TRUE(codes.empty()) << "the downloads are under way";
+    manager->DestroyAllFsm();
+    EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest.tmp"));
+    EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest"));
+    StepFrames(5);  // a sync still under way answers into nothing
+    EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest"));
+    Rerun(1);
+    EXPECT_EQ(Sandbox(), clean);
+}
+
 // A throw after the completion event (here from the leave line of the machine the end destroys) ends the
 // run through the error path, which raises nothing a second time.
 TEST_F(DownloadFailureTest, AnErrorAfterTheCompletionEventRaisesNoSecondOne) {

@@ -81,7 +81,7 @@ TEST_F(PieceSaveTest, AFailedOrDroppedSaveKeepsThePreviousFile) {
         EXPECT_EQ(Read(path), old);
         EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
-    for (int stop = 0; stop < 12; ++stop) {
+    for (int stop = 0; stop < 28; ++stop) {  // the cipher's pieces, the open, the writes, the sync
         SCOPED_TRACE("dropped after " + std::to_string(stop) + " pieces");
         {
             PieceSave save(path, large);
