@@ -241,6 +241,37 @@ TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
     }
 }
 
+// Each step of the commit goes on only once the syncs it relies on answered, at a later frame: a second call
+// in the same frame waits still and has changed nothing.
+TEST_F(PatchCoverTest, EachStepOfTheCommitWaitsForItsSyncsBetweenFrames) {
+    using Piece = PatchCoverCommit::Piece;
+    PatchCoverCommit commit;
+    commit.Replace("Mainfest.fest", kCore12);
+    commit.Delete("a_old");
+    // A piece a frame until the step is over (the syncs answer in real time).
+    const auto drive = [&](Piece (PatchCoverCommit::*piece)()) {
+        Piece p = Piece::More;
+        StepUntilReal([&] { return (p = (commit.*piece)()) == Piece::Done; });
+        return p;
+    };
+    ASSERT_EQ(drive(&PatchCoverCommit::StagePiece), Piece::Done);
+    const std::string record = PatchCoverCommit::Folder() + "Commit.txt";
+    // The staged names and the record's bytes are synced before the record's name.
+    EXPECT_EQ(commit.RecordPiece(), Piece::Waits);
+    EXPECT_EQ(commit.RecordPiece(), Piece::Waits);
+    EXPECT_FALSE(fs::exists(record)) << "renamed before the staged names are durable";
+    ASSERT_EQ(drive(&PatchCoverCommit::RecordPiece), Piece::Done);
+    EXPECT_TRUE(fs::exists(record));
+    // The names made current are synced before any deletion.
+    EXPECT_EQ(commit.ApplyPiece(), Piece::Waits);
+    EXPECT_EQ(commit.ApplyPiece(), Piece::Waits);
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore12);
+    EXPECT_TRUE(fs::exists(packages + "a_old")) << "deleted before the new names are durable";
+    ASSERT_EQ(drive(&PatchCoverCommit::ApplyPiece), Piece::Done);
+    EXPECT_FALSE(fs::exists(packages + "a_old"));
+    EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder()));
+}
+
 TEST_F(PatchCoverTest, TheRunStartFinishesAnInterruptedCommit) {
     PatchCoverCommit commit;
     commit.Replace("Mainfest.fest", kCore12);
