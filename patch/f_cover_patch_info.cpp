@@ -131,21 +131,17 @@ bool F_CoverPatchInfo::CoverStep() {
             m_Stage = Stage::Staging;
             return true;
         case Stage::Staging:
-            switch (m_Commit->StagePiece()) {
-                case PatchCoverCommit::Piece::Staged: m_Stage = Stage::Commit; break;
-                case PatchCoverCommit::Piece::Waits: m_Waits = true; break;
-                case PatchCoverCommit::Piece::More: break;
-            }
+            if (Pieced(m_Commit->StagePiece())) m_Stage = Stage::Commit;
             return true;
         case Stage::Commit:
-            // From here on the new set counts, whatever stops the run.
-            m_Commit->WriteRecord();
-            m_Stage = Stage::Apply;
+            // From its end on the new set counts, whatever stops the run.
+            if (Pieced(m_Commit->RecordPiece())) m_Stage = Stage::Apply;
             return true;
-        case Stage::Apply: break;
+        case Stage::Apply:
+            if (!Pieced(m_Commit->ApplyPiece())) return true;
+            break;
         case Stage::Over: return false;
     }
-    m_Commit->ApplyRecorded();
     m_Stage = Stage::Over;
     m_Commit.reset();
     m_Pruning.reset();
@@ -155,6 +151,11 @@ bool F_CoverPatchInfo::CoverStep() {
     if (m_Common) PatchHelper::ReportCoverPatchSuccess(false);
     ChangeState<F_EnterGame>(Machine());
     return false;
+}
+
+bool F_CoverPatchInfo::Pieced(PatchCoverCommit::Piece piece) {
+    if (piece == PatchCoverCommit::Piece::Waits) m_Waits = true;
+    return piece == PatchCoverCommit::Piece::Done;
 }
 
 void F_CoverPatchInfo::Restore() {
@@ -178,7 +179,13 @@ void F_CoverPatchInfo::Restore() {
 void F_CoverPatchInfo::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     FsmBase::OnLeave(fsm, isShutdown);
     // Left before its commit record (the run was stopped): what is staged never counts, and memory says so
-    // too. Left after it: the new set stands and is made current now.
+    // too. Left once it stands under its name: it is completed, and the new set made current, now.
+    if (m_Stage == Stage::Commit && m_Commit->Recorded()) try {
+            m_Commit->WriteRecord();
+            m_Stage = Stage::Apply;
+        } catch (const std::exception& e) {
+            CLog::Error(std::string(e.what()));  // the record is gone: the old set stands
+        }
     if (m_Stage == Stage::Apply) {
         m_Stage = Stage::Over;
         try {

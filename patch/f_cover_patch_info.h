@@ -40,9 +40,11 @@ private:
     // A piece of dropping the cache records no current manifest names (and naming the files they leave
     // unused for deletion); true once the pruning is over.
     bool ClearPatchCashe(PatchCoverCommit& commit);
-    // One piece of the cover: a piece of the records, of the pruning, of the cache's text or of a staged
-    // file, the commit, then making it current. Returns false once the cover is over.
+    // One piece of the cover: a piece of the records, of the pruning, of the cache's text, of a staged
+    // file, of the commit record or of making it current. Returns false once the cover is over.
     bool CoverStep();
+    // Whether a piece of the commit ended its step; one that waits for a sync ends the frame's pieces.
+    bool Pieced(PatchCoverCommit::Piece piece);
     // Puts back what the cover had made current in memory when its commit did not happen.
     void Restore();
     static Engine::Routine CoverRoutine(std::weak_ptr<FsmBase> state);

@@ -1,7 +1,9 @@
 // The core package download: selection, attempts, verification across frames, records and progress.
 #include "patch/f_down_patch_res.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "framework/core/game_frame_work_mono.h"
 #include "framework/core/plain_name.h"
@@ -9,6 +11,7 @@
 #include "framework/log/c_log.h"
 #include "framework/net/download_manager.h"
 #include "patch/f_get_remote_common_patch.h"
+#include "patch/frame_share.h"
 #include "patch/package_folder.h"
 #include "patch/patch_define.h"
 #include "patch/patch_helper.h"
@@ -37,7 +40,11 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     m_Placed.clear();
     m_Round.reset();
     RemoveLeftovers();
-    std::vector<PatchElement> list = SelectPackages();
+    // The staged core manifest is written and synced while the downloads run (megabytes at tens of thousands
+    // of packages); only its rename waits for them to succeed.
+    BeginSave();
+    m_Selected.clear();
+    m_SelectedUpTo = 0;
 
     dicTaskPatch.clear();
     auto* downloads = DownloadManager::Instance();
@@ -62,17 +69,38 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
         },
         alive);
     m_Subscribed = true;
+    // Tens of thousands of entries are looked at across frames, from the rest of this frame's share on.
+    if (SelectStep() && !m_Selecting) {
+        m_Selecting = true;
+        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
+            weak_from_this(), &F_DownPatchRes::SelectStep, &F_DownPatchRes::m_Selecting, StartAt::NextFrame));
+    }
+}
 
+bool F_DownPatchRes::SelectStep() {
+    if (m_Finished) return false;  // the state was left
+    const FrameShare share;
+    const auto manager = Manager();
+    if (const auto& remote = manager->TempCorePatchManifest) {
+        const auto& entries = remote->DicPatchInfo();
+        do {
+            const std::size_t last = std::min(entries.size(), m_SelectedUpTo + kSelectedAPiece);
+            SelectPackages(*remote, m_SelectedUpTo, last);
+            m_SelectedUpTo = last;
+        } while (m_SelectedUpTo < entries.size() && share.Left(1.0));
+        if (m_SelectedUpTo < entries.size()) return true;
+    }
+    std::vector<PatchElement> list = std::exchange(m_Selected, {});
     CLog::Log(LogTAG::Patch, "PatchSystem:下载文件总个数：" + std::to_string(list.size()));
     if (list.empty()) {
         if (m_Refused > 0) {
             PatchHelper::ReportDownPatchFsmFail("DownPatchRes", "清单中有非法的文件名");
             Finish(false);
-            return;
+            return false;
         }
         PatchHelper::ReporDownPatchFsmSuccess("DownPatchRes", "不需要下载");
         Finish(true);
-        return;
+        return false;
     }
     downPatchInfo = std::make_shared<DownPatchInfo>();
     manager->DownInfo = downPatchInfo;
@@ -82,15 +110,16 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
     downPatchInfo->TotalSize = total * kMegabytes;
     PatchHelper::ReportDownSumCount(downPatchInfo);
     TryAgain(std::move(list));
+    return false;
 }
 
-std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
+void F_DownPatchRes::SelectPackages(const GameFramework::PatchManifest& remote, std::size_t first,
+                                    std::size_t last) {
     const auto manager = Manager();
-    std::vector<PatchElement> list;
-    const auto& remote = manager->TempCorePatchManifest;
-    if (!remote) return list;
+    auto& list = m_Selected;
     const PackageFolder folder;
-    for (const auto entry : remote->DicPatchInfo()) {
+    for (std::size_t i = first; i < last; ++i) {
+        const auto entry = remote.DicPatchInfo()[i];
         if (manager->AnsweredLocally(entry, folder)) continue;
         if (manager->TempPatchCache && manager->TempPatchCache->ContainsByMD5(entry, folder)) continue;
         if (!GameFramework::IsPlainName(entry.ObfuscatorName)) {
@@ -102,10 +131,9 @@ std::vector<PatchElement> F_DownPatchRes::SelectPackages() {
             continue;
         }
         PatchElement element = entry.ToElement();
-        element.IsEncrypAB = remote->IsEncrypAB;
+        element.IsEncrypAB = remote.IsEncrypAB;
         list.push_back(std::move(element));
     }
-    return list;
 }
 
 void F_DownPatchRes::RemoveLeftovers() {
@@ -187,6 +215,7 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
 Engine::Routine F_DownPatchRes::StepRoutine(std::weak_ptr<FsmBase> weak, bool (F_DownPatchRes::*step)(),
                                             bool F_DownPatchRes::*running, StartAt start) {
     if (start == StartAt::FrameEnd) co_await Engine::WaitForEndOfFrame();
+    if (start == StartAt::NextFrame) co_await Engine::NextFrame();
     while (true) {
         {
             const auto state = std::static_pointer_cast<F_DownPatchRes>(weak.lock());
@@ -274,16 +303,67 @@ void F_DownPatchRes::Finish(bool success) {
     m_Placed.clear();
     m_Round.reset();
     m_Unqueued.clear();
-    const auto manager = Manager();
-    if (success && !GameFramework::FileManager::Instance().SaveFileByEncrypt(
-                       PatchDefine::Path_TempCoreMainfestFile(), manager->TempCorePatchTxt, false)) {
-        CLog::Error(
-            "PatchSystem:the staged core manifest could not be saved; the core download counts as failed");
-        success = false;
+    if (!success) {
+        m_Save.reset();
+        return Finished(false);
     }
+    if (!m_Save) return Finished(SaveFailed(""));
+    // Usually written and synced during the downloads: then only the rename is left.
+    if (EndSave(m_Save->Next())) return;
+    m_SaveAwaited = true;
+    if (!m_Saving) {
+        m_Saving = true;
+        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
+            weak_from_this(), &F_DownPatchRes::SaveStep, &F_DownPatchRes::m_Saving, StartAt::Now));
+    }
+}
+
+void F_DownPatchRes::BeginSave() {
+    m_Save.reset();
+    m_SaveAwaited = false;
+    const std::string path = PatchDefine::Path_TempCoreMainfestFile();
+    if (!GameFramework::FileManager::Instance().EnsureFolder(path)) return;
+    // From a copy: the cover moves the text itself into its commit.
+    m_Save = std::make_unique<PieceSave>(path, Manager()->TempCorePatchTxt);
+    if (m_Saving) return;
+    m_Saving = true;
+    GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
+        weak_from_this(), &F_DownPatchRes::SaveStep, &F_DownPatchRes::m_Saving, StartAt::NextFrame));
+}
+
+bool F_DownPatchRes::SaveStep() {
+    if (!m_Save) return false;
+    const FrameShare share;
+    PieceSave::Step step;
+    do step = m_Save->Next();
+    while (step == PieceSave::Step::More && share.Left(1.0));
+    if (step == PieceSave::Step::More || step == PieceSave::Step::Waits) return true;
+    // Durable or failed: the end of the downloads decides what follows.
+    if (m_SaveAwaited) EndSave(step);
+    return false;
+}
+
+bool F_DownPatchRes::EndSave(PieceSave::Step step) {
+    if (step == PieceSave::Step::Synced) step = m_Save->Rename();
+    if (step != PieceSave::Step::Saved && step != PieceSave::Step::Failed) return false;
+    const bool saved = step == PieceSave::Step::Saved || SaveFailed(m_Save->Error());
+    m_Save.reset();
+    Finished(saved);
+    return true;
+}
+
+bool F_DownPatchRes::SaveFailed(const std::string& error) {
+    GameFramework::FileManager::Instance().SaveFailed(error);
+    CLog::Error(
+        "PatchSystem:the staged core manifest could not be saved; the core download counts as failed");
+    return false;
+}
+
+void F_DownPatchRes::Finished(bool success) {
     if (!success) {
         // Nothing of this core version may be covered: the verified packages stay recorded in the temp
         // cache for the next run, the staged manifest goes from memory and the run ends with code 0.
+        const auto manager = Manager();
         manager->CoreDownloadFailed = true;
         manager->TempCorePatchManifest = nullptr;
         manager->TempCorePatchTxt.clear();
@@ -310,6 +390,9 @@ void F_DownPatchRes::OnLeave(const FsmPtr& fsm, bool isShutdown) {
     m_Checks.clear();
     m_Placed.clear();
     m_Round.reset();
+    // Left while the staged core manifest was being saved: the previous file stays.
+    m_Save.reset();
+    m_Selected.clear();
 }
 
 }  // namespace CommonGameModule::Patch

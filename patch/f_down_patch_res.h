@@ -17,6 +17,7 @@
 #include "framework/net/download_path_claim.h"
 #include "patch/down_patch_info.h"
 #include "patch/fsm_base.h"
+#include "patch/piece_save.h"
 
 namespace CommonGameModule::Patch {
 
@@ -36,6 +37,8 @@ public:
     // Downloads waiting in the download manager beyond which no more are queued for the frame: each costs
     // memory there, and this many last the manager many frames.
     static inline int QueuedAhead = 4096;
+    // Manifest entries looked at in one piece of the selection (well under a millisecond).
+    static constexpr std::size_t kSelectedAPiece = 1024;
     // A transfer lands beside its final name and replaces it only once verified, so a bad download never
     // overwrites the verified copy an older record still uses.
     static constexpr const char* kUnverified = ".verify";
@@ -61,7 +64,11 @@ private:
         bool verified = false;
     };
 
-    std::vector<PatchElement> SelectPackages();
+    // The entries of first up to last that need a download, onto m_Selected.
+    void SelectPackages(const GameFramework::PatchManifest& remote, std::size_t first, std::size_t last);
+    // Selects within the frame's share; once all are, announces the sum and queues the first attempt (or
+    // finishes when nothing is to be fetched). False once the selection is over.
+    bool SelectStep();
     void RemoveLeftovers();
     void TryAgain(std::vector<PatchElement> list);
     // Queues the attempt's next downloads within the frame's share; false once all are queued.
@@ -100,14 +107,29 @@ private:
     void QueueSync(int serialId, std::string path);
     void Completed(Check& check);
     void CheckDownTask();
+    // The attempts are over: a successful download renames the staged core manifest over its name once
+    // its save is durable, then Finished moves on.
     void Finish(bool success);
+    // The staged core manifest's save, begun as the state is entered, a piece at a time (SaveStep) while
+    // the frame's share lasts: enciphered, written and synced beside its name.
+    void BeginSave();
+    bool SaveStep();
+    // Renames the save once it is durable and moves on, as the download is over; false while it is under way.
+    bool EndSave(PieceSave::Step step);
+    // Logs a failed save of the staged core manifest; false.
+    bool SaveFailed(const std::string& error);
+    void Finished(bool success);
     void Unsubscribe();
-    // Runs step once a frame, from now on or from this frame's end on, until it returns false or the state
-    // is gone; running is cleared then.
-    enum class StartAt { Now, FrameEnd };
+    // Runs step once a frame, from now on, from this frame's end or from the next frame on, until it returns
+    // false or the state is gone; running is cleared then.
+    enum class StartAt { Now, FrameEnd, NextFrame };
     static Engine::Routine StepRoutine(std::weak_ptr<FsmBase> state, bool (F_DownPatchRes::*step)(),
                                        bool F_DownPatchRes::*running, StartAt start);
 
+    // The selection under way: what it chose and the entries it looked at; whether a StepRoutine runs it.
+    std::vector<PatchElement> m_Selected;
+    std::size_t m_SelectedUpTo = 0;
+    bool m_Selecting = false;
     std::map<int32_t, PatchElement> dicTaskPatch;
     // The attempt's packages not yet queued, from m_NextQueued on; the attempt is not over before they are.
     std::vector<PatchElement> m_Unqueued;
@@ -139,6 +161,10 @@ private:
     std::uint64_t m_Tokens[3] = {0, 0, 0};
     bool m_Subscribed = false;
     bool m_Finished = false;
+    // The staged core manifest's save under way, whether a StepRoutine runs SaveStep, and whether the
+    // download's end waits for it.
+    std::unique_ptr<PieceSave> m_Save;
+    bool m_Saving = false, m_SaveAwaited = false;
     // Entries of the remote manifest whose stored file name is not a plain name: never fetched, and the
     // download counts as failed.
     int m_Refused = 0;

@@ -141,6 +141,10 @@ bool PieceWriter::Open(const std::filesystem::path& target, const std::filesyste
     Close();
     m_Target = target;
     m_File = file;
+    if (Fault() && Fault()(target)) {
+        SetError(error, "injected write failure: " + target.string());
+        return false;
+    }
     m_Fd = Engine::Open(target, file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
     if (m_Fd >= 0) return true;
     SetError(error, "cannot create " + file.string() + ": " + std::strerror(errno));

@@ -30,8 +30,8 @@ bool SyncPath(const std::filesystem::path& path, std::string* error = nullptr);
 bool AppendFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
 // A file written a piece at a time (megabytes over several frames). Each operation asks the test seam
-// about target, the path whose content changes (the final path of a temporary file), as WriteFileAtomic's
-// do. Nothing is synced here; the descriptor closes with the writer.
+// about target, the path whose content changes (the final path of a temporary file), and Open the write
+// fault hook too, as WriteFileAtomic's do. Nothing is synced here; the descriptor closes with the writer.
 class PieceWriter {
 public:
     PieceWriter() = default;

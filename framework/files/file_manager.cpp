@@ -67,9 +67,13 @@ bool FileManager::SaveFileByEncrypt(const std::string& path, const std::string& 
     const std::string bytes = FileCrypto::EncryptText(text);
     std::string error;
     if (EnsureFolder(path) && Engine::WriteFileAtomic(path, bytes, &error)) return true;
+    SaveFailed(error);
+    return false;
+}
+
+void FileManager::SaveFailed(const std::string& error) {
     if (!error.empty()) CLog::Error("FileManager: save failed, the previous file is kept: " + error);
     ShowSaveErrorNotice();
-    return false;
 }
 
 void FileManager::ShowSaveErrorNotice() {

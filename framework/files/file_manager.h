@@ -20,11 +20,15 @@ public:
     std::string DecryptString(std::string_view data);
     // Deletes the file at path when there is one.
     void DelFile(const std::string& path);
+    // For a save made a piece at a time elsewhere, as SaveFileByEncrypt makes its own: the folder the file
+    // at path goes into, made when missing (false, logged, when it cannot be); and a failed save's log line
+    // and notice.
+    bool EnsureFolder(const std::string& path);
+    void SaveFailed(const std::string& error);
 
 private:
     FileManager() = default;
     friend struct FileManagerAccess;
-    bool EnsureFolder(const std::string& path);
     void ShowSaveErrorNotice();
 
     // Engine time (seconds, game clock) before which no further save-error notice is shown.

@@ -207,7 +207,7 @@ TEST_F(PatchCoverTest, ARunStoppedInAnyFrameOfTheCoverLeavesTheOldSetOrTheNewOne
 // Staged in pieces across frames (enciphered and written in slices, synced between frames, renamed), a file
 // holds the bytes the one-piece staging writes: for an empty text, one byte, and one of several pieces.
 TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
-    std::string large(3 * PatchCoverCommit::kBytesAPiece + 5, '\0');
+    std::string large(3 * CommonGameModule::Patch::PieceSave::kBytesAPiece + 5, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('0' + (i * 31) % 75);
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Empty.fest", ""}, {"One.fest", "x"}, {"Large.fest", large}};
@@ -222,7 +222,7 @@ TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
     PatchCoverCommit commit;
     for (const auto& [name, text] : files) commit.Replace(name, text);
     int pieces = 0, waits = 0;
-    for (auto piece = commit.StagePiece(); piece != PatchCoverCommit::Piece::Staged;
+    for (auto piece = commit.StagePiece(); piece != PatchCoverCommit::Piece::Done;
          piece = commit.StagePiece()) {
         ++pieces;
         if (piece == PatchCoverCommit::Piece::Waits) {
@@ -239,6 +239,37 @@ TEST_F(PatchCoverTest, FilesStagedInPiecesHoldTheBytesOfTheOnePieceStaging) {
         EXPECT_EQ(onePiece.at(name), GameFramework::FileCrypto::EncryptText(text));
         EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder() + name + ".tmp"));
     }
+}
+
+// Each step of the commit goes on only once the syncs it relies on answered, at a later frame: a second call
+// in the same frame waits still and has changed nothing.
+TEST_F(PatchCoverTest, EachStepOfTheCommitWaitsForItsSyncsBetweenFrames) {
+    using Piece = PatchCoverCommit::Piece;
+    PatchCoverCommit commit;
+    commit.Replace("Mainfest.fest", kCore12);
+    commit.Delete("a_old");
+    // A piece a frame until the step is over (the syncs answer in real time).
+    const auto drive = [&](Piece (PatchCoverCommit::*piece)()) {
+        Piece p = Piece::More;
+        StepUntilReal([&] { return (p = (commit.*piece)()) == Piece::Done; });
+        return p;
+    };
+    ASSERT_EQ(drive(&PatchCoverCommit::StagePiece), Piece::Done);
+    const std::string record = PatchCoverCommit::Folder() + "Commit.txt";
+    // The staged names and the record's bytes are synced before the record's name.
+    EXPECT_EQ(commit.RecordPiece(), Piece::Waits);
+    EXPECT_EQ(commit.RecordPiece(), Piece::Waits);
+    EXPECT_FALSE(fs::exists(record)) << "renamed before the staged names are durable";
+    ASSERT_EQ(drive(&PatchCoverCommit::RecordPiece), Piece::Done);
+    EXPECT_TRUE(fs::exists(record));
+    // The names made current are synced before any deletion.
+    EXPECT_EQ(commit.ApplyPiece(), Piece::Waits);
+    EXPECT_EQ(commit.ApplyPiece(), Piece::Waits);
+    EXPECT_EQ(ReadSandbox("Mainfest.fest"), kCore12);
+    EXPECT_TRUE(fs::exists(packages + "a_old")) << "deleted before the new names are durable";
+    ASSERT_EQ(drive(&PatchCoverCommit::ApplyPiece), Piece::Done);
+    EXPECT_FALSE(fs::exists(packages + "a_old"));
+    EXPECT_FALSE(fs::exists(PatchCoverCommit::Folder()));
 }
 
 TEST_F(PatchCoverTest, TheRunStartFinishesAnInterruptedCommit) {

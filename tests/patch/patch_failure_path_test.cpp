@@ -209,22 +209,55 @@ TEST_F(DownloadFailureTest, ABrokenTransferLeavesNoPartialFile) {
 
 // A staged core manifest that cannot be saved fails the run: nothing is covered, the verified packages stay
 // recorded, and the rerun covers without fetching any of them again.
+// It is saved in pieces while the downloads run: its write, its sync between frames or its rename failing
+// all do so.
 TEST_F(DownloadFailureTest, AStagedCoreManifestThatCannotBeSavedFailsTheRunAndTheRerunFetchesNothing) {
     Publish();
     const auto clean = CleanRun();
-    {
-        FileFaults faults;
-        faults.Fail({.op = FileOp::Rename, .tail = "Temp/Mainfest.fest", .error = ENOSPC});
-        RunToEnd(PatchProcess::V2);
-        EXPECT_EQ(faults.Failures(FileOp::Rename, "Temp/Mainfest.fest"), 1);
+    const std::vector<FileFaults::Rule> rules = {
+        {.op = FileOp::Write, .tail = "Temp/Mainfest.fest", .error = ENOSPC},
+        {.op = FileOp::Sync, .tail = "Temp/Mainfest.fest.tmp"},
+        {.op = FileOp::Rename, .tail = "Temp/Mainfest.fest", .error = ENOSPC},
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(FileFaults::Name(rule.op));
+        fs::remove_all(manifests);
+        fs::remove_all(packages);
+        for (const auto& stored : CoreStored()) baseline[stored] = Requests(stored);
+        ForgetRuns();
+        {
+            FileFaults faults;
+            faults.Fail(rule);
+            RunToEnd(PatchProcess::V2);
+            EXPECT_EQ(faults.Failures(rule.op, rule.tail), 1);
+        }
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "the staged core manifest could not be saved"));
+        EXPECT_FALSE(SandboxHas("Mainfest.fest"));
+        EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest"));
+        EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest.tmp"));
+        EXPECT_EQ(TempCache()->Count(), CoreStored().size());
+        Rerun(1);
+        for (const auto& stored : CoreStored()) EXPECT_EQ(Fetched(stored), 1) << stored;
+        EXPECT_EQ(Sandbox(), clean);
     }
-    EXPECT_EQ(codes, std::vector<int>{0});
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "the staged core manifest could not be saved"));
-    EXPECT_FALSE(SandboxHas("Mainfest.fest"));
+}
+
+// The staged core manifest is written and synced while the downloads run and renamed once they succeeded: a
+// run stopped meanwhile leaves neither it nor its temporary file, and the next start completes the run.
+TEST_F(DownloadFailureTest, ARunStoppedWhileTheStagedCoreManifestIsSavedLeavesNoneOfIt) {
+    Publish();
+    const auto clean = CleanRun();
+    auto manager = NewManager(PatchProcess::V2);
+    manager->StartBackDownPatch();
+    ASSERT_TRUE(StepUntilReal([&] { return SandboxHas("Temp/Mainfest.fest.tmp"); }));
+    EXPECT_TRUE(codes.empty()) << "the downloads are under way";
+    manager->DestroyAllFsm();
+    EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest.tmp"));
     EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest"));
-    EXPECT_EQ(TempCache()->Count(), CoreStored().size());
+    StepFrames(5);  // a sync still under way answers into nothing
+    EXPECT_FALSE(SandboxHas("Temp/Mainfest.fest"));
     Rerun(1);
-    for (const auto& stored : CoreStored()) EXPECT_EQ(Fetched(stored), 1) << stored;
     EXPECT_EQ(Sandbox(), clean);
 }
 
@@ -316,6 +349,16 @@ TEST_F(CoverFailureTest, AFaultBeforeTheCommitRecordKeepsTheOldSetAndOneAfterItK
          11,
          11,
          false},
+        {"the cover folder's own name cannot be synced",
+         {.op = FileOp::Sync, .tail = Manifests()},
+         11,
+         11,
+         false},
+        {"the commit record's bytes cannot be synced",
+         {.op = FileOp::Sync, .tail = "Cover/Commit.txt.tmp"},
+         11,
+         11,
+         false},
         {"the commit record cannot be written",
          {.op = FileOp::Rename, .tail = "Cover/Commit.txt"},
          11,
@@ -392,6 +435,20 @@ TEST_F(CoverFailureTest, TheCoverSyncsEachFolderBeforeTheStepThatReliesOnIt) {
     EXPECT_TRUE(syncedBetween(CoverFolder(), record, current)) << "the record's name";
     EXPECT_TRUE(
         syncedBetween(Manifests(), faults.Last(FileOp::Rename, Manifests() + "/PatchCache.Cache"), deleted));
+}
+
+// The packages folder's sync after the deletions only tidies: the new set stands, the run ends well, and the
+// failure is a warning that names the folder.
+TEST_F(CoverFailureTest, ADeletionsSyncThatFailsIsAWarningAndTheNewSetStands) {
+    {
+        FileFaults faults;
+        faults.Fail({.op = FileOp::Sync, .tail = FileFaults::Normal(packages)});
+        RunToEnd(PatchProcess::V1);
+        EXPECT_EQ(faults.Failures(FileOp::Sync, FileFaults::Normal(packages)), 1);
+    }
+    EXPECT_EQ(codes, std::vector<int>{1});
+    ExpectNewSet();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "cannot sync " + FileFaults::Normal(packages)));
 }
 
 // A commit record whose names are not plain is refused whole: nothing outside the manifest folder moves, and

@@ -100,10 +100,11 @@ private:
 // Each step that waits for the server takes the one wait after the frame it asked in: the local read, the
 // version record and the core manifest each hand over in the next frame, and the downloads start in the
 // frame the core manifest came. After the downloads the syncs between frames (the packages', their
-// folder's, the journal's) and the common manifest take a frame each; the cover starts in the frame the
-// common manifest came and ends, with the last check of a few packages, in the next (its staged files are
-// synced between them), and the game's package manifest opens in the frame after and loads in the one
-// after that.
+// folder's, the journal's) and the common manifest take a frame each (the staged core manifest was saved
+// and synced during the downloads: only its rename is left); the cover starts in the frame the common
+// manifest came and takes a frame for each of its syncs between frames (the staged files', then their
+// names', the commit record's name, the names made current, the deletions'), and the game's package
+// manifest opens in the frame after and loads in the one after that.
 TEST_F(PatchFramesTest, ARunWhoseAnswersAreReadyAtOnceTakesAFrameOnlyForEachWait) {
     RunCountingFrames();
     ASSERT_EQ(codes, std::vector<int>{1});
@@ -119,10 +120,10 @@ TEST_F(PatchFramesTest, ARunWhoseAnswersAreReadyAtOnceTakesAFrameOnlyForEachWait
         << "the packages' syncs, their folder's and the journal's take a frame each";
     EXPECT_EQ(Between("F_GetRemoteCommonPatch", "F_DownPatchOver"), 1);
     EXPECT_EQ(Between("F_DownPatchOver", "F_CoverPatchInfo"), 0) << "the cover starts as the download ends";
-    EXPECT_EQ(Between("F_CoverPatchInfo", "F_EnterGame"), 1)
-        << "a small cover ends in the frame after its first: the staged files are synced between them";
+    EXPECT_EQ(Between("F_CoverPatchInfo", "F_EnterGame"), 5)
+        << "a small cover takes a frame for each of its five syncs, each waiting for the one before";
     EXPECT_LE(endFrame - entered.at("F_EnterGame"), 2);
-    EXPECT_LE(endFrame - startFrame, 12);
+    EXPECT_LE(endFrame - startFrame, 16);
 }
 
 // A run that finds everything current asks for the version record only: the download side ends in the frame
