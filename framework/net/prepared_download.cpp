@@ -8,12 +8,18 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/statics.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_transfer_queue.h"
 #include "framework/net/download_agent.h"
 #include "framework/net/http_download_agent_helper.h"
 
 namespace GameFramework {
+
+namespace {
+const bool kReset = Engine::Statics::OnReset([] { PreparedDownloads::PrepareLeastSeconds = 0.003; },
+                                             Engine::Statics::Layer::Framework);
+}  // namespace
 
 PreparedDownload::~PreparedDownload() {
     if (Request) Request->Abort();
@@ -41,8 +47,9 @@ void PreparedDownloads::Refill(const std::list<std::shared_ptr<DownloadTask>>& w
     int seen = 0;
     const auto stop =
         std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(
-            std::clamp(frameSeconds * kPrepareShare, kPrepareLeast, kPrepareMost)));
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::clamp(frameSeconds * kPrepareShare, PrepareLeastSeconds,
+                                                     std::max(PrepareLeastSeconds, kPrepareMost))));
     bool timeLeft = true;
     for (auto it = waiting.begin(); it != waiting.end() && seen < 2 * count; ++it, ++seen) {
         const int serialId = (*it)->SerialId();

@@ -63,13 +63,18 @@ public:
     void DropAll() { m_Prepared.clear(); }
     int Count() const { return static_cast<int>(m_Prepared.size()); }
 
+    // Test seam: the least real time a refill may spend, whatever the frame's length (3 ms; reset with
+    // the statics). Tests that count what one frame prepares raise it, so that a pause of a loaded machine
+    // never cuts their refill short.
+    static inline double PrepareLeastSeconds = 0.003;
+
 private:
     std::unique_ptr<PreparedDownload> Prepare(const DownloadTask& task) const;
 
     static constexpr int kMost = 512;  // each holds an open file
     // 3 ms of a frame at 60 frames a second, 6 ms at 30; never less than 3 ms nor more than 8 ms a frame.
     static constexpr double kPrepareShare = 0.18;
-    static constexpr double kPrepareLeast = 0.003, kPrepareMost = 0.008;
+    static constexpr double kPrepareMost = 0.008;
 
     std::shared_ptr<Engine::HttpTransferQueue> m_Queue;
     std::map<int, std::unique_ptr<PreparedDownload>> m_Prepared;  // by task serial id

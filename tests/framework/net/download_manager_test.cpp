@@ -672,8 +672,9 @@ TEST_F(DownloadManagerTest, PreparedDownloadsFinishBetweenFramesAndOneFrameTells
         ids.push_back(manager->AddDownload((persistent / ("p" + std::to_string(i))).string(),
                                            server.Url("/p" + std::to_string(i))));
     }
+    PreparedDownloads::PrepareLeastSeconds = 10;  // all three in the one frame, however loaded the machine
     Step();  // the first starts on the agent, the other three are prepared behind it
-    EXPECT_EQ(manager->PreparedCount(), 3);
+    ASSERT_EQ(manager->PreparedCount(), 3);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (server.AllRequests().size() < 4 && std::chrono::steady_clock::now() < deadline)
         Engine::Http::WaitForActivity(0.01);
@@ -755,6 +756,7 @@ TEST_F(DownloadManagerTest, ATransferWaitingInTheQueueDoesNotUseUpItsTimeout) {
     manager->AddDownload((persistent / "long").string(), server.Url("/long"));
     for (int i = 0; i < 6; ++i)
         manager->AddDownload((persistent / ("behind" + std::to_string(i))).string(), server.Url("/behind"));
+    PreparedDownloads::PrepareLeastSeconds = 10;
     Step();
     ASSERT_EQ(manager->PreparedCount(), 6);
     // Given a short time-out, it starts on the agent "/first" frees, while a prepared one took the slot.
@@ -858,6 +860,7 @@ TEST_F(DownloadManagerTest, AnOldTemporaryFileOrALinkThereIsReplacedNotWrittenTh
     manager->AddDownload(own.string(), server.Url("/new"));
     manager->AddDownload((persistent / "block").string(), server.Url("/block"));
     manager->AddDownload(prepared.string(), server.Url("/new"));
+    PreparedDownloads::PrepareLeastSeconds = 10;
     Step();
     EXPECT_EQ(manager->PreparedCount(), 2);
     ASSERT_TRUE(FinishAll(3));
