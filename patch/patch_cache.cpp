@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "engine/core/local_file.h"
-
+#include "engine/net/http_client.h"
 #include "framework/files/file_manager.h"
 #include "framework/log/c_log.h"
 #include "framework/manifest/patch_element_json.h"
@@ -26,6 +26,25 @@ namespace {
 // A file's last write since the epoch.
 std::chrono::nanoseconds WriteTime(const struct stat& info) {
     return std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+}
+
+// A large cache's file and journal are megabytes, whose deletion would hold the frame for tens of
+// milliseconds: each leaves its name at once, for a name no save or journal write uses, so a next run's
+// file is never the one deleted, and is deleted between frames. What a stop leaves under that name the
+// next deletion replaces.
+void DeleteBetweenFrames(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    const std::string gone = path + ".gone";
+    std::string error;
+    if (!Engine::RenameFile(path, gone, &error)) {
+        CLog::Warning("PatchSystem：" + error);
+        FileManager::Instance().DelFile(path);
+        return;
+    }
+    Engine::Http::RemoveBetweenFrames(gone, [gone](bool removed) {
+        if (!removed) CLog::Warning("PatchSystem：cannot delete " + gone);
+    });
 }
 }  // namespace
 
@@ -338,8 +357,8 @@ bool PatchCache::ContainsByMD5(const PatchElementView& patchElement, const Packa
 void PatchCache::ClearCashFile() {
     m_Pending.clear();
     m_Written.clear();
-    FileManager::Instance().DelFile(JournalPath());
-    FileManager::Instance().DelFile(m_Path);
+    DeleteBetweenFrames(JournalPath());
+    DeleteBetweenFrames(m_Path);
     CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + m_Path);
 }
 

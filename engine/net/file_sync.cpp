@@ -1,5 +1,6 @@
-// File syncs through io_uring: each file is opened on the main thread (a path lookup, microseconds), its
-// sync goes to the kernel's own workers, and its end is read from the completion ring without a wait.
+// File syncs (and removals) through io_uring: each file is opened on the main thread (a path lookup,
+// microseconds), its sync goes to the kernel's own workers, and its end is read from the completion ring
+// without a wait.
 #include "engine/net/file_sync.h"
 
 #include <fcntl.h>
@@ -58,6 +59,11 @@ void FileSync::Queue(std::string path, std::function<void(bool synced)> done) {
     m_Entries.push_back(std::move(entry));
 }
 
+void FileSync::QueueRemoval(std::string path, std::function<void(bool removed)> done) {
+    Queue(std::move(path), std::move(done));
+    m_Entries.back().removal = true;
+}
+
 bool FileSync::RingReady() {
     if (m_Ring) return true;
     if (m_RingTried || g_setupError != 0) return false;
@@ -102,6 +108,12 @@ bool FileSync::Open(Entry& entry, bool& isFolder) {
     return true;
 }
 
+bool FileSync::MayRemove(Entry& entry) {
+    if (InjectedFileFault(FileOp::Unlink, entry.path) == 0) return true;
+    End(entry, false);
+    return false;
+}
+
 void FileSync::End(Entry& entry, bool synced) {
     if (entry.fd >= 0) ::close(entry.fd);
     entry.fd = -1;
@@ -120,16 +132,21 @@ void FileSync::Submit() {
         Entry& entry = m_Entries[m_Started];
         ++m_Started;
         bool isFolder = false;
-        if (!Open(entry, isFolder)) continue;
+        if (entry.removal ? !MayRemove(entry) : !Open(entry, isFolder)) continue;
         io_uring_sqe* sqe = io_uring_get_sqe(m_Ring);
         if (!sqe) {  // not expected: the ring has room for every sync under way
             --m_Started;
-            ::close(entry.fd);
+            if (entry.fd >= 0) ::close(entry.fd);
             entry.fd = -1;
             break;
         }
-        // A file's data (and the size that reads it back) is enough; a folder's entries need a full fsync.
-        io_uring_prep_fsync(sqe, entry.fd, isFolder ? 0 : IORING_FSYNC_DATASYNC);
+        if (entry.removal)
+            // The kernel copies the path at the submission and always runs the removal in a worker.
+            io_uring_prep_unlinkat(sqe, AT_FDCWD, entry.path.c_str(), 0);
+        else
+            // A file's data (and the size that reads it back) is enough; a folder's entries need a full
+            // fsync.
+            io_uring_prep_fsync(sqe, entry.fd, isFolder ? 0 : IORING_FSYNC_DATASYNC);
         // Not IOSQE_ASYNC: the kernel's first, non-blocking try takes its own reference to the file at the
         // submission, then hands the sync to a worker. Some kernels let a request sent straight to a worker
         // read the descriptor only there, later, where it could find whatever file took the number of one
@@ -172,7 +189,7 @@ void FileSync::Reap() {
     while (io_uring_peek_cqe(m_Ring, &cqe) == 0) {
         Entry* entry = Find(io_uring_cqe_get_data64(cqe));
         if (entry && entry->stage == Stage::UnderWay) {
-            End(*entry, cqe->res == 0);
+            End(*entry, cqe->res == 0 || (entry->removal && cqe->res == -ENOENT));
             --m_UnderWay;
         }
         io_uring_cqe_seen(m_Ring, cqe);
@@ -185,6 +202,10 @@ void FileSync::SyncInPlace(Clock::time_point until, bool atLeastOne) {
          first = false) {
         Entry& entry = m_Entries[m_Started];
         ++m_Started;
+        if (entry.removal) {
+            if (MayRemove(entry)) End(entry, ::unlink(entry.path.c_str()) == 0 || errno == ENOENT);
+            continue;
+        }
         bool isFolder = false;
         if (!Open(entry, isFolder)) continue;
         End(entry, ::fdatasync(entry.fd) == 0);

@@ -26,6 +26,10 @@ public:
 
     // A file's sync (fdatasync), or a folder's (fsync); done(synced) runs at a later Tell.
     void Queue(std::string path, std::function<void(bool synced)> done);
+    // A file's removal, in the same queue: deleting a file of megabytes frees its blocks (and may discard
+    // them on the disk) inside the call, tens of milliseconds. done(removed) runs at a later Tell; a file
+    // already gone counts as removed.
+    void QueueRemoval(std::string path, std::function<void(bool removed)> done);
 
     // In a wait between frames, before it sleeps: hands what is queued to the kernel and takes in what it
     // finished, never waiting for the disk. Without io_uring it syncs in place while starting one more still
@@ -66,7 +70,8 @@ private:
         std::function<void(bool)> done;
         Stage stage = Stage::Queued;
         int fd = -1;
-        bool synced = false;
+        bool removal = false;  // else a sync
+        bool synced = false;   // or removed
     };
 
     bool RingReady();
@@ -78,6 +83,8 @@ private:
     void End(Entry& entry, bool synced);
     // Opens the entry's file; false (and the entry ended unsynced) when it cannot be opened.
     bool Open(Entry& entry, bool& isFolder);
+    // Whether the entry may go to the kernel: a removal the test seam fails ends here, unremoved.
+    bool MayRemove(Entry& entry);
 
     std::deque<Entry> m_Entries;  // in queue order: ended or under way first, then the queued ones
     std::size_t m_Started = 0;    // entries at the front that left the queue (under way or ended)

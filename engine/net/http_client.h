@@ -23,5 +23,9 @@ void ReleaseBetweenFrames(std::string buffer);
 // queued and takes in what ended, without blocking. Where io_uring cannot be set up, the waits sync in
 // place as far as their time allows, and a pump after waits too short for one syncs one itself.
 void SyncBetweenFrames(std::string path, std::function<void(bool synced)> done);
+// Deletes a file the same way, in the same queue (told in queue order too): a file of megabytes
+// takes tens of milliseconds to delete, freeing (and on some disks discarding) its blocks. done(removed),
+// when given, runs at a later Pump; a file already gone counts as removed.
+void RemoveBetweenFrames(std::string path, std::function<void(bool removed)> done = {});
 
 }  // namespace Engine::Http

@@ -384,6 +384,10 @@ void SyncBetweenFrames(std::string path, std::function<void(bool synced)> done) 
     IoLoop().syncs.Queue(std::move(path), std::move(done));
 }
 
+void RemoveBetweenFrames(std::string path, std::function<void(bool removed)> done) {
+    IoLoop().syncs.QueueRemoval(std::move(path), std::move(done));
+}
+
 void WaitForActivity(double maxSeconds) {
     if (maxSeconds <= 0) return;
     auto& r = IoLoop();

@@ -565,6 +565,33 @@ TEST_F(PatchCacheTest, VerifiedRecordsGoToTheJournalInOneWriteAndAFullSaveFoldsI
     EXPECT_FALSE(std::filesystem::exists(CachePath()));
 }
 
+// Clearing a cache's files frees their names at once and deletes their bytes between frames (a large
+// cache's are megabytes, which no frame should wait for); a file the next run writes under the same name
+// at once is not the one deleted, and what a stop left of an earlier clearing goes with the next.
+TEST_F(PatchCacheTest, ClearedFilesLeaveTheirNamesAtOnceAndAreDeletedBetweenFrames) {
+    const auto gone = [](const std::string& path) { return path + ".gone"; };
+    PatchCache cache(CachePath());
+    cache.CacheDownloadPatchFile(Element("a", "a1", "ma"));
+    EXPECT_TRUE(cache.RecordVerified(Element("b", "b1", "mb")));
+    MakeJournalDurable(cache);
+    TestSupport::WriteTestFile(gone(CachePath()), "left by a stopped run");
+
+    cache.ClearCashFile();
+    EXPECT_FALSE(std::filesystem::exists(CachePath()));
+    EXPECT_FALSE(std::filesystem::exists(cache.JournalPath()));
+    EXPECT_TRUE(HasPatchLine("PatchSystem：DelFile" + CachePath()));
+    PatchCache next(CachePath());
+    EXPECT_TRUE(next.RecordVerified(Element("c", "c1", "mc")));
+    MakeJournalDurable(next);
+    ASSERT_TRUE(StepUntilReal([&] {
+        return !std::filesystem::exists(gone(CachePath())) &&
+               !std::filesystem::exists(gone(next.JournalPath()));
+    }));
+    const auto loaded = PatchCache::LoadCache(CachePath());
+    EXPECT_EQ(loaded->Count(), 1u);
+    EXPECT_TRUE(loaded->ContainsKey("mc")) << "the next run's journal is its own";
+}
+
 // A journal whose open or write fails (a full disk) records nothing in memory, and a later write goes on.
 TEST_F(PatchCacheTest, AJournalThatCannotBeWrittenLeavesNothingRecordedInMemory) {
     for (const auto op : {Engine::FileOp::Open, Engine::FileOp::Write}) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/local_file.h"
 #include "engine/core/statics.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
@@ -192,6 +193,41 @@ TEST_P(FileSyncTest, ASyncTheFileSeamFailsIsToldUnsynced) {
     EXPECT_EQ(told,
               (std::vector<Told>{
                   {"a", false, false}, {"b", false, false}, {"c", true, false}, {"folder", true, false}}));
+}
+
+// Removals share the syncs' queue: each is told in its place, a missing file counts as removed, and one the
+// system refuses (a folder, a failure of the file seam) is told unremoved and leaves what was there.
+TEST_P(FileSyncTest, RemovalsAreToldInQueueOrderWithTheSyncs) {
+    const auto remove = [this](const fs::path& path, const std::string& name) {
+        Http::RemoveBetweenFrames(path.string(), [this, name](bool removed) {
+            told.push_back({name, removed, inWait});
+        });
+    };
+    WriteTestFile(persistent / "big", std::string(8 * 1024 * 1024, 'b'));
+    for (const char* name : {"a", "refused"}) WriteTestFile(persistent / name, name);
+    fs::create_directories(persistent / "folder");
+    TestSupport::FileFaults faults;
+    faults.Fail({.op = FileOp::Unlink, .tail = "/refused"});
+    Queue(persistent / "a", "sync a");
+    remove(persistent / "big", "big");
+    remove(persistent / "missing", "missing");
+    remove(persistent / "folder", "folder");
+    remove(persistent / "refused", "refused");
+    Queue(persistent / "a", "sync a again");
+    remove(persistent / "a", "a");
+    Http::RemoveBetweenFrames((persistent / "untold").string());
+    WriteTestFile(persistent / "untold", "u");
+    ASSERT_TRUE(TurnUntil([&] { return told.size() >= 7 && !fs::exists(persistent / "untold"); }));
+    EXPECT_EQ(told, (std::vector<Told>{{"sync a", true, false},
+                                       {"big", true, false},
+                                       {"missing", true, false},
+                                       {"folder", false, false},
+                                       {"refused", false, false},
+                                       {"sync a again", true, false},
+                                       {"a", true, false}}));
+    for (const char* gone : {"big", "a", "untold"}) EXPECT_FALSE(fs::exists(persistent / gone)) << gone;
+    EXPECT_TRUE(fs::is_directory(persistent / "folder"));
+    EXPECT_EQ(Engine::ReadFile(persistent / "refused").value_or(""), "refused");
 }
 
 // Through the ring a pump hands a sync over and a later pump tells it, so no frame waits for the disk;
