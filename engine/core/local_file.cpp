@@ -145,7 +145,9 @@ bool PieceWriter::Open(const std::filesystem::path& target, const std::filesyste
         SetError(error, "injected write failure: " + target.string());
         return false;
     }
-    m_Fd = Engine::Open(target, file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    // Non-blocking, so a pipe left at a temporary name of fixed spelling fails the open (no reader) rather
+    // than holding the main thread in it; a regular file's writes are the same either way.
+    m_Fd = Engine::Open(target, file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
     if (m_Fd >= 0) return true;
     SetError(error, "cannot create " + file.string() + ": " + std::strerror(errno));
     return false;

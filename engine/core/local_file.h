@@ -39,7 +39,7 @@ public:
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
 
-    // Creates or truncates file; false (and why) when it cannot.
+    // Creates or truncates file; false (and why) when it cannot. A pipe at its name fails it at once.
     bool Open(const std::filesystem::path& target, const std::filesystem::path& file,
               std::string* error = nullptr);
     // Appends data; false (and why) when the write fails.

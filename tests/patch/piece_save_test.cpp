@@ -1,6 +1,7 @@
 // A save in pieces on real sandbox files: the bytes of the save at once, the sync between frames before the
 // rename, and what a failure or a save dropped half way leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -90,6 +91,37 @@ TEST_F(PieceSaveTest, AFailedOrDroppedSaveKeepsThePreviousFile) {
         StepFrames(1);  // a sync still under way answers into nothing
         EXPECT_EQ(Read(path), old);
         EXPECT_FALSE(fs::exists(path + ".tmp"));
+    }
+}
+
+// Whatever lies at the temporary name (a torn file of a stopped run, or a folder or pipe put there) never
+// holds the frame: the save replaces a file, and fails on anything else with the previous file kept.
+TEST_F(PieceSaveTest, WhatLiesAtTheTemporaryNameNeverHoldsTheSave) {
+    const std::string old = Read(path), temp = path + ".tmp";
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& temp);
+        PieceStep end;
+    };
+    const Case cases[] = {
+        {"a torn file", [](const std::string& t) { TestSupport::WriteTestFile(t, std::string(100, 'z')); },
+         PieceStep::Saved},
+        {"a folder", [](const std::string& t) { fs::create_directory(t); }, PieceStep::Failed},
+        {"a pipe", [](const std::string& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0644), 0); }, PieceStep::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(temp, ec);
+        GameFramework::FileManager::Instance().SaveFileByEncrypt(path, "old");
+        c.make(temp);
+        PieceSave save(path, "new");
+        ASSERT_EQ(RunSave(save), c.end) << save.Error();
+        EXPECT_EQ(Read(path),
+                  c.end == PieceStep::Saved ? GameFramework::FileCrypto::EncryptText("new") : old);
+        // What the failed save found is gone with its temporary file: the next save goes through.
+        PieceSave next(path, "next");
+        EXPECT_EQ(RunSave(next), PieceStep::Saved) << next.Error();
     }
 }
 
