@@ -35,6 +35,7 @@ constexpr auto kSyncTimePerPump = std::chrono::milliseconds(2);
 // Set by the test seam; kept across resets like a real failure, which is not tried again in the process.
 int g_forcedSetupError = 0;
 int g_forcedSubmitError = 0;
+bool g_deniedRemovals = false;
 int g_setupError = 0;  // why io_uring could not be set up, once it was found so
 
 }  // namespace
@@ -50,6 +51,8 @@ void FileSync::FailSubmissionsForTests(int error) {
     g_forcedSubmitError = error;
     g_setupError = 0;
 }
+
+void FileSync::DenyRingRemovalsForTests(bool deny) { g_deniedRemovals = deny; }
 
 void FileSync::Queue(std::string path, std::function<void(bool synced)> done) {
     Entry entry;
@@ -74,6 +77,12 @@ bool FileSync::RingReady() {
         const int result = io_uring_queue_init(kMaxUnderWay, ring, 0);
         if (result == 0) {
             m_Ring = ring;
+            // Rings came before their removal operation (kernel 5.11): an older kernel answers every one
+            // with EINVAL, so removals are done in place there.
+            io_uring_probe* probe = io_uring_get_probe_ring(ring);
+            m_RingRemoves =
+                !g_deniedRemovals && probe && io_uring_opcode_supported(probe, IORING_OP_UNLINKAT) != 0;
+            if (probe) io_uring_free_probe(probe);
             return true;
         }
         delete ring;
@@ -114,6 +123,10 @@ bool FileSync::MayRemove(Entry& entry) {
     return false;
 }
 
+void FileSync::RemoveInPlace(Entry& entry) {
+    End(entry, ::unlink(entry.path.c_str()) == 0 || errno == ENOENT);
+}
+
 void FileSync::End(Entry& entry, bool synced) {
     if (entry.fd >= 0) ::close(entry.fd);
     entry.fd = -1;
@@ -133,6 +146,10 @@ void FileSync::Submit() {
         ++m_Started;
         bool isFolder = false;
         if (entry.removal ? !MayRemove(entry) : !Open(entry, isFolder)) continue;
+        if (entry.removal && !m_RingRemoves) {
+            RemoveInPlace(entry);
+            continue;
+        }
         io_uring_sqe* sqe = io_uring_get_sqe(m_Ring);
         if (!sqe) {  // not expected: the ring has room for every sync under way
             --m_Started;
@@ -203,7 +220,7 @@ void FileSync::SyncInPlace(Clock::time_point until, bool atLeastOne) {
         Entry& entry = m_Entries[m_Started];
         ++m_Started;
         if (entry.removal) {
-            if (MayRemove(entry)) End(entry, ::unlink(entry.path.c_str()) == 0 || errno == ENOENT);
+            if (MayRemove(entry)) RemoveInPlace(entry);
             continue;
         }
         bool isFolder = false;

@@ -61,6 +61,8 @@ public:
     // Test seam: makes every submission to a ring fail with this errno value (0: submit for real), as a
     // ring that stops working would.
     static void FailSubmissionsForTests(int error);
+    // Test seam: makes rings set up from now on lack the removal operation, as kernels before 5.11 do.
+    static void DenyRingRemovalsForTests(bool deny);
 
 private:
     enum class Stage { Queued, UnderWay, Ended };
@@ -85,13 +87,15 @@ private:
     bool Open(Entry& entry, bool& isFolder);
     // Whether the entry may go to the kernel: a removal the test seam fails ends here, unremoved.
     bool MayRemove(Entry& entry);
+    void RemoveInPlace(Entry& entry);
 
     std::deque<Entry> m_Entries;  // in queue order: ended or under way first, then the queued ones
     std::size_t m_Started = 0;    // entries at the front that left the queue (under way or ended)
     std::size_t m_UnderWay = 0;   // handed to the kernel, not yet taken in
     std::uint64_t m_NextSerial = 1;
     io_uring* m_Ring = nullptr;
-    bool m_RingTried = false;  // set-up attempted since the last Reset
+    bool m_RingRemoves = false;  // the ring's kernel has the removal operation; else removals go in place
+    bool m_RingTried = false;    // set-up attempted since the last Reset
     bool m_SyncedInWait = false;
 };
 

@@ -106,6 +106,7 @@ protected:
     void TearDown() override {
         FileSync::FailRingSetupForTests(0);
         FileSync::FailSubmissionsForTests(0);
+        FileSync::DenyRingRemovalsForTests(false);
         PlayerTest::TearDown();
     }
 
@@ -228,6 +229,24 @@ TEST_P(FileSyncTest, RemovalsAreToldInQueueOrderWithTheSyncs) {
     for (const char* gone : {"big", "a", "untold"}) EXPECT_FALSE(fs::exists(persistent / gone)) << gone;
     EXPECT_TRUE(fs::is_directory(persistent / "folder"));
     EXPECT_EQ(Engine::ReadFile(persistent / "refused").value_or(""), "refused");
+}
+
+// A ring whose kernel lacks the removal operation (before 5.11) still syncs through the ring, and its
+// removals are done in place: every file goes, and each is told removed.
+TEST_P(FileSyncTest, ARingWithoutTheRemovalOperationRemovesInPlace) {
+    FileSync::DenyRingRemovalsForTests(true);
+    for (const char* name : {"a", "b"}) WriteTestFile(persistent / name, name);
+    Queue(persistent / "a", "sync a");
+    Http::RemoveBetweenFrames((persistent / "a").string(), [this](bool removed) {
+        told.push_back({"a", removed, inWait});
+    });
+    Http::RemoveBetweenFrames((persistent / "b").string(), [this](bool removed) {
+        told.push_back({"b", removed, inWait});
+    });
+    ASSERT_TRUE(TurnUntil([&] { return told.size() >= 3; }));
+    EXPECT_EQ(told, (std::vector<Told>{{"sync a", true, false}, {"a", true, false}, {"b", true, false}}));
+    EXPECT_FALSE(fs::exists(persistent / "a"));
+    EXPECT_FALSE(fs::exists(persistent / "b"));
 }
 
 // Through the ring a pump hands a sync over and a later pump tells it, so no frame waits for the disk;
