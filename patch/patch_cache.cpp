@@ -214,9 +214,11 @@ bool PatchCache::AddRecords(const std::vector<PatchElement>& Elements) {
 }
 
 bool PatchCache::TakeRecordsFrom(PatchCache& other, std::size_t count) {
-    // Sized once for what comes: tens of thousands of keys are not rehashed again and again on the way.
+    // Sized once for what comes: tens of thousands of keys are not rehashed again and again on the way (and
+    // a table already large enough is never rehashed smaller by each piece's reserve).
     if (const std::size_t needed = m_Index.size() + other.m_Index.size();
-        needed > m_Index.bucket_count() * m_Index.max_load_factor())
+        static_cast<double>(needed) >
+        static_cast<double>(m_Index.bucket_count()) * static_cast<double>(m_Index.max_load_factor()))
         m_Index.reserve(needed);
     for (; count > 0 && !other.m_Records.empty(); --count) {
         const auto record = other.m_Records.begin();
