@@ -70,11 +70,7 @@ void F_DownPatchRes::OnEnter(const FsmPtr& fsm) {
         alive);
     m_Subscribed = true;
     // Tens of thousands of entries are looked at across frames, from the rest of this frame's share on.
-    if (SelectStep() && !m_Selecting) {
-        m_Selecting = true;
-        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
-            weak_from_this(), &F_DownPatchRes::SelectStep, &F_DownPatchRes::m_Selecting, StartAt::NextFrame));
-    }
+    if (SelectStep()) RunSteps(&F_DownPatchRes::SelectStep, &F_DownPatchRes::m_Selecting, StartAt::NextFrame);
 }
 
 bool F_DownPatchRes::SelectStep() {
@@ -157,11 +153,7 @@ void F_DownPatchRes::TryAgain(std::vector<PatchElement> list) {
     dicFailTask.clear();
     m_Unqueued = std::move(list);
     m_NextQueued = 0;
-    if (!m_Queueing) {
-        m_Queueing = true;
-        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
-            weak_from_this(), &F_DownPatchRes::QueueStep, &F_DownPatchRes::m_Queueing, StartAt::Now));
-    }
+    RunSteps(&F_DownPatchRes::QueueStep, &F_DownPatchRes::m_Queueing, StartAt::Now);
 }
 
 bool F_DownPatchRes::QueueStep() {
@@ -203,13 +195,16 @@ void F_DownPatchRes::OnDownloadSuccess(int serialId, const std::string& md5) {
     check.element = it->second;
     check.transferMd5 = md5;
     m_Checks.push_back(std::move(check));
-    if (!m_Verifying) {
-        m_Verifying = true;
-        // From the frame's end on: the downloads that end in the same pump as this one are checked with it,
-        // in this frame, rather than a frame later.
-        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
-            weak_from_this(), &F_DownPatchRes::VerifyStep, &F_DownPatchRes::m_Verifying, StartAt::FrameEnd));
-    }
+    // From the frame's end on: the downloads that end in the same pump as this one are checked with it, in
+    // this frame, rather than a frame later.
+    RunSteps(&F_DownPatchRes::VerifyStep, &F_DownPatchRes::m_Verifying, StartAt::FrameEnd);
+}
+
+void F_DownPatchRes::RunSteps(bool (F_DownPatchRes::*step)(), bool F_DownPatchRes::*running, StartAt start) {
+    if (this->*running) return;
+    this->*running = true;
+    GameFramework::UpdateManager::Instance()->StartCoroutine(
+        StepRoutine(weak_from_this(), step, running, start));
 }
 
 Engine::Routine F_DownPatchRes::StepRoutine(std::weak_ptr<FsmBase> weak, bool (F_DownPatchRes::*step)(),
@@ -310,25 +305,16 @@ void F_DownPatchRes::Finish(bool success) {
     if (!m_Save) return Finished(SaveFailed(""));
     // Usually written and synced during the downloads: then only the rename is left.
     if (EndSave(m_Save->Next())) return;
-    m_SaveAwaited = true;
-    if (!m_Saving) {
-        m_Saving = true;
-        GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
-            weak_from_this(), &F_DownPatchRes::SaveStep, &F_DownPatchRes::m_Saving, StartAt::Now));
-    }
+    RunSteps(&F_DownPatchRes::SaveStep, &F_DownPatchRes::m_Saving, StartAt::Now);
 }
 
 void F_DownPatchRes::BeginSave() {
     m_Save.reset();
-    m_SaveAwaited = false;
     const std::string path = PatchDefine::Path_TempCoreMainfestFile();
     if (!GameFramework::FileManager::Instance().EnsureFolder(path)) return;
     // From a copy: the cover moves the text itself into its commit.
     m_Save = std::make_unique<PieceSave>(path, Manager()->TempCorePatchTxt);
-    if (m_Saving) return;
-    m_Saving = true;
-    GameFramework::UpdateManager::Instance()->StartCoroutine(StepRoutine(
-        weak_from_this(), &F_DownPatchRes::SaveStep, &F_DownPatchRes::m_Saving, StartAt::NextFrame));
+    RunSteps(&F_DownPatchRes::SaveStep, &F_DownPatchRes::m_Saving, StartAt::NextFrame);
 }
 
 bool F_DownPatchRes::SaveStep() {
@@ -338,8 +324,8 @@ bool F_DownPatchRes::SaveStep() {
     do step = m_Save->Next();
     while (step == PieceSave::Step::More && share.Left(1.0));
     if (step == PieceSave::Step::More || step == PieceSave::Step::Waits) return true;
-    // Durable or failed: the end of the downloads decides what follows.
-    if (m_SaveAwaited) EndSave(step);
+    // Durable or failed: once the downloads are over (which waited for it), it decides what follows.
+    if (m_Finished) EndSave(step);
     return false;
 }
 

@@ -125,6 +125,8 @@ private:
     enum class StartAt { Now, FrameEnd, NextFrame };
     static Engine::Routine StepRoutine(std::weak_ptr<FsmBase> state, bool (F_DownPatchRes::*step)(),
                                        bool F_DownPatchRes::*running, StartAt start);
+    // Starts StepRoutine for step unless running says one runs it already.
+    void RunSteps(bool (F_DownPatchRes::*step)(), bool F_DownPatchRes::*running, StartAt start);
 
     // The selection under way: what it chose and the entries it looked at; whether a StepRoutine runs it.
     std::vector<PatchElement> m_Selected;
@@ -161,10 +163,10 @@ private:
     std::uint64_t m_Tokens[3] = {0, 0, 0};
     bool m_Subscribed = false;
     bool m_Finished = false;
-    // The staged core manifest's save under way, whether a StepRoutine runs SaveStep, and whether the
-    // download's end waits for it.
+    // The staged core manifest's save under way, and whether a StepRoutine runs SaveStep; once m_Finished,
+    // the download's end waits for it.
     std::unique_ptr<PieceSave> m_Save;
-    bool m_Saving = false, m_SaveAwaited = false;
+    bool m_Saving = false;
     // Entries of the remote manifest whose stored file name is not a plain name: never fetched, and the
     // download counts as failed.
     int m_Refused = 0;

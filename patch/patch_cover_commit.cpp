@@ -125,8 +125,8 @@ PatchCoverCommit::Piece PatchCoverCommit::Applying::Next() {
                         deleted = true;
                         CLog::Log(LogTAG::Patch, "PatchSystem：DelFile" + drop[next]);
                     } else {
-                        CLog::Warning("PatchSystem：" +
-                                      error);  // a file no record names: harmless where it lies
+                        // A file no record names: harmless where it lies.
+                        CLog::Warning("PatchSystem：" + error);
                     }
                 }
             if (next < drop.size()) return Piece::More;
@@ -304,11 +304,7 @@ PatchCoverCommit::Piece PatchCoverCommit::RecordPiece() {
 
 PatchCoverCommit::Piece PatchCoverCommit::ApplyPiece() {
     if (!m_Recorded) return Piece::Done;
-    if (!m_Applying) {
-        std::vector<std::string> names;
-        for (const auto& [name, text] : m_Replace) names.push_back(name);
-        m_Applying = std::make_unique<Applying>(std::move(names), m_Delete, false);
-    }
+    if (!m_Applying) m_Applying = std::make_unique<Applying>(ReplacedNames(), m_Delete, false);
     const Piece piece = m_Applying->Next();
     if (piece == Piece::Done) {
         m_Recorded = false;
@@ -335,9 +331,14 @@ void PatchCoverCommit::ApplyRecorded() {
     if (!m_Recorded) return;
     m_Recorded = false;
     m_Applying.reset();
+    Applying::All(ReplacedNames(), m_Delete);
+}
+
+std::vector<std::string> PatchCoverCommit::ReplacedNames() const {
     std::vector<std::string> names;
+    names.reserve(m_Replace.size());
     for (const auto& [name, text] : m_Replace) names.push_back(name);
-    Applying::All(std::move(names), m_Delete);
+    return names;
 }
 
 void PatchCoverCommit::Recover() {

@@ -74,6 +74,8 @@ private:
     [[noreturn]] void FailRecord(const std::string& error);
     // The syncs the record's present step waits for.
     void QueueRecordSyncs();
+    // The plain names of the files replaced, in their order.
+    std::vector<std::string> ReplacedNames() const;
 
     // The files StagePiece saves, one for each replaced file once its turn came.
     std::vector<std::unique_ptr<PieceSave>> m_Saves;

@@ -17,8 +17,9 @@
 namespace GameFramework {
 
 namespace {
-const bool kReset = Engine::Statics::OnReset([] { PreparedDownloads::PrepareLeastSeconds = 0.003; },
-                                             Engine::Statics::Layer::Framework);
+const bool kReset = Engine::Statics::OnReset(
+    [] { PreparedDownloads::PrepareLeastSeconds = PreparedDownloads::kPrepareLeast; },
+    Engine::Statics::Layer::Framework);
 }  // namespace
 
 PreparedDownload::~PreparedDownload() {

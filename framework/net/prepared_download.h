@@ -63,10 +63,11 @@ public:
     void DropAll() { m_Prepared.clear(); }
     int Count() const { return static_cast<int>(m_Prepared.size()); }
 
-    // Test seam: the least real time a refill may spend, whatever the frame's length (3 ms; reset with
-    // the statics). Tests that count what one frame prepares raise it, so that a pause of a loaded machine
-    // never cuts their refill short.
-    static inline double PrepareLeastSeconds = 0.003;
+    // Test seam: the least real time a refill may spend, whatever the frame's length (kPrepareLeast; reset
+    // with the statics). Tests that count what one frame prepares raise it, so that a pause of a loaded
+    // machine never cuts their refill short.
+    static constexpr double kPrepareLeast = 0.003;
+    static inline double PrepareLeastSeconds = kPrepareLeast;
 
 private:
     std::unique_ptr<PreparedDownload> Prepare(const DownloadTask& task) const;
